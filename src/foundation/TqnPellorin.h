@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The application context: folder layout derived from the working folder, the settings file
+// "Pellorin XP.spf", the supported firmware versions and the run-time flags the screens share.
+//
+// Creation follows a fixed sequence and stops silently at the first step that fails (missing
+// "versions.txt" or "Pellorin XP.spf", an unreadable "EuroDate"); later fields keep their empty
+// values. `creationError()` tells which step stopped it, for the log and for tests.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TqnPellorin
+{
+public:
+    /// Builds the context from the process's working folder.
+    TqnPellorin();
+    /// Builds the context from the given working folder (tests, tools).
+    explicit TqnPellorin(const QString &workingFolder);
+
+    QString BaseFolder;
+    QString ProgramFolder;
+    QString HelpFolder;
+    QString NetworkFolder;
+    QString UserFolder;
+    QString DefinitionsFolder;
+    QString TemplatesFolder;
+    QString StandardTemplatesFolder;
+    QString ModemsFolder;
+    QString DocumentsFolder;
+    bool Online = false;
+    bool NewFromTemplate = false;
+    QString FileExtension;
+    QStringList SupportedVersions;
+    quint16 HintPause = 0;
+    QString ActiveFluidTableName;
+    bool EuroDate = false;
+    QString FileName;
+    QStringList Settings;
+    qint16 RefreshRate = 0;
+    QString LastLoadFromFile;
+    QString LastSaveToFile;
+    bool ConfigFromFile = false;
+
+    /// Writes ActiveFluidTableName, RefreshRate and EuroDate into Settings and saves the file
+    /// atomically. Returns false with the reason in `error` when it cannot be written.
+    bool SaveSettings(QString *error = nullptr);
+
+    /// The firmware check: true at once for a text with a lower-case "c"; a number at most 0.21
+    /// rewrites the caller's text to "00.21"; then whether the text is listed (case ignored).
+    bool IsSupportedVersion(QString &version) const;
+
+    /// Path separator of this layout ("\" for a Windows-style working folder, else "/").
+    QChar separator() const { return m_sep; }
+    /// Empty when every creation step succeeded; else the reason the sequence stopped.
+    const QString &creationError() const { return m_creationError; }
+    /// A setting's value from the in-memory settings (foreign keys too); empty when absent.
+    QString setting(const QString &key) const;
+    /// Sets (or, with an empty value and `removeWhenEmpty`, removes) a setting in memory.
+    void setSetting(const QString &key, const QString &value, bool removeWhenEmpty = false);
+    /// Path of the settings file.
+    QString settingsPath() const;
+
+private:
+    void create(const QString &workingFolder);
+
+    QChar m_sep = u'/';
+    QString m_creationError;
+};
