@@ -8,4 +8,4 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ./PellorinXP
 fi
 echo "No display found: running the command-line walkthrough instead of the configurator."
-exec ./pellorin-cli walkthrough
+exec ./pellorin-cli layout
