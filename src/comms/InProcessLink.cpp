@@ -80,7 +80,7 @@ bool InProcessLink::waitForReadyRead(int msecs)
 {
     const qint64 before = bytesAvailable();
     if (m_pending.isEmpty())
-        return before > 0 && msecs == 0 ? true : (before > 0);
+        return before > 0;
     // Sleep until the next block is due, but never past the caller's limit.
     const qint64 wait = m_pending.first().dueMs - m_clock.elapsed();
     if (wait > msecs) {
