@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "device/DeviceGlobals.h"
+
+TqnDeviceCfg *DeviceCfg = nullptr;
+TqnDeviceCfg *ConfigInMemory = nullptr;
+TqnDeviceCfg *LoadFromConfig = nullptr;
+TqnDeviceCfg *SaveToConfig = nullptr;
