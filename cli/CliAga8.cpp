@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// "aga8": gas compressibility factor Z of a composition, one value or the device's whole table.
+#include "CliCommands.h"
+
+#include "fluids/core/TqnAGA8.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "Usage: pellorin-cli aga8 --mole-percent \"NAME=VALUE,...\" (--z TEMP_F PRESSURE_PSI | --table)\n"
+    "Computes the compressibility factor Z by the AGA8 detail characterization method.\n"
+    "  --mole-percent LIST  the gas composition in mole percent, for example\n"
+    "                       \"Methane=96.5,Ethane=1.8,Nitrogen=0.3,Carbon dioxide=0.6\";\n"
+    "                       components not named are 0; the values are normalised to 100\n"
+    "  --z TEMP_F PRESSURE_PSI  prints Z at that temperature (degF) and pressure (psi, absolute)\n"
+    "  --table              prints the device's Z table: 49 rows (-200 to 760 degF by 20), each of\n"
+    "                       21 tab-separated values (0 to 5000 psi by 250; the first column is\n"
+    "                       computed at 10 psi)\n"
+    "Components: ");
+
+QString componentList() { return TqnAGA8::screenCaptions().join(QStringLiteral(", ")); }
+
+int usageError(CliContext &io, const QString &message)
+{
+    io.err << "pellorin-cli: aga8: " << message << "\n";
+    return 2;
+}
+
+bool parseNumber(const QString &text, double &value)
+{
+    bool ok = false;
+    value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(value);
+}
+
+// "Name=value,Name=value" -> mole percent in screen order. Names are the screen captions,
+// matched without regard to case. Answers an error text, empty on success.
+QString parseComposition(const QString &text, TqnAGA8::Composition &percent)
+{
+    percent.fill(0.0);
+    const QStringList &captions = TqnAGA8::screenCaptions();
+    std::array<bool, TqnAGA8::kComponentCount> seen{};
+    const QStringList items = text.split(QLatin1Char(','));
+    for (const QString &item : items) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            return QStringLiteral("\"%1\" is not NAME=VALUE").arg(item.trimmed());
+        const QString name = item.left(eq).trimmed();
+        int index = -1;
+        for (int i = 0; i < captions.size(); ++i) {
+            if (captions[i].compare(name, Qt::CaseInsensitive) == 0)
+                index = i;
+        }
+        if (index < 0)
+            return QStringLiteral("unknown component \"%1\" (components: %2)").arg(name, componentList());
+        if (seen[index])
+            return QStringLiteral("%1 is given twice").arg(captions[index]);
+        seen[index] = true;
+        double value = 0;
+        if (!parseNumber(item.mid(eq + 1), value) || value < 0)
+            return QStringLiteral("the amount of %1 must be a number of 0 or more, not \"%2\"")
+                .arg(captions[index], item.mid(eq + 1).trimmed());
+        percent[index] = value;
+    }
+    double sum = 0;
+    for (double v : percent)
+        sum += v;
+    if (!(sum > 0))
+        return QStringLiteral("the composition sums to 0 mole percent; give at least one component an amount above 0");
+    return QString();
+}
+
+QString number(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+
+int aga8(const QStringList &args, CliContext &io)
+{
+    QString compositionText;
+    bool haveComposition = false, wantTable = false, wantZ = false;
+    double temperatureF = 0, pressurePsi = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QStringLiteral("--mole-percent")) {
+            if (i + 1 >= args.size())
+                return usageError(io, QStringLiteral("--mole-percent needs a list of NAME=VALUE"));
+            if (haveComposition)
+                return usageError(io, QStringLiteral("--mole-percent is given twice"));
+            compositionText = args[++i];
+            haveComposition = true;
+        } else if (a == QStringLiteral("--z")) {
+            if (i + 2 >= args.size())
+                return usageError(io, QStringLiteral("--z needs a temperature (degF) and a pressure (psi)"));
+            if (!parseNumber(args[i + 1], temperatureF) || !(temperatureF > -459.67))
+                return usageError(io, QStringLiteral("the temperature must be a number above -459.67 degF, not \"%1\"")
+                                          .arg(args[i + 1]));
+            if (!parseNumber(args[i + 2], pressurePsi) || pressurePsi < 0)
+                return usageError(io, QStringLiteral("the pressure must be a number of 0 psi or more, not \"%1\"")
+                                          .arg(args[i + 2]));
+            i += 2;
+            wantZ = true;
+        } else if (a == QStringLiteral("--table")) {
+            wantTable = true;
+        } else {
+            return usageError(io, QStringLiteral("unknown option \"%1\" (try --help)").arg(a));
+        }
+    }
+    if (!haveComposition)
+        return usageError(io, QStringLiteral("--mole-percent is required"));
+    if (wantZ == wantTable)
+        return usageError(io, QStringLiteral("give either --z TEMP_F PRESSURE_PSI or --table"));
+
+    TqnAGA8::Composition percent;
+    const QString error = parseComposition(compositionText, percent);
+    if (!error.isEmpty())
+        return usageError(io, error);
+    double sum = 0;
+    for (double v : percent)
+        sum += v;
+    if (std::fabs(sum - 100.0) > 0.1)
+        io.err << "pellorin-cli: aga8: note: the composition sums to " << number(sum)
+               << " mole percent; it was normalised to 100\n";
+
+    TqnAGA8 calculator;
+    if (wantTable) {
+        // SetComposition builds the table.
+        if (!calculator.SetComposition(TqnAGA8::compositionFromScreenPercent(percent))) {
+            io.err << "pellorin-cli: aga8: " << calculator.lastError() << "\n";
+            return 2;
+        }
+        for (const auto &row : calculator.zTable()) {
+            QStringList cells;
+            for (double z : row)
+                cells << number(z);
+            io.out << cells.join(QLatin1Char('\t')) << "\n";
+        }
+        return 0;
+    }
+
+    // One value: characterize only, no table needed.
+    if (!calculator.setCompositionWithoutTable(TqnAGA8::compositionFromScreenPercent(percent))) {
+        io.err << "pellorin-cli: aga8: " << calculator.lastError() << "\n";
+        return 2;
+    }
+    const double z = calculator.zAt(temperatureF, pressurePsi);
+    if (calculator.status() == TqnAGA8::ssNoBracket)
+        io.err << "pellorin-cli: aga8: note: the density search found no bracket; Z is of the last trial density\n";
+    else if (calculator.status() == TqnAGA8::ssPressureFell)
+        io.err << "pellorin-cli: aga8: note: this state lies inside the two-phase region of the equation; "
+                  "Z is of the dense (liquid-like) root\n";
+    if (!std::isfinite(z)) {
+        io.err << "pellorin-cli: aga8: no compressibility factor at this state\n";
+        return 1;
+    }
+    io.out << number(z) << "\n";
+    return 0;
+}
+
+const CliCommands::Registration kAga8(QStringLiteral("aga8"),
+                                      QStringLiteral("gas compressibility factor Z (AGA8 detail method): one value or the Z table"),
+                                      kUsage + componentList() + QStringLiteral("."), aga8);
+
+} // namespace
