@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "diagnostics/core/ExportWriter.h"
+
+#include "diagnostics/core/TExportList.h"
+#include "foundation/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+ExportWriter::Result ExportWriter::writeText(const TExportList &table, const QString &path, QString *error)
+{
+    if (table.RowCount() == 0) {
+        if (error)
+            *error = QStringLiteral("The table has no data lines; nothing was written.");
+        return EmptyTable;
+    }
+    QStringList lines;
+    lines.reserve(table.RowCount() + 1);
+    lines.append(table.Columns.mid(0, table.ColumnCount).join(u'\t'));
+    lines.append(table.Lines());
+    return TextFile::writeLines(path, lines, error) ? Written : Failed;
+}
+
+ExportWriter::Result ExportWriter::writeXlsx(const TExportList &source, const QString &path, const QString &title,
+                                             QString *error)
+{
+    if (source.RowCount() == 0) {
+        if (error)
+            *error = QStringLiteral("The table has no data lines; nothing was written.");
+        return EmptyTable;
+    }
+    auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return Failed;
+    };
+
+    // libxlsxwriter writes by name: it writes a temporary file beside the target, renamed over it.
+    const QFileInfo target(path);
+    QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!reserve.open())
+        return fail(QStringLiteral("Cannot write in %1: %2").arg(target.absolutePath(), reserve.errorString()));
+    const QString partPath = reserve.fileName();
+    reserve.close();
+    const QByteArray partName = QFile::encodeName(partPath);
+
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *workbook = workbook_new_opt(partName.constData(), &options);
+    if (!workbook)
+        return fail(QStringLiteral("Cannot create the workbook %1.").arg(path));
+    const QByteArray titleBytes = title.toUtf8();
+    lxw_doc_properties properties = {};
+    properties.title = const_cast<char *>(titleBytes.constData());
+    workbook_set_properties(workbook, &properties);
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+
+    TExportList table = source;
+    bool ok = sheet != nullptr;
+    for (int c = 0; ok && c < table.ColumnCount; ++c)
+        ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), table.Columns.at(c).toUtf8().constData(),
+                                    nullptr) == LXW_NO_ERROR;
+    // A line whose cell count differs from the header's stays an empty row (the table's row
+    // selection would otherwise repeat the previous line's cells).
+    for (int r = 0; ok && r < table.RowCount(); ++r) {
+        if (!table.setRowIndex(r))
+            continue;
+        for (int c = 0; ok && c < table.ColumnCount && c < table.Row.size(); ++c) {
+            const QString &cell = table.Row.at(c);
+            bool number = false;
+            const double value = QLocale::c().toDouble(cell, &number);
+            const auto row = static_cast<lxw_row_t>(r + 1);
+            const auto col = static_cast<lxw_col_t>(c);
+            const lxw_error e = number ? worksheet_write_number(sheet, row, col, value, nullptr)
+                                       : worksheet_write_string(sheet, row, col, cell.toUtf8().constData(), nullptr);
+            ok = e == LXW_NO_ERROR;
+        }
+    }
+    const lxw_error closed = workbook_close(workbook);
+    if (!ok || closed != LXW_NO_ERROR) {
+        QFile::remove(partPath);
+        return fail(QStringLiteral("Cannot write the workbook %1: %2")
+                        .arg(path, QString::fromUtf8(lxw_strerror(closed != LXW_NO_ERROR ? closed : LXW_ERROR_MEMORY_MALLOC_FAILED))));
+    }
+    if (std::rename(partName.constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(path);
+        if (!QFile::rename(partPath, path)) {
+            QFile::remove(partPath);
+            return fail(QStringLiteral("Cannot replace %1.").arg(path));
+        }
+    }
+    return Written;
+}
