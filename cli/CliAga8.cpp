@@ -148,8 +148,8 @@ int aga8(const QStringList &args, CliContext &io)
     if (calculator.status() == TqnAGA8::ssNoBracket)
         io.err << "pellorin-cli: aga8: note: the density search found no bracket; Z is of the last trial density\n";
     else if (calculator.status() == TqnAGA8::ssPressureFell)
-        io.err << "pellorin-cli: aga8: note: this state lies inside the two-phase region of the equation; "
-                  "Z is of the dense (liquid-like) root\n";
+        io.err << "pellorin-cli: aga8: note: this state lies in the two-phase region, where the AGA8 "
+                  "equation does not describe the fluid; Z is of the next denser root of the equation\n";
     if (!std::isfinite(z)) {
         io.err << "pellorin-cli: aga8: no compressibility factor at this state\n";
         return 1;

@@ -309,7 +309,8 @@ TqnAGA8::SearchStatus TqnAGA8::Bracket(double T, double P)
         if (!limitPassed && rho2 > limit) {
             // Past the density limit: restart once from the last point with a modest step.
             limitPassed = true;
-            m_status = ssDensityLimit;
+            if (m_status == ssBracketed)
+                m_status = ssDensityLimit;
             step = (1.0 / idealVolume) / 20.0 + 0.01 * (limit - rho1);
             rho2 = rho1 + step;
             continue;
@@ -324,8 +325,8 @@ TqnAGA8::SearchStatus TqnAGA8::Bracket(double T, double P)
         }
         if (p2 > p1) {
             step *= 2.0;
-        } else if (m_status == ssBracketed) {
-            // Inside the equation's two-phase loop: keep the step and go on to the dense branch.
+        } else {
+            // Inside the equation's two-phase loop: keep the step and go on to a denser root.
             m_status = ssPressureFell;
         }
         rho1 = rho2;

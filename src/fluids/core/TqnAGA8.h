@@ -35,7 +35,8 @@ public:
     enum SearchStatus {
         ssBracketed = 0,    ///< the root lies between the two bracketing densities
         ssPressureFell = 1, ///< bracketed, but the pressure fell on the way: the state lies inside
-                            ///< the equation's two-phase loop and the dense (liquid-like) root is taken
+                            ///< the two-phase region, where the equation does not describe the fluid;
+                            ///< the next root at a higher density is taken
         ssDensityLimit = 2, ///< bracketed after a trial passed the density limit
         ssNoBracket = 3,    ///< no bracket within 200 steps; the last trial density is the answer
         ssInvalidInput = 4  ///< T not above 0 K or not finite, or P not finite
@@ -62,9 +63,10 @@ public:
     /// bracketing densities and pressures in bracketLow/High(); with ssNoBracket the last trial
     /// density is density().
     SearchStatus Bracket(double T, double P);
-    /// Density (kmol/m3) at T (K) and P (MPa). Converged when |P(D) - P| < 1e-6 P and the last
-    /// step < 1e-6 D; after 150 iterations the last density is answered. 0 for P <= 0; NaN with
-    /// ssInvalidInput for an invalid T or P.
+    /// Density (kmol/m3) at T (K) and P (MPa) by Brent's method from the bracket. Converged when
+    /// |P(D) - P| < 1e-6 P and the last step < 1e-6 D, or when the bracket has shrunk below the
+    /// minimum step of 1e-7 D (steep liquid-like states); after 150 iterations the last density is
+    /// answered. 0 for P <= 0; NaN with ssInvalidInput for an invalid T or P.
     double DensityFromPressure(double T, double P);
     /// Fills the Z table for the current composition (1029 solutions).
     void BuildZTable();
