@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A pseudo-terminal the simulator creates: the master programs (the configurator, the CLI,
+// libmodbus) open its slave path like a serial port. The simulator keeps the slave end open
+// itself, in raw mode, so the line exists and does not echo before a master opens it, and
+// survives a master closing it. An optional symbolic link gives the line a stable name.
+#pragma once
+
+#include "simulator/SimTransport.h"
+
+#include <QSocketNotifier>
+
+#include <memory>
+
+class PtyTransport : public SimTransport
+{
+    Q_OBJECT
+public:
+    explicit PtyTransport(SimBus &bus, QObject *parent = nullptr);
+    ~PtyTransport() override;
+
+    /// Creates the pseudo-terminal; with a non-empty `linkPath`, also a symbolic link there to
+    /// the slave path (an existing link is replaced; any other file there is an error). False
+    /// with errorString() set on failure.
+    bool open(const QString &linkPath = {});
+    QString path() const override { return m_slavePath; }
+    QString linkPath() const { return m_linkPath; }
+
+protected:
+    bool sendNow(const QByteArray &bytes) override;
+
+private:
+    void readMaster();
+    void closeAll();
+
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_slavePath;
+    QString m_linkPath;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};

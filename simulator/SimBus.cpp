@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "simulator/SimBus.h"
+
+namespace {
+// Bits of one character on the wire: start, 8 data, parity or second stop, stop.
+constexpr int kBitsPerChar = 11;
+// Shortest silence that ends an unfinished frame, in ms (see idleTimeoutMs()).
+constexpr int kMinIdleMs = 20;
+} // namespace
+
+SimBus::SimBus(SimFraming framing, quint32 seed)
+    : m_framer(framing)
+    , m_random(seed)
+{
+    m_clock.start();
+}
+
+bool SimBus::addDevice(std::unique_ptr<SimDevice> device)
+{
+    if (!device || device->address() == 0 || this->device(device->address()))
+        return false;
+    device->advanceTo(m_clock.elapsed());
+    m_devices.push_back(std::move(device));
+    return true;
+}
+
+const QList<SimDevice *> SimBus::devices() const
+{
+    QList<SimDevice *> out;
+    for (const auto &d : m_devices)
+        out.append(d.get());
+    return out;
+}
+
+SimDevice *SimBus::device(quint8 address) const
+{
+    for (const auto &d : m_devices) {
+        if (d->address() == address)
+            return d.get();
+    }
+    return nullptr;
+}
+
+void SimBus::setPacing(bool on, qint32 baud)
+{
+    m_pacing = on;
+    if (baud > 0)
+        m_baud = baud;
+}
+
+qint64 SimBus::charTimeUs() const
+{
+    return (kBitsPerChar * 1000000LL + m_baud - 1) / m_baud;
+}
+
+int SimBus::idleTimeoutMs() const
+{
+    return std::max<int>(kMinIdleMs, static_cast<int>((charTimeUs() * 7 / 2 + 999) / 1000));
+}
+
+SimBus::Counters SimBus::counters() const
+{
+    Counters c = m_counters;
+    c.rejected = m_framer.rejected();
+    return c;
+}
+
+void SimBus::advance()
+{
+    const qint64 now = m_clock.elapsed();
+    for (const auto &d : m_devices)
+        d->advanceTo(now);
+}
+
+QByteArray SimBus::corrupt(const QByteArray &framed)
+{
+    QByteArray out = framed;
+    if (framed.size() < 2)
+        return out;
+    if (m_framer.framing() == SimFraming::Rtu) {
+        // Any single changed bit breaks the CRC-16.
+        const int at = static_cast<int>(m_random.bounded(static_cast<quint32>(out.size())));
+        out[at] = static_cast<char>(out[at] ^ (1 << m_random.bounded(8)));
+    } else {
+        // Change one hexadecimal digit (between ":" and CR LF) to another: the LRC then fails.
+        const int digits = static_cast<int>(out.size()) - 3;
+        const int at = 1 + static_cast<int>(m_random.bounded(static_cast<quint32>(std::max(1, digits))));
+        const char c = out[at];
+        out[at] = c == '0' ? '1' : '0';
+    }
+    return out;
+}
+
+QList<TimedBytes> SimBus::receive(const QByteArray &bytes)
+{
+    QList<TimedBytes> out;
+    const QList<QByteArray> frames = m_framer.feed(bytes);
+    if (frames.isEmpty())
+        return out;
+    advance();
+    qint64 lineFreeUs = 0; // when the previous answer of this batch has left the line
+    for (const QByteArray &frame : frames) {
+        if (m_trace)
+            m_trace(false, frame);
+        ++m_counters.requests;
+        if (frame.size() < 2)
+            continue;
+        const auto address = static_cast<quint8>(frame[0]);
+        const QByteArray pdu = frame.mid(1);
+        if (address == 0) {
+            // Broadcast: every device acts on a write, nobody answers.
+            if (static_cast<quint8>(pdu[0]) == 16) {
+                for (const auto &d : m_devices)
+                    d->handle(pdu);
+            }
+            continue;
+        }
+        SimDevice *d = device(address);
+        if (!d)
+            continue;
+        if (m_faults.silent || (m_faults.drop > 0 && m_random.generateDouble() < m_faults.drop)) {
+            ++m_counters.dropped;
+            continue;
+        }
+        QByteArray answer;
+        answer.append(static_cast<char>(address));
+        answer += d->handle(pdu);
+        if (m_trace)
+            m_trace(true, answer);
+        QByteArray framed = m_framer.encode(answer);
+        if (m_faults.corrupt > 0 && m_random.generateDouble() < m_faults.corrupt) {
+            framed = corrupt(framed);
+            ++m_counters.corrupted;
+        }
+        ++m_counters.answered;
+        qint64 due = std::max<qint64>(lineFreeUs, qint64(m_faults.delayMs) * 1000);
+        if (m_pacing) {
+            // The request took its own wire time; the answer follows after the 3.5 char gap.
+            const qint64 c = charTimeUs();
+            const qint64 requestLength = m_framer.framing() == SimFraming::Rtu ? frame.size() + 2 : frame.size() * 2 + 5;
+            due += requestLength * c + c * 7 / 2;
+            for (char b : std::as_const(framed)) {
+                due += c;
+                out.append(TimedBytes{due, QByteArray(1, b)});
+            }
+        } else {
+            out.append(TimedBytes{due, framed});
+        }
+        lineFreeUs = due;
+    }
+    return out;
+}

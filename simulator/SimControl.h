@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The control commands of a running simulator, one per line (standard input):
+//   get NAME              prints NAME=value (a register, or process.INPUT)
+//   set NAME VALUE        sets a register (text registers take the rest of the line; float
+//                         arrays take comma-separated values) or a process input
+//   device A              directs get and set to the device at address A
+//   devices               lists the devices on the bus
+//   fault drop P          ignores a request with probability P (0 ... 1, or "30%")
+//   fault corrupt P       changes one byte of an answer with probability P
+//   fault delay MS        delays every answer by MS ms
+//   fault silent on|off   answers nothing while on
+//   fault off             clears every fault; "fault" alone shows them
+//   help, quit
+// Every command answers one line: the value, "ok", or "error: <reason>"; "devices" one line per
+// device.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class SimBus;
+struct SimFaults;
+
+class SimControl
+{
+public:
+    explicit SimControl(SimBus &bus);
+
+    /// Runs one command line; the answer lines go to `reply`. False for "quit".
+    bool execute(const QString &line, QStringList &reply);
+
+    /// Parses a probability: "0.3", "30%"; false for anything outside 0 ... 1.
+    static bool parseProbability(const QString &text, double &p);
+    static QString faultsText(const SimFaults &faults);
+    static QString helpText();
+
+private:
+    QString get(const QString &name);
+    QString set(const QString &name, const QString &value);
+    QString fault(const QStringList &words);
+
+    SimBus &m_bus;
+    quint8 m_selected = 0; // 0: the first device
+};

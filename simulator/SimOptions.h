@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The command line of nemorak-sim.
+#pragma once
+
+#include "comms/SerialLink.h"
+#include "simulator/SimBus.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct SimOptions
+{
+    QList<SimDeviceSpec> devices; ///< the first one from --model/--version/--address/--tag
+    SimFraming framing = SimFraming::Rtu;
+    QString ptyLink;
+    QString serialDevice;
+    qint32 baud = 19200;
+    LinkParity parity = LinkParity::None;
+    int stopBits = 1;
+    bool pace = false;
+    SimFaults faults;
+    quint32 seed = 0;           ///< 0: a random seed
+    QString binFolder;          ///< empty: the working folder, else the program's own folder
+    bool trace = false;
+    bool help = false;
+
+    /// Parses the arguments (without the program name). False with a one-line reason.
+    static bool parse(const QStringList &arguments, SimOptions &options, QString &error);
+    static QString helpText();
+};

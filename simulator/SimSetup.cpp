@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "simulator/SimSetup.h"
+
+#include "foundation/TqnPellorin.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString SimSetup::findBinFolder(const QString &requested, const QString &programFolder)
+{
+    if (!requested.isEmpty())
+        return QDir::cleanPath(QDir(requested).absolutePath());
+    const QString cwd = QDir::currentPath();
+    if (QFileInfo::exists(cwd + QStringLiteral("/versions.txt")))
+        return cwd;
+    return programFolder;
+}
+
+QString SimSetup::defaultVersion(const QString &model, const QString &definitionsFolder, const QStringList &supported)
+{
+    for (const QString &v : supported) {
+        const QString version = v.trimmed();
+        if (!version.isEmpty() && QFileInfo::exists(definitionsFolder + model + u' ' + version + u'r'))
+            return version;
+    }
+    return {};
+}
+
+std::unique_ptr<SimBus> SimSetup::buildBus(const QList<SimDeviceSpec> &devices, SimFraming framing,
+                                           const QString &binFolder, quint32 seed, QString &error)
+{
+    const TqnPellorin context(binFolder);
+    if (context.DefinitionsFolder.isEmpty()) {
+        error = QStringLiteral("%1 is not the Bin folder of an installation (%2)").arg(binFolder, context.creationError());
+        return nullptr;
+    }
+    auto bus = std::make_unique<SimBus>(framing, seed);
+    for (SimDeviceSpec spec : devices) {
+        if (spec.version.isEmpty()) {
+            spec.version = defaultVersion(spec.model, context.DefinitionsFolder, context.SupportedVersions);
+            if (spec.version.isEmpty()) {
+                error = QStringLiteral("no definition of \"%1\" for any version listed in %2versions.txt")
+                            .arg(spec.model, context.ProgramFolder);
+                return nullptr;
+            }
+        }
+        auto device = std::make_unique<SimDevice>();
+        QString reason;
+        if (!device->load(context.DefinitionsFolder, context.StandardTemplatesFolder, spec, &reason)) {
+            error = QStringLiteral("cannot load %1 %2: %3").arg(spec.model, spec.version, reason);
+            return nullptr;
+        }
+        if (!bus->addDevice(std::move(device))) {
+            error = QStringLiteral("two devices at address %1").arg(spec.address);
+            return nullptr;
+        }
+    }
+    return bus;
+}

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The process behind a simulated valve: actuator, positioner, PID controller and the process
+// around the valve, written into the device's working registers as the device reports them.
+//
+// - Test (MODE_BASE 0): the valve follows the raw drive dac_chan1 through the I/P calibration
+//   (ZERO_dac1, MAX_dac1; reversed for air-to-close).
+// - Manual (1): the valve follows the position command of the command source (MODE_CMD_SRC:
+//   0 analog input 1 through ZERO_cmd/SPAN_cmd, 1 the digital code NORM_DIG_CMD, 2 remote_cmd).
+// - Automatic (2): a PI controller (PROP_GAIN band, INT_TIME repeats per minute, MODE_ACTION)
+//   moves the command so that the process variable (MODE_PV_SRC) reaches the setpoint of the
+//   same source (NORM_DIG_SP for the digital source).
+// The position follows the command with a first-order lag and a little noise. Port and process
+// pressures, temperature and flows derive from the position, the supply and the process
+// inputs. Every measured value is produced as a raw A/D count first, and the engineering value
+// is computed from that count with the device's own calibration constants (ZERO_x, SPAN_x,
+// MIN_Tpro, OFFSET_Tpro), then converted to the configured unit codes; so counts and
+// engineering values always agree the way the calibration screens expect.
+//
+// Registers the model does not find are skipped; health and status words are left alone.
+#pragma once
+
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+class RegisterMemory;
+
+class ValveModel
+{
+public:
+    explicit ValveModel(RegisterMemory &memory, quint32 seed = 1);
+
+    /// Takes the current position from the memory (eng_posn) and restarts the controller.
+    void reset();
+    /// Advances the process by `seconds` (in steps of at most 50 ms) and updates the registers.
+    void step(double seconds);
+
+    double position() const { return m_position; }
+    double command() const { return m_command; }
+    /// Amplitude of the measurement noise (1 = normal, 0 = none).
+    void setNoise(double scale) { m_noise = scale; }
+
+    /// Process inputs a user may change: "upstream" (psig upstream of the valve with the valve
+    /// shut), "temperature" (process temperature, deg F), "cvmax" (flow coefficient at full
+    /// opening), "noise".
+    static QStringList inputNames();
+    bool input(const QString &name, double &value) const;
+    bool setInput(const QString &name, double value);
+
+    // Unit conversions of the device (the same factors the configurator's converters use).
+    /// Gauge psi to the pressure unit code (40 ... 47), `atmosphere` in psia.
+    static double pressureFromPsig(double psig, int unitCode, double atmosphere);
+    /// Degrees Fahrenheit to the temperature unit code (60 ... 63).
+    static double temperatureFromF(double fahrenheit, int unitCode);
+    /// Liquid flow in US gpm to the liquid unit code (1 ... 8); `gravity` for mass units.
+    static double liquidFlowFromGpm(double gpm, int unitCode, double gravity, double userFactor);
+    /// Gas flow in lb/hr to the gas unit code (20 ... 26); `molWeight` for volume units.
+    static double gasFlowFromLbHr(double lbHr, int unitCode, double molWeight, double userFactor);
+    /// Seconds per time unit of a flow rate code (a minute for gpm, an hour for lb/hr ...).
+    static double flowRateSeconds(int unitCode);
+
+private:
+    void stepOnce(double dt);
+    void publish();
+    double noise(double amplitude);
+    double sourcePercent(int source, const QString &digitalCode) const;
+    double processValue(int source, double &low, double &full) const;
+
+    RegisterMemory &m_mem;
+    QRandomGenerator m_random;
+    double m_noise = 1.0;
+    double m_position = 0;     // % open, physical
+    double m_command = 0;      // % positioner command
+    double m_integral = 0;     // controller's integral part, %
+    int m_lastMode = -1;
+    double m_upstream = 100;   // psig
+    double m_temperature = 70; // deg F
+    double m_cvMax = 25;
+    // process values of the last step, in base units
+    double m_p1 = 0, m_p2 = 0, m_flowQ = 0, m_flowW = 0, m_cv = 0;
+};
