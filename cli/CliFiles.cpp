@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// "convert", "dump" and "export": signature, log and event files for users' scripts.
+#include "CliCommands.h"
+
+#include "diagnostics/core/ExportTables.h"
+#include "diagnostics/core/ExportWriter.h"
+#include "diagnostics/core/TExportList.h"
+#include "foundation/TqnLog.h"
+#include "foundation/TqnPellorin.h"
+#include "foundation/TqnSignature.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+bool isLogFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("lgr") || suffix == QLatin1String("evt");
+}
+
+void printError(CliContext &io, const QString &text)
+{
+    for (const QString &line : text.split(u'\n'))
+        io.err << "pellorin-cli: " << line << "\n";
+}
+
+int usage(CliContext &io, const QString &text)
+{
+    io.err << "pellorin-cli: usage: " << text << "\n";
+    return 2;
+}
+
+bool loadSignature(TqnSignature &signature, const QString &path, CliContext &io)
+{
+    const TqnPellorin context;
+    signature.ActsizesPath = context.ProgramFolder + QStringLiteral("Actsizes.txt");
+    if (signature.LoadFromFile(path))
+        return true;
+    printError(io, path + QStringLiteral(": ") + signature.lastError());
+    return false;
+}
+
+int convert(const QStringList &args, CliContext &io)
+{
+    if (args.size() != 1)
+        return usage(io, QStringLiteral("pellorin-cli convert FILE.sig"));
+    const QString source = args.first();
+    TqnSignature signature;
+    if (!loadSignature(signature, source, io))
+        return 1;
+    // The same folder, the name up to its first ".", then ".ana".
+    const QFileInfo info(source);
+    const QString name = info.fileName();
+    const QString target = info.dir().filePath(name.left(name.indexOf(u'.')) + QStringLiteral(".ana"));
+    if (!signature.SaveToFile(target)) {
+        printError(io, signature.lastError());
+        return 1;
+    }
+    io.out << "Wrote " << target << " (" << signature.Count() << " points)\n";
+    return 0;
+}
+
+QString number(float v)
+{
+    return QString::number(static_cast<double>(v), 'g', 9);
+}
+
+int dump(const QStringList &args, CliContext &io)
+{
+    if (args.size() != 1)
+        return usage(io, QStringLiteral("pellorin-cli dump FILE"));
+    const QString path = args.first();
+    if (isLogFile(path)) {
+        TqnLog log;
+        const bool ok = log.LoadFromFile(path);
+        io.out << "Description: " << log.Description() << "\n"
+               << "Version: " << log.VersionText() << "\n"
+               << "Tag: " << log.Tag() << "\n"
+               << "Day-first timestamps: " << (log.EuroTime() ? "yes" : "no") << "\n";
+        const char *units[] = {"Liquid flow", "Gas flow", "Process pressure", "Process temperature",
+                               "Actuator pressure", "Atmospheric pressure"};
+        for (int u = 0; u < 6; ++u)
+            io.out << "Unit " << units[u] << ": " << log.UnitText(static_cast<TqnLog::UnitField>(u)) << "\n";
+        io.out << "Reserved: " << log.ReservedTextA() << " | " << log.ReservedTextB() << " | "
+               << number(log.ReservedFloat()) << "\n";
+        for (int s = 0; s < TqnLog::kValveSlots; ++s)
+            io.out << "Valve data " << s << ": " << log.ValveData(s) << "\n";
+        io.out << "Gains: " << log.GainBasic() << " " << log.GainStatic() << " " << log.GainError() << " "
+               << log.NullOffset() << "\n"
+               << "Event rate: " << log.EventRate() << "\n"
+               << "Records: " << log.RecordCount() << " announced, " << log.Count() << " read\n";
+        for (const QString &line : ExportTables::logLines(log))
+            io.out << line << "\n";
+        if (!ok) {
+            printError(io, path + QStringLiteral(": ") + log.lastError());
+            return 1;
+        }
+        return 0;
+    }
+    TqnSignature signature;
+    const bool ok = loadSignature(signature, path, io);
+    io.out << "Description: " << signature.Description() << "\n"
+           << "Test type: " << signature.TestTypeCode() << "\n"
+           << "Version: " << signature.VersionText() << "\n"
+           << "Saved: " << TqnSignature::DateOfDayNumber(signature.SaveDate()).toString(Qt::ISODate) << "\n"
+           << "Tag: " << signature.Tag() << "\n"
+           << "Flags: kind " << signature.TestKind() << ", air to close " << (signature.AirToClose() ? "yes" : "no")
+           << ", gas flow " << (signature.GasFlow() ? "yes" : "no") << "\n";
+    const char *units[] = {"Liquid flow", "Gas flow", "Process pressure", "Process temperature",
+                           "Actuator pressure", "Atmospheric pressure"};
+    for (int u = 0; u < 6; ++u)
+        io.out << "Unit " << units[u] << ": " << signature.UnitText(static_cast<TqnSignature::UnitField>(u)) << "\n";
+    io.out << "Reserved: " << signature.ReservedTextA() << " | " << signature.ReservedTextB() << " | "
+           << number(signature.ReservedFloat()) << "\n";
+    for (int s = 0; s < TqnSignature::kValveSlots; ++s)
+        io.out << "Valve data " << s << ": " << signature.ValveData(s) << "\n";
+    io.out << "Gains: " << signature.GainBasic() << " " << signature.GainStatic() << " " << signature.GainError()
+           << " " << signature.NullOffset() << "\n"
+           << "Points: " << signature.PointCount() << " announced, " << signature.Count() << " read\n"
+           << "Acc\tTime\tPort1\tPort2\tCmd\tPos\tTemp\tP1\tP2\tFlowQ\tFlowW\tAux\tBalance\tThrust\n";
+    for (const TSignaturePoint &point : signature.Points()) {
+        for (int v = 0; v < TSignaturePoint::kValues; ++v)
+            io.out << (v ? "\t" : "") << ExportTables::formatValue(point.Values[v]);
+        io.out << "\n";
+    }
+    return ok ? 0 : 1;
+}
+
+int exportFile(const QStringList &args, CliContext &io)
+{
+    if (args.size() != 3 || (args[1] != QLatin1String("--text") && args[1] != QLatin1String("--xlsx")))
+        return usage(io, QStringLiteral("pellorin-cli export FILE --text OUT.txt | --xlsx OUT.xlsx"));
+    const QString path = args[0];
+    const QString out = args[2];
+    const bool log = isLogFile(path);
+    QStringList lines;
+    if (log) {
+        TqnLog file;
+        if (!file.LoadFromFile(path)) {
+            printError(io, path + QStringLiteral(": ") + file.lastError());
+            return 1;
+        }
+        lines = ExportTables::logLines(file);
+    } else {
+        TqnSignature file;
+        if (!loadSignature(file, path, io))
+            return 1;
+        lines = ExportTables::signatureLines(file);
+    }
+    TExportList table;
+    table.setLines(lines);
+    QString error;
+    const ExportWriter::Result result = args[1] == QLatin1String("--text")
+                                            ? ExportWriter::writeText(table, out, &error)
+                                            : ExportWriter::writeXlsx(table, out, ExportTables::title(log), &error);
+    if (result != ExportWriter::Written) {
+        printError(io, out + QStringLiteral(": ") + error);
+        return 1;
+    }
+    io.out << "Wrote " << out << " (" << table.RowCount() << " rows)\n";
+    return 0;
+}
+
+const CliCommands::Registration kConvert(
+    QStringLiteral("convert"), QStringLiteral("convert an old .sig signature file to .ana"),
+    QStringLiteral("Usage: pellorin-cli convert FILE.sig\n"
+                   "Reads the old signature file (completing balance and thrust with the actuator area of\n"
+                   "Actsizes.txt) and writes a version 3 .ana file beside it, named after the part of the\n"
+                   "file name before its first \".\". An existing .ana file of that name is replaced."),
+    convert);
+const CliCommands::Registration kDump(
+    QStringLiteral("dump"), QStringLiteral("print the header and the points or records of a data file"),
+    QStringLiteral("Usage: pellorin-cli dump FILE\n"
+                   "FILE is a signature (.ana, .sig), data log (.lgr) or event log (.evt). Prints the header\n"
+                   "fields, then one TAB-separated line per point or record. Exit status 1 when the file\n"
+                   "could not be read completely (what was read is still printed)."),
+    dump);
+const CliCommands::Registration kExport(
+    QStringLiteral("export"), QStringLiteral("export a signature or log to a text or .xlsx file"),
+    QStringLiteral("Usage: pellorin-cli export FILE --text OUT.txt\n"
+                   "       pellorin-cli export FILE --xlsx OUT.xlsx\n"
+                   "Writes the export table of the signature (.ana, .sig) or log (.lgr, .evt): a header line\n"
+                   "and one line per point or record, values with four decimals. Nothing is written for a\n"
+                   "file without points or records (exit status 1)."),
+    exportFile);
+} // namespace
