@@ -120,7 +120,7 @@ int aga8(const QStringList &args, CliContext &io)
     for (double v : percent)
         sum += v;
     if (std::fabs(sum - 100.0) > 0.1)
-        io.err << "pellorin-cli: aga8: note: the composition sums to " << number(sum)
+        io.err << "pellorin-cli: aga8: note: the composition sums to " << QString::number(sum, 'g', 10)
                << " mole percent; it was normalised to 100\n";
 
     TqnAGA8 calculator;
