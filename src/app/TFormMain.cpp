@@ -1,17 +1,79 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/TFormMain.h"
 
+#include "app/FeatureBar.h"
+#include "app/TFormAbout.h"
+#include "app/TFormHelp.h"
+#include "app/TFormProperties.h"
+#include "app/TQnFlatController.h"
+#include "app/UserPrompt.h"
+#include "app/core/AppGlobals.h"
+#include "app/core/DeviceSession.h"
+#include "app/core/FileDialogRules.h"
+#include "app/core/HelpTopics.h"
+#include "app/core/TqnSecurity.h"
+#include "app/core/UserRights.h"
 #include "foundation/Globals.h"
+#include "foundation/SystemEvents.h"
 #include "foundation/TqnNotificationLog.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/TqnStringStorage.h"
+#include "foundation/widgets/ScreenRegistry.h"
 #include "foundation/widgets/TqnHintWindow.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QStatusBar>
+#include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 const QString kOperationsLog = QStringLiteral("Operations Log.txt");
+const QString kHelpFile = QStringLiteral("PLXPHelp.hlp");
+const QString kDiscardQuestion = QStringLiteral("Configuration in memory.  Discard?");
+const QString kOffline = QStringLiteral("OFFLINE");
+/// Setting that names the maker's home page, opened by the Help menu.
+const QString kHomePageKey = QStringLiteral("HomePage");
+const QString kDefaultHomePage = QStringLiteral("https://nemorak.example.com/");
+
+TFormMain *g_instance = nullptr;
+
+std::function<DeviceSession *()> &sessionFactory()
+{
+    static std::function<DeviceSession *()> factory;
+    return factory;
 }
+
+// Screen names of the commands and the screens they lead to.
+const QString kFormConnection = QStringLiteral("FormConnection");
+const QString kFormLogin = QStringLiteral("FormLogin");
+const QString kFormUsers = QStringLiteral("FormUsers");
+const QString kFormNetwork = QStringLiteral("FormNetwork");
+const QString kFormCfgFiles = QStringLiteral("FormCfgFiles");
+const QString kFormFluidTable = QStringLiteral("FormFluidTable");
+const QString kFormDownloadConfig = QStringLiteral("FormDownloadConfig");
+const QString kFormCfgApply = QStringLiteral("FormCfgApply");
+
+QString diagnosticsProgramName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Diagnostics.exe");
+#else
+    return QStringLiteral("Diagnostics");
+#endif
+}
+} // namespace
 
 QStringList &TFormMain::lifecycleTrace()
 {
@@ -19,14 +81,32 @@ QStringList &TFormMain::lifecycleTrace()
     return trace;
 }
 
+TFormMain *TFormMain::instance() { return g_instance; }
+
+void TFormMain::setDeviceSessionFactory(std::function<DeviceSession *()> factory)
+{
+    sessionFactory() = std::move(factory);
+}
+
 TFormMain::TFormMain(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FormMain"));
+    g_instance = this;
     createGlobalObjects();
+    buildActions();
+    buildMenus();
+    buildWindow();
+    m_alarmTimer.setInterval(AlarmLabelState::kTickMs);
+    connect(&m_alarmTimer, &QTimer::timeout, this, &TFormMain::alarmTick);
 }
 
-TFormMain::~TFormMain() { freeGlobalObjects(); }
+TFormMain::~TFormMain()
+{
+    freeGlobalObjects();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
 
 void TFormMain::createGlobalObjects()
 {
@@ -34,11 +114,30 @@ void TFormMain::createGlobalObjects()
     // 1. hint window
     TqnHintWindow::install(3000);
     trace << QStringLiteral("TqnHintWindow");
+    // 2. flat look controller
+    m_flat = new TQnFlatController(this);
+    trace << QStringLiteral("TQnFlatController");
+    // 3. fluid table screen's remembered row := 1 - added by the fluid table issue.
     // 4. context
     Pellorin = new TqnPellorin;
     trace << QStringLiteral("TqnPellorin");
+    // 5. kernel queue TFormKernal, owned by the main window - added by the connection issue.
+    //    The device side of the command flow (kernel queue, live configuration, port, health
+    //    reader, configuration in memory, fluid table) is reached through Session; the issues
+    //    that build those objects install their DeviceSession through the factory.
+    Session = sessionFactory() ? sessionFactory()() : nullptr;
+    if (!Session)
+        Session = new OfflineDeviceSession;
+    trace << QStringLiteral("DeviceSession");
     // 6. hint pause
     TqnHintWindow::install(Pellorin->HintPause);
+    // 7. live device configuration TqnDeviceCfg - added by the device configuration issue.
+    // 8. network tree TqnNetwork (port and codec) - added by the network issue.
+    // 9. security object
+    Security = new TqnSecurity;
+    trace << QStringLiteral("TqnSecurity");
+    // 10. kernel rest period := RefreshRate
+    Session->setKernelRestPeriod(Pellorin->RefreshRate);
     // 11. message store, operations log, the log's contents
     StringStorage = new TqnStringStorage;
     trace << QStringLiteral("TqnStringStorage");
@@ -47,26 +146,1019 @@ void TFormMain::createGlobalObjects()
     const QString logPath = Pellorin->UserFolder + kOperationsLog;
     NotificationLog->LoadFromFile(logPath);
     NotificationLog->setAutoSavePath(logPath);
+    // 12. network file name "NetworkTree.net", load the tree, build the ports - network issue.
     // 13. caption
     setWindowTitle(QApplication::applicationName());
+    // 14. ChangedFluids, kept sorted
+    ChangedFluids = new QStringList;
+    trace << QStringLiteral("ChangedFluids");
+    // 15. work-area state; the menu bar font is set when the menus are built
+    m_deviceActiveForm = kFormConnection;
+    m_securityActiveForm = kFormLogin;
+    m_fileActiveForm.clear();
+    // 16. help file (the help window shows the HTML topics of HelpFolder)
+    setProperty("helpFile", Pellorin->HelpFolder + kHelpFile);
 }
 
 void TFormMain::freeGlobalObjects()
 {
     QStringList &trace = lifecycleTrace();
+    // 1. objects commands created: configuration managers, signature, logger file, working
+    //    tables, configuration in memory, fluid table - each if it exists
+    if (Session) {
+        Session->freeCommandObjects();
+        trace << QStringLiteral("FreeCommandObjects");
+    }
     // 2. save the operations log
     if (NotificationLog && Pellorin) {
         NotificationLog->SaveToFile(Pellorin->UserFolder + kOperationsLog);
         trace << QStringLiteral("SaveOperationsLog");
     }
+    // 3. health status reader
+    if (Session && Session->healthReaderExists())
+        Session->clearAlarmAndFreeHealthReader();
+    // 4. close the serial port if it is open
+    if (Session && Session->portOpen())
+        Session->closePort();
+    // 5. the screen in the work area
+    if (m_shownScreen) {
+        delete m_shownScreen.data();
+        trace << QStringLiteral("~Screen");
+    }
+    m_shownName.clear();
     // 6. free the globals in order
+    delete ChangedFluids;
+    ChangedFluids = nullptr;
+    trace << QStringLiteral("~ChangedFluids");
     delete NotificationLog;
     NotificationLog = nullptr;
     trace << QStringLiteral("~TqnNotificationLog");
     delete StringStorage;
     StringStorage = nullptr;
     trace << QStringLiteral("~TqnStringStorage");
+    delete Security;
+    Security = nullptr;
+    trace << QStringLiteral("~TqnSecurity");
+    // network tree, live device configuration - freed here by their issues
+    // kernel queue form - freed here by its issue, with the device side
+    delete Session;
+    Session = nullptr;
+    trace << QStringLiteral("~DeviceSession");
     delete Pellorin;
     Pellorin = nullptr;
     trace << QStringLiteral("~TqnPellorin");
+    delete m_flat;
+    m_flat = nullptr;
+    trace << QStringLiteral("~TQnFlatController");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+QAction *TFormMain::makeAction(const QString &name, const QString &caption, const QString &hint)
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(name);
+    if (!hint.isEmpty()) {
+        a->setToolTip(hint);
+        a->setStatusTip(QString(hint).replace(u'\n', u' '));
+    }
+    return a;
+}
+
+QAction *TFormMain::action(const QString &name) const
+{
+    return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+}
+
+void TFormMain::buildActions()
+{
+    // Security page
+    connect(makeAction(QStringLiteral("ActionLogIn"), QStringLiteral("Log in"), QStringLiteral("Log in to the system.")),
+            &QAction::triggered, this, &TFormMain::logIn);
+    QAction *logOutAction = makeAction(QStringLiteral("ActionLogOut"), QStringLiteral("Log out"),
+                                       QStringLiteral("Log out of the system."));
+    connect(logOutAction, &QAction::triggered, this, &TFormMain::logOut);
+    connect(makeAction(QStringLiteral("ActionUserSettings"), QStringLiteral("User Accounts"),
+                       QStringLiteral("Add user accounts\nEdit user accounts\nRemove user accounts")),
+            &QAction::triggered, this, &TFormMain::userSettings);
+    // Network page
+    const struct
+    {
+        const char *name, *caption, *hint;
+    } network[] = {
+        {"ActionNew", "New", "Add a new communication port."},
+        {"ActionRemove", "Remove", "Remove a selected communication port."},
+        {"ActionAdd", "Add", "Add a device to the network."},
+        {"ActionDelete", "Delete", "Delete a device from the network."},
+        {"ActionInstall", "Install", "Install the device to a group."},
+        {"ActionSearch", "Search", "Search for a device on the selected communication port."},
+    };
+    for (const auto &n : network) {
+        QAction *a = makeAction(QString::fromLatin1(n.name), QString::fromLatin1(n.caption),
+                                QString::fromLatin1(n.hint));
+        connect(a, &QAction::triggered, this, [this, a] { networkCommand(a); });
+    }
+    // Field Device page
+    const struct
+    {
+        const char *name, *caption, *hint;
+    } device[] = {
+        {"ActionCheckHealth", "Check Health", "View the system health status."},
+        {"ActionMonitor", "Monitor Operation",
+         "View and adjust position.\nView and adjust setpoint.\nView other subsystem values."},
+        {"ActionPIDTune", "Tune PID Loop", "Adjust PID settings and monitor the process."},
+        {"ActionPosTune", "Tune Positioner", "Adjust positioner tuning ."},
+        {"ActionConfigNemorak", "Configure Nemorak", "Configure the device to operate in your process."},
+        {"ActionAquireData", "Data Acquisition", "Acquire signature and logger data."},
+        {"ActionCalibrate", "Calibrate", "Calibrate Nemorak subsystems."},
+    };
+    for (const auto &d : device) {
+        QAction *a = makeAction(QString::fromLatin1(d.name), QString::fromLatin1(d.caption),
+                                QString::fromLatin1(d.hint));
+        connect(a, &QAction::triggered, this, [this, a] { deviceCommand(a); });
+    }
+    connect(makeAction(QStringLiteral("ActionConnect"), QStringLiteral("Connect"),
+                       QStringLiteral("Establish connection to selected device.")),
+            &QAction::triggered, this, &TFormMain::connectDevice);
+    QAction *disconnectAction = makeAction(QStringLiteral("ActionDisconnect"), QStringLiteral("Disconnect"),
+                                           QStringLiteral("Disconnection from connected device."));
+    connect(disconnectAction, &QAction::triggered, this, [this, disconnectAction] { disconnectDevice(disconnectAction); });
+    // Analysis page
+    connect(makeAction(QStringLiteral("ActionSigAnalysis"), QStringLiteral("Signatures and Logs"),
+                       QStringLiteral("Graph and analyze signature and log files.")),
+            &QAction::triggered, this, &TFormMain::sigAnalysis);
+    // Files menu
+    const struct
+    {
+        const char *name, *caption, *shortcut;
+        void (TFormMain::*slot)();
+    } files[] = {
+        {"ActionFileNew", "  &New...", "Ctrl+N", &TFormMain::filesNew},
+        {"ActionFileOpen", "  &Open...", "Ctrl+O", &TFormMain::filesOpen},
+        {"ActionFileClose", "  &Close", "Ctrl+C", &TFormMain::filesClose},
+        {"ActionFileSave", "  &Save", "Ctrl+S", &TFormMain::filesSave},
+        {"ActionFileSaveAs", "  S&ave As...", "Ctrl+A", &TFormMain::filesSaveAs},
+        {"ActionFilePrint", "  &Print...", "Ctrl+P", &TFormMain::filesPrint},
+        {"ActionFileCompare", "  Co&mpare To...", "Ctrl+T", &TFormMain::filesCompareTo},
+        {"ActionApply", "  App&ly to Device", "Ctrl+D", &TFormMain::filesApply},
+        {"ActionExit", "  E&xit", "Ctrl+X", nullptr},
+    };
+    for (const auto &f : files) {
+        QAction *a = makeAction(QString::fromLatin1(f.name), QString::fromLatin1(f.caption));
+        a->setShortcut(QKeySequence(QString::fromLatin1(f.shortcut)));
+        if (f.slot)
+            connect(a, &QAction::triggered, this, f.slot);
+        else
+            connect(a, &QAction::triggered, this, &QWidget::close);
+    }
+    // Pellorin and Help menus
+    connect(makeAction(QStringLiteral("ActionAppLog"), QStringLiteral("&Application log")),
+            &QAction::triggered, this, &TFormMain::showApplicationLog);
+    connect(makeAction(QStringLiteral("ActionProperties"), QStringLiteral("&Properties...")),
+            &QAction::triggered, this, &TFormMain::showProperties);
+    connect(makeAction(QStringLiteral("ActionHowDoI"), QStringLiteral("How Do I...")),
+            &QAction::triggered, this, &TFormMain::howDoI);
+    connect(makeAction(QStringLiteral("ActionHomePage"), QStringLiteral("Nemorak on the &Web")),
+            &QAction::triggered, this, &TFormMain::homePage);
+    connect(makeAction(QStringLiteral("ActionAbout"), QStringLiteral("&About Pellorin XP")),
+            &QAction::triggered, this, &TFormMain::showAbout);
+}
+
+void TFormMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(14);
+    bar->setFont(font);
+    m_filesMenu = bar->addMenu(QStringLiteral("&Files"));
+    m_filesMenu->setObjectName(QStringLiteral("MenuFiles"));
+    for (const char *name : {"ActionFileNew", "ActionFileOpen", "ActionFileClose", "ActionFileSave",
+                             "ActionFileSaveAs", "ActionFilePrint", "ActionFileCompare", "ActionApply",
+                             "ActionExit"})
+        m_filesMenu->addAction(action(QString::fromLatin1(name)));
+    QMenu *pellorin = bar->addMenu(QStringLiteral("&Pellorin"));
+    pellorin->setObjectName(QStringLiteral("MenuPellorin"));
+    pellorin->addAction(action(QStringLiteral("ActionAppLog")));
+    pellorin->addAction(action(QStringLiteral("ActionProperties")));
+    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("MenuHelp"));
+    help->addAction(action(QStringLiteral("ActionHowDoI")));
+    help->addAction(action(QStringLiteral("ActionHomePage")));
+    help->addAction(action(QStringLiteral("ActionAbout")));
+}
+
+void TFormMain::buildWindow()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QHBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+    m_featureBar = new FeatureBar(central);
+    auto group = [this](const QString &caption, std::initializer_list<const char *> names) {
+        QList<QAction *> actions;
+        for (const char *n : names)
+            actions << action(QString::fromLatin1(n));
+        return qMakePair(caption, actions);
+    };
+    m_featureBar->addPage(QStringLiteral("Security"),
+                          {group({}, {"ActionLogIn", "ActionLogOut", "ActionUserSettings"})});
+    m_featureBar->addPage(QStringLiteral("Network"),
+                          {group(QStringLiteral(" Port "), {"ActionNew", "ActionRemove"}),
+                           group(QStringLiteral(" Device "), {"ActionAdd", "ActionDelete", "ActionInstall", "ActionSearch"})});
+    m_featureBar->addPage(QStringLiteral("Field Device"),
+                          {group(QStringLiteral(" Device "),
+                                 {"ActionCheckHealth", "ActionMonitor", "ActionPIDTune", "ActionPosTune",
+                                  "ActionConfigNemorak", "ActionAquireData", "ActionCalibrate"}),
+                           group(QStringLiteral(" Connection "), {"ActionConnect", "ActionDisconnect"})});
+    m_featureBar->addPage(QStringLiteral("Analysis"), {group({}, {"ActionSigAnalysis"})});
+    for (QWidget *w : m_featureBar->findChildren<QWidget *>()) {
+        if (w->inherits("QAbstractButton"))
+            m_flat->watch(w);
+    }
+    connect(m_featureBar, &FeatureBar::currentChanged, this, &TFormMain::pageChanged);
+    layout->addWidget(m_featureBar);
+
+    m_workArea = new QWidget(central);
+    m_workArea->setObjectName(QStringLiteral("WorkArea"));
+    m_workLayout = new QVBoxLayout(m_workArea);
+    m_workLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_workArea, 1);
+    setCentralWidget(central);
+
+    QStatusBar *strip = statusBar();
+    strip->setSizeGripEnabled(true);
+    auto *connectionCaption = new QLabel(QStringLiteral("Connection:"), strip);
+    strip->addWidget(connectionCaption);
+    m_connectionLabel = new QLabel(kOffline, strip);
+    m_connectionLabel->setObjectName(QStringLiteral("ConnectionLabel"));
+    m_connectionLabel->setMinimumWidth(200);
+    strip->addWidget(m_connectionLabel);
+    m_alarmLabel = new QLabel(QStringLiteral("ALARM"), strip);
+    m_alarmLabel->setObjectName(QStringLiteral("AlarmLabel"));
+    m_alarmLabel->setToolTip(QStringLiteral("Click to disable audible alarm."));
+    m_alarmLabel->setAlignment(Qt::AlignCenter);
+    m_alarmLabel->setMinimumWidth(70);
+    m_alarmLabel->setAutoFillBackground(true);
+    m_alarmLabel->installEventFilter(this);
+    strip->addWidget(m_alarmLabel);
+    m_configLabel = new QLabel(QStringLiteral("Configuration in memory"), strip);
+    m_configLabel->setObjectName(QStringLiteral("ConfigInMemoryLabel"));
+    strip->addWidget(m_configLabel);
+    m_configLabel->setVisible(false);
+    updateAlarmLook();
+    resize(1024, 720);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screen-name properties and the work area
+
+void TFormMain::showScreen(const QString &name)
+{
+    m_shownName = name;
+    if (name.isEmpty())
+        return;
+    QWidget *screen = ScreenRegistry::instance().create(name, m_workArea);
+    if (!screen) {
+        // A screen this build does not have: the registry's answer stands in the work area.
+        auto *label = new QLabel(ScreenRegistry::unknownScreenMessage(name), m_workArea);
+        label->setObjectName(QStringLiteral("UnknownScreen"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        screen = label;
+    }
+    m_shownScreen = screen;
+    m_workLayout->addWidget(screen);
+    screen->show();
+}
+
+void TFormMain::destroyShownScreen()
+{
+    if (m_shownScreen) {
+        QWidget *old = m_shownScreen;
+        m_workLayout->removeWidget(old);
+        old->hide();
+        // Freed once the current event is done: the screen may be the one whose message led here.
+        old->deleteLater();
+    }
+    m_shownScreen = nullptr;
+    m_shownName.clear();
+}
+
+void TFormMain::sendToScreen(int id, const QString &text)
+{
+    if (!m_shownScreen)
+        return;
+    SystemMessage message(id, 0, 0, text);
+    QCoreApplication::sendEvent(m_shownScreen, &message);
+}
+
+void TFormMain::setDeviceActiveForm(const QString &name)
+{
+    m_deviceActiveForm = name;
+    destroyShownScreen();
+    showScreen(m_deviceActiveForm);
+}
+
+void TFormMain::setSecurityActiveForm(const QString &name)
+{
+    m_securityActiveForm = name;
+    destroyShownScreen();
+    showScreen(m_securityActiveForm);
+}
+
+void TFormMain::setFileActiveForm(const QString &name)
+{
+    m_fileActiveForm = name;
+    destroyShownScreen();
+    showScreen(m_fileActiveForm);
+}
+
+void TFormMain::setCfgFileActiveForm(const QString &name)
+{
+    m_cfgFileActiveForm = name;
+    sendToScreen(SystemEvent::ShowConfigItem, name.left(32));
+}
+
+void TFormMain::setMonitorActiveForm(const QString &name)
+{
+    m_monitorActiveForm = name;
+    sendToScreen(SystemEvent::ShowMonitorView, name.left(32));
+}
+
+void TFormMain::setCalibrationForm(const QString &name)
+{
+    m_calibrationForm = name;
+    sendToScreen(SystemEvent::ShowCalibrationWizard, name.left(32));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rights and command states
+
+int TFormMain::currentRights() const { return Security ? Security->Rights : 0; }
+bool TFormMain::liveConfigValid() const { return Session && Session->liveConfigValid(); }
+bool TFormMain::configInMemoryShown() const { return m_configLabel && !m_configLabel->isHidden(); }
+
+void TFormMain::ApplyUserRights(int rights)
+{
+    // 1. stored only; nothing is shown
+    m_deviceActiveForm = kFormConnection;
+    action(QStringLiteral("ActionAppLog"))->setEnabled(rights != 0);
+    action(QStringLiteral("ActionProperties"))->setEnabled(rights != 0);
+    EnableFeatureCommands(rights);
+}
+
+void TFormMain::EnableFeatureCommands(int rights)
+{
+    const CommandState::FeatureCommands c = CommandState::EnableFeatureCommands(
+        rights, Session ? Session->liveModel() : QString(), liveConfigValid(),
+        Session && Session->configInMemory());
+    m_featureBar->setPageEnabled(PageNetwork, c.networkPage);
+    m_featureBar->setPageEnabled(PageFieldDevice, c.fieldDevicePage);
+    m_featureBar->setPageEnabled(PageAnalysis, c.analysisPage);
+    action(QStringLiteral("ActionUserSettings"))->setEnabled(c.userSettings);
+    action(QStringLiteral("ActionCheckHealth"))->setEnabled(c.checkHealth);
+    action(QStringLiteral("ActionApply"))->setEnabled(c.apply);
+    action(QStringLiteral("ActionMonitor"))->setEnabled(c.monitor);
+    action(QStringLiteral("ActionPIDTune"))->setEnabled(c.pidTune);
+    action(QStringLiteral("ActionPosTune"))->setEnabled(c.posTune);
+    action(QStringLiteral("ActionConfigNemorak"))->setEnabled(c.configNemorak);
+    action(QStringLiteral("ActionSigAnalysis"))->setEnabled(c.sigAnalysis);
+    action(QStringLiteral("ActionAquireData"))->setEnabled(c.aquireData);
+    action(QStringLiteral("ActionCalibrate"))->setEnabled(c.calibrate);
+}
+
+void TFormMain::DisableDeviceCommands()
+{
+    for (const char *name : {"ActionConnect", "ActionDisconnect", "ActionCalibrate", "ActionCheckHealth",
+                             "ActionApply", "ActionMonitor", "ActionPIDTune", "ActionPosTune",
+                             "ActionConfigNemorak", "ActionAquireData"})
+        action(QString::fromLatin1(name))->setEnabled(false);
+}
+
+CommandState::FileCommands TFormMain::currentFileCommands() const
+{
+    CommandState::FileCommands c;
+    c.open = action(QStringLiteral("ActionFileOpen"))->isEnabled();
+    c.close = action(QStringLiteral("ActionFileClose"))->isEnabled();
+    c.newFile = action(QStringLiteral("ActionFileNew"))->isEnabled();
+    c.print = action(QStringLiteral("ActionFilePrint"))->isEnabled();
+    c.save = action(QStringLiteral("ActionFileSave"))->isEnabled();
+    c.compareTo = action(QStringLiteral("ActionFileCompare"))->isEnabled();
+    c.saveAs = action(QStringLiteral("ActionFileSaveAs"))->isEnabled();
+    c.apply = action(QStringLiteral("ActionApply"))->isEnabled();
+    return c;
+}
+
+void TFormMain::applyFileCommands(const CommandState::FileCommands &c)
+{
+    action(QStringLiteral("ActionFileOpen"))->setEnabled(c.open);
+    action(QStringLiteral("ActionFileClose"))->setEnabled(c.close);
+    action(QStringLiteral("ActionFileNew"))->setEnabled(c.newFile);
+    action(QStringLiteral("ActionFilePrint"))->setEnabled(c.print);
+    action(QStringLiteral("ActionFileSave"))->setEnabled(c.save);
+    action(QStringLiteral("ActionFileCompare"))->setEnabled(c.compareTo);
+    action(QStringLiteral("ActionFileSaveAs"))->setEnabled(c.saveAs);
+    action(QStringLiteral("ActionApply"))->setEnabled(c.apply);
+}
+
+void TFormMain::SetFileCommandState(FileCommandState state)
+{
+    m_fileCommandState = state;
+    applyFileCommands(CommandState::SetFileCommandState(currentFileCommands(), state, currentRights(),
+                                                        liveConfigValid()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages
+
+void TFormMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    SetFileCommandState(FileCommandState::None);
+    ApplyUserRights(0);
+    m_featureBar->setCurrentPage(PageSecurity);
+    if (Security && !Security->loadError().isEmpty())
+        UserPrompt::error(this, QStringLiteral("The user list cannot be used.\n%1").arg(Security->loadError()));
+}
+
+void TFormMain::pageChanged(int index)
+{
+    SetFileCommandState(FileCommandState::None);
+    if (Session && Pellorin)
+        Session->setKernelRestPeriod(Pellorin->RefreshRate);
+    destroyShownScreen();
+    switch (index) {
+    case PageSecurity:
+        showScreen(m_securityActiveForm);
+        break;
+    case PageNetwork:
+        showScreen(kFormNetwork);
+        break;
+    case PageFieldDevice:
+        SetFileCommandState(Session && Session->configInMemory() ? FileCommandState::Open
+                                                                 : FileCommandState::Offered);
+        if (Session && Session->fluidTableOpen()) {
+            SetFileCommandState(FileCommandState::Open);
+            action(QStringLiteral("ActionApply"))->setEnabled(false);
+        }
+        showScreen(m_deviceActiveForm);
+        break;
+    case PageAnalysis:
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Security commands
+
+void TFormMain::logIn() { setSecurityActiveForm(kFormLogin); }
+
+void TFormMain::logOut()
+{
+    if (Security)
+        Security->CurrentUser.clear();
+    m_fileActiveForm.clear();
+    setSecurityActiveForm(kFormLogin);
+    if (Pellorin && Pellorin->Online)
+        disconnectDevice(action(QStringLiteral("ActionLogOut")));
+    SetFileCommandState(FileCommandState::None);
+    ApplyUserRights(0);
+}
+
+void TFormMain::userSettings() { setSecurityActiveForm(kFormUsers); }
+
+// ---------------------------------------------------------------------------------------------
+// Device and network commands
+
+void TFormMain::deviceCommand(QAction *a)
+{
+    if (!a)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_featureBar->setEnabled(false);
+    EnableFeatureCommands(currentRights());
+    a->setEnabled(false);
+    if (Session) {
+        Session->setKernelRestPeriod(Pellorin ? Pellorin->RefreshRate : 0);
+        Session->stopKernelAndWait();
+    }
+    const QString name = a->objectName();
+    QString screen;
+    if (name == QStringLiteral("ActionCheckHealth")) {
+        screen = QStringLiteral("FormDeviceHealth");
+    } else if (name == QStringLiteral("ActionCalibrate")) {
+        screen = QStringLiteral("FormCalibration");
+    } else if (name == QStringLiteral("ActionConfigNemorak")) {
+        screen = Session && Session->configInMemory() ? kFormCfgFiles : kFormDownloadConfig;
+    } else if (name == QStringLiteral("ActionMonitor")) {
+        screen = QStringLiteral("FormMntrPanel");
+        if (m_monitorActiveForm.isEmpty())
+            m_monitorActiveForm = QStringLiteral("FormMntrProcess");
+    } else if (name == QStringLiteral("ActionAquireData")) {
+        screen = QStringLiteral("FormDataAcquisition");
+    } else if (name == QStringLiteral("ActionPIDTune")) {
+        screen = QStringLiteral("FormTuning");
+    } else if (name == QStringLiteral("ActionPosTune")) {
+        screen = QStringLiteral("FormTunePositioner");
+    } else {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    setDeviceActiveForm(screen);
+    QApplication::restoreOverrideCursor();
+    if (!ScreenRegistry::instance().contains(screen)) {
+        // No screen of that name will ever report ready: give the bar and the polling back now.
+        m_featureBar->setEnabled(true);
+        if (Session && liveConfigValid())
+            Session->startKernel();
+    }
+}
+
+void TFormMain::networkCommand(QAction *a)
+{
+    if (!a)
+        return;
+    const QString name = a->objectName();
+    if (name == QStringLiteral("ActionRemove")) {
+        // Removing a port ends any connection first, without asking.
+        if (Session) {
+            Session->stopKernelAndWait();
+            if (Session->healthReaderExists())
+                Session->clearAlarmAndFreeHealthReader();
+            Session->invalidateLiveConfig(false);
+            Session->closePort();
+        }
+        m_connectionLabel->setText(kOffline);
+        if (Pellorin)
+            Pellorin->Online = false;
+        DisableDeviceCommands();
+        if (UserRights::has(currentRights(), UserRights::Network))
+            m_featureBar->setPageEnabled(PageNetwork, true);
+        sendToScreen(SystemEvent::RemovePort);
+        return;
+    }
+    static const QList<QPair<QString, int>> commands = {
+        {QStringLiteral("ActionNew"), SystemEvent::NewPort},
+        {QStringLiteral("ActionAdd"), SystemEvent::AddDevice},
+        {QStringLiteral("ActionDelete"), SystemEvent::DeleteDevice},
+        {QStringLiteral("ActionSearch"), SystemEvent::SearchDevices},
+        {QStringLiteral("ActionInstall"), SystemEvent::InstallDevice},
+    };
+    for (const auto &c : commands) {
+        if (c.first == name) {
+            sendToScreen(c.second);
+            return;
+        }
+    }
+}
+
+void TFormMain::connectDevice()
+{
+    if (configInMemoryShown() && UserPrompt::askYesNo(this, kDiscardQuestion))
+        filesClose();
+    sendToScreen(SystemEvent::ConnectDevice);
+}
+
+void TFormMain::disconnectDevice(QAction *sender)
+{
+    if (Session)
+        Session->stopKernelAndWait();
+    if (configInMemoryShown() && UserPrompt::askYesNo(this, kDiscardQuestion))
+        filesClose();
+    if (Session) {
+        if (Session->healthReaderExists())
+            Session->clearAlarmAndFreeHealthReader();
+        Session->invalidateLiveConfig(true);
+    }
+    if (sender != action(QStringLiteral("ActionLogOut")))
+        setDeviceActiveForm(kFormConnection);
+    if (Session)
+        Session->closePort();
+    m_connectionLabel->setText(kOffline);
+    if (Pellorin)
+        Pellorin->Online = false;
+    DisableDeviceCommands();
+    if (UserRights::has(currentRights(), UserRights::Network))
+        m_featureBar->setPageEnabled(PageNetwork, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files menu
+
+void TFormMain::filesNew()
+{
+    if (!Pellorin)
+        return;
+    Pellorin->NewFromTemplate = true;
+    UserPrompt::FileRequest request;
+    request.mode = UserPrompt::FileMode::Open;
+    request.caption = QStringLiteral("New");
+    request.folder = Pellorin->TemplatesFolder;
+    request.filter = FileDialogRules::newFilter();
+    const QString path = UserPrompt::chooseFile(this, request);
+    if (path.isEmpty())
+        return;
+    newFile(path);
+}
+
+void TFormMain::newFile(const QString &path)
+{
+    if (!Pellorin || !Session)
+        return;
+    Pellorin->FileExtension = FileDialogRules::newExtension(path);
+    QString error;
+    if (Pellorin->FileExtension == QStringLiteral(".stf")) {
+        Session->freeConfiguration();
+        if (!Session->newConfigurationFromTemplate(path, &error)) {
+            UserPrompt::error(this, error);
+            return;
+        }
+        Pellorin->ConfigFromFile = true;
+        OpenFileScreen(kFormCfgFiles);
+    } else if (Pellorin->FileExtension == QStringLiteral(".ftf")) {
+        Session->freeFluidTable();
+        if (!Session->openFluidTable(path, &error)) {
+            UserPrompt::error(this, error);
+            return;
+        }
+        Session->renameFluidTable(FileDialogRules::fluidTableNameFromTemplate(path, Pellorin->UserFolder));
+        Pellorin->FileExtension = QStringLiteral(".fdt");
+        OpenFileScreen(kFormFluidTable);
+    } else {
+        UserPrompt::beep();
+    }
+}
+
+void TFormMain::filesOpen()
+{
+    if (!Pellorin)
+        return;
+    Pellorin->NewFromTemplate = false;
+    UserPrompt::FileRequest request;
+    request.mode = UserPrompt::FileMode::Open;
+    request.caption = QStringLiteral("Open");
+    request.folder = Pellorin->UserFolder;
+    request.filter = FileDialogRules::openFilter();
+    const QString path = UserPrompt::chooseFile(this, request);
+    if (path.isEmpty())
+        return;
+    openFile(path);
+}
+
+void TFormMain::openFile(const QString &path)
+{
+    if (!Pellorin || !Session)
+        return;
+    Pellorin->FileExtension = FileDialogRules::openExtension(path);
+    QString error;
+    QString screen;
+    if (Pellorin->FileExtension == QStringLiteral(".kct")) {
+        Session->freeConfiguration();
+        Session->freeConfigManagers();
+        if (!Session->openConfiguration(path, &error)) {
+            UserPrompt::error(this, error);
+            return;
+        }
+        Pellorin->NewFromTemplate = false;
+        Pellorin->ConfigFromFile = true;
+        m_configLabel->setVisible(true);
+        screen = kFormCfgFiles;
+    } else if (Pellorin->FileExtension == QStringLiteral(".cct")) {
+        Session->freeConfiguration();
+        if (!Session->importOlderConfiguration(path, &error)) {
+            UserPrompt::error(this, error);
+            return;
+        }
+        // the imported table is saved as a configuration table
+        Pellorin->FileExtension = QStringLiteral(".kct");
+        Pellorin->NewFromTemplate = false;
+        screen = kFormCfgFiles;
+    } else if (Pellorin->FileExtension == QStringLiteral(".fdt")) {
+        Session->freeFluidTable();
+        if (!Session->openFluidTable(path, &error)) {
+            UserPrompt::error(this, error);
+            return;
+        }
+        Pellorin->NewFromTemplate = false;
+        screen = kFormFluidTable;
+    } else {
+        UserPrompt::beep();
+        return;
+    }
+    OpenFileScreen(screen);
+}
+
+void TFormMain::OpenFileScreen(const QString &name)
+{
+    SetFileCommandState(FileCommandState::Open);
+    if (Pellorin && Pellorin->NewFromTemplate)
+        action(QStringLiteral("ActionFileSave"))->setEnabled(false);
+    QAction *compare = action(QStringLiteral("ActionFileCompare"));
+    if (name == kFormFluidTable) {
+        compare->setEnabled(false);
+        compare->setVisible(false);
+    } else {
+        compare->setVisible(true);
+    }
+    setDeviceActiveForm(name);
+}
+
+void TFormMain::ConfigurationRetrieved()
+{
+    if (Session)
+        Session->stopKernelAndWait();
+    m_configLabel->setVisible(true);
+    m_deviceActiveForm = kFormConnection;
+    setFileActiveForm(kFormCfgFiles);
+    SetFileCommandState(FileCommandState::Open);
+    if (Pellorin && Pellorin->NewFromTemplate)
+        action(QStringLiteral("ActionFileSave"))->setEnabled(false);
+    action(QStringLiteral("ActionFileCompare"))->setVisible(true);
+    if (Session)
+        Session->startKernel();
+}
+
+void TFormMain::filesClose()
+{
+    const QString ext = Pellorin ? Pellorin->FileExtension : QString();
+    if (ext == QStringLiteral(".kct") || ext == QStringLiteral(".stf")) {
+        setCfgFileActiveForm(QString());
+        if (m_shownName == kFormCfgFiles) {
+            // the configuration files screen drops its change marks, if it keeps any
+            if (m_shownScreen && m_shownScreen->metaObject()->indexOfMethod("ClearChangeMarks()") >= 0)
+                QMetaObject::invokeMethod(m_shownScreen, "ClearChangeMarks", Qt::DirectConnection);
+            setDeviceActiveForm(kFormConnection);
+        }
+        if (Session)
+            Session->freeConfiguration();
+        m_configLabel->setVisible(false);
+    } else if (ext == QStringLiteral(".fdt")) {
+        if (Session)
+            Session->freeFluidTable();
+        if (ChangedFluids)
+            ChangedFluids->clear();
+        setDeviceActiveForm(kFormConnection);
+    }
+    SetFileCommandState(FileCommandState::Closed);
+}
+
+void TFormMain::filesSave() { sendToScreen(SystemEvent::SaveFile); }
+
+QString TFormMain::SyncSaveAsType(int filterIndex)
+{
+    const QString suffix = FileDialogRules::saveAsDefaultSuffix(filterIndex);
+    if (Pellorin)
+        Pellorin->FileExtension = u'.' + suffix;
+    return suffix;
+}
+
+void TFormMain::filesSaveAs()
+{
+    if (!Pellorin)
+        return;
+    UserPrompt::FileRequest request;
+    request.mode = UserPrompt::FileMode::Save;
+    request.caption = QStringLiteral("Save As");
+    request.folder = Pellorin->UserFolder;
+    request.filter = FileDialogRules::saveAsFilter();
+    request.filterIndex = 1;
+    request.typeChanged = [this](int index) { return SyncSaveAsType(index); };
+    const QString path = UserPrompt::chooseFile(this, request);
+    if (path.isEmpty())
+        return;
+    Pellorin->FileName = path;
+    sendToScreen(SystemEvent::SaveFileAs);
+}
+
+void TFormMain::filesPrint()
+{
+    const QString ext = Pellorin ? Pellorin->FileExtension : QString();
+    if (ext == QStringLiteral(".kct") || ext == QStringLiteral(".stf"))
+        openRegisteredWindow(QStringLiteral("FormSelectReport"), m_report, true);
+    else if (ext == QStringLiteral(".fdt"))
+        sendToScreen(SystemEvent::PrintFile);
+}
+
+void TFormMain::filesCompareTo() { openRegisteredWindow(QStringLiteral("FormCompare"), m_compare, false); }
+
+void TFormMain::filesApply()
+{
+    if (Pellorin)
+        Pellorin->NewFromTemplate = false;
+    setDeviceActiveForm(kFormCfgApply);
+}
+
+void TFormMain::openRegisteredWindow(const QString &name, QPointer<QWidget> &slot, bool modal)
+{
+    delete slot.data();
+    QWidget *w = ScreenRegistry::instance().create(name, nullptr);
+    if (!w) {
+        UserPrompt::information(this, ScreenRegistry::unknownScreenMessage(name));
+        return;
+    }
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setParent(this, Qt::Window);
+    slot = w;
+    if (auto *dialog = qobject_cast<QDialog *>(w); dialog && modal)
+        dialog->exec();
+    else
+        w->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Analysis, Pellorin and Help menus
+
+bool TFormMain::StartDiagnostics(const QString &programFolder, QString *error)
+{
+    const QString program = QDir(programFolder).filePath(diagnosticsProgramName());
+    QProcess process;
+    process.setProgram(program);
+    process.setWorkingDirectory(programFolder);
+    if (!QFileInfo(program).isExecutable() || !process.startDetached()) {
+        if (error)
+            *error = QStringLiteral("Not able to execute Diagnostics program");
+        return false;
+    }
+    return true;
+}
+
+void TFormMain::sigAnalysis()
+{
+    QString error;
+    if (!StartDiagnostics(Pellorin ? Pellorin->ProgramFolder : QDir::currentPath(), &error))
+        UserPrompt::error(this, error);
+}
+
+void TFormMain::showApplicationLog()
+{
+    openRegisteredWindow(QStringLiteral("FormNotification"), m_appLog, false);
+}
+
+void TFormMain::showProperties()
+{
+    delete m_properties.data();
+    auto *w = new TFormProperties(this);
+    m_properties = w;
+    w->show();
+}
+
+void TFormMain::showHelp(int context)
+{
+    if (!m_help)
+        m_help = new TFormHelp(Pellorin ? Pellorin->HelpFolder : QString(), this);
+    static_cast<TFormHelp *>(m_help.data())->showTopic(context);
+    m_help->show();
+    m_help->raise();
+}
+
+void TFormMain::howDoI() { showHelp(HelpTopics::kIndex); }
+
+void TFormMain::homePage()
+{
+    QString address = Pellorin ? Pellorin->setting(kHomePageKey).trimmed() : QString();
+    if (address.isEmpty())
+        address = kDefaultHomePage;
+    const QUrl url = QUrl::fromUserInput(address);
+    if (!url.isValid() || !QDesktopServices::openUrl(url))
+        UserPrompt::information(this, QStringLiteral("The system failed to start your web browser automatically.\n"
+                                                     "You may navigate to %1 by hand.").arg(address));
+}
+
+void TFormMain::showAbout()
+{
+    delete m_about.data();
+    auto *w = new TFormAbout(this);
+    m_about = w;
+    w->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Alarm label
+
+void TFormMain::updateAlarmLook()
+{
+    QPalette p = m_alarmLabel->palette();
+    QColor back, text;
+    switch (m_alarm.look()) {
+    case AlarmLabelState::Look::WhiteOnRed:
+        back = Qt::red;
+        text = Qt::white;
+        break;
+    case AlarmLabelState::Look::RedOnRed:
+        back = Qt::red;
+        text = Qt::red;
+        break;
+    case AlarmLabelState::Look::Maroon:
+        back = QColor(128, 0, 0);
+        text = QColor(128, 0, 0);
+        break;
+    }
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::WindowText, text);
+    m_alarmLabel->setPalette(p);
+}
+
+void TFormMain::raiseAlarm()
+{
+    m_alarm.raise();
+    m_alarmTimer.start();
+}
+
+void TFormMain::clearAlarm() { m_alarm.clear(); }
+
+void TFormMain::alarmTick()
+{
+    const AlarmLabelState::Tick t = m_alarm.tick();
+    if (t.beep)
+        UserPrompt::beep();
+    if (t.stopTimer)
+        m_alarmTimer.stop();
+    updateAlarmLook();
+}
+
+void TFormMain::alarmClicked()
+{
+    if (Session)
+        Session->acknowledgeAlarm();
+    m_alarm.acknowledge();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages and events
+
+bool TFormMain::event(QEvent *e)
+{
+    const int type = static_cast<int>(e->type());
+    auto *message = dynamic_cast<SystemMessage *>(e);
+    switch (type) {
+    case SystemEvent::OpenFileScreen:
+        OpenFileScreen(message ? message->text : QString());
+        return true;
+    case SystemEvent::AlarmRaised:
+        raiseAlarm();
+        return true;
+    case SystemEvent::AlarmCleared:
+        clearAlarm();
+        return true;
+    case SystemEvent::ConfigurationRetrieved:
+        ConfigurationRetrieved();
+        return true;
+    case SystemEvent::CloseDeviceScreen:
+        setDeviceActiveForm(kFormConnection);
+        return true;
+    case SystemEvent::DeviceScreenReady:
+        m_featureBar->setEnabled(true);
+        return true;
+    case SystemEvent::CloseUserAccounts:
+        setSecurityActiveForm(kFormLogin);
+        return true;
+    case SystemEvent::TagNameChanged:
+        m_connectionLabel->setText(QStringLiteral("ONLINE - ") + (Session ? Session->liveTag() : QString()));
+        return true;
+    default:
+        break;
+    }
+    return QMainWindow::event(e);
+}
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_alarmLabel && e->type() == QEvent::MouseButtonPress) {
+        alarmClicked();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TFormMain::closeEvent(QCloseEvent *e)
+{
+    if (!m_shownScreen) {
+        if (Session)
+            Session->stopKernelAndWait();
+        filesClose();
+        e->accept();
+        return;
+    }
+    // the shown screen's own close check (a transfer in progress, for example)
+    QCloseEvent check;
+    QCoreApplication::sendEvent(m_shownScreen, &check);
+    if (!check.isAccepted()) {
+        e->ignore();
+        return;
+    }
+    if (Session)
+        Session->stopKernelAndWait();
+    filesClose();
+    if (m_shownScreen) {
+        m_workLayout->removeWidget(m_shownScreen);
+        delete m_shownScreen.data();
+    }
+    m_shownScreen = nullptr;
+    m_shownName.clear();
+    e->ignore();
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

@@ -1,22 +1,192 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The configurator's main window. Its creation builds the global objects in a fixed order and
-// its destruction frees them in a fixed order; both sequences live in createGlobalObjects() and
-// freeGlobalObjects() so that every subsystem's objects slot into one place.
+// The configurator's main window. It offers the commands, decides which ones the logged-in
+// user and the connection state allow, and shows exactly one screen at a time in its work area,
+// created by name through the ScreenRegistry. Child screens talk back through the system's
+// messages (OpenFileScreen, CloseDeviceScreen, DeviceScreenReady, ...); the main window sends
+// commands such as Save or Connect to the screen it shows.
+//
+// Its creation builds the global objects in a fixed order and its destruction frees them in a
+// fixed order; both sequences live in createGlobalObjects() and freeGlobalObjects() so that
+// every subsystem's objects slot into one place.
 #pragma once
 
+#include "app/core/AlarmLabelState.h"
+#include "app/core/CommandState.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+class DeviceSession;
+class FeatureBar;
+class QAction;
+class QLabel;
+class QMenu;
+class QVBoxLayout;
+class TQnFlatController;
 
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
+    Q_PROPERTY(QString DeviceActiveForm READ DeviceActiveForm WRITE setDeviceActiveForm)
+    Q_PROPERTY(QString SecurityActiveForm READ SecurityActiveForm WRITE setSecurityActiveForm)
+    Q_PROPERTY(QString FileActiveForm READ FileActiveForm WRITE setFileActiveForm)
+    Q_PROPERTY(QString CfgFileActiveForm READ CfgFileActiveForm WRITE setCfgFileActiveForm)
+    Q_PROPERTY(QString MonitorActiveForm READ MonitorActiveForm WRITE setMonitorActiveForm)
+    Q_PROPERTY(QString CalibrationForm READ CalibrationForm WRITE setCalibrationForm)
 public:
+    using FileCommandState = CommandState::FileCommandState;
+
+    /// Feature pages in order.
+    enum Page { PageSecurity = 0, PageNetwork = 1, PageFieldDevice = 2, PageAnalysis = 3 };
+
     explicit TFormMain(QWidget *parent = nullptr);
     ~TFormMain() override;
 
+    /// The main window of the process (null when there is none).
+    static TFormMain *instance();
     /// Names of the steps in the order they ran (creation, then destruction), for diagnostics.
     static QStringList &lifecycleTrace();
+    /// Makes the device side of the command flow; the main window owns what it returns. Without
+    /// a factory the offline stand-in is used. Set before the main window is created.
+    static void setDeviceSessionFactory(std::function<DeviceSession *()> factory);
+
+    // screen-name properties
+    QString DeviceActiveForm() const { return m_deviceActiveForm; }
+    QString SecurityActiveForm() const { return m_securityActiveForm; }
+    QString FileActiveForm() const { return m_fileActiveForm; }
+    QString CfgFileActiveForm() const { return m_cfgFileActiveForm; }
+    QString MonitorActiveForm() const { return m_monitorActiveForm; }
+    QString CalibrationForm() const { return m_calibrationForm; }
+    /// Store; destroy the shown screen; show the name.
+    void setDeviceActiveForm(const QString &name);
+    void setSecurityActiveForm(const QString &name);
+    void setFileActiveForm(const QString &name);
+    /// Store; send ShowConfigItem / ShowMonitorView / ShowCalibrationWizard to the shown screen.
+    void setCfgFileActiveForm(const QString &name);
+    void setMonitorActiveForm(const QString &name);
+    void setCalibrationForm(const QString &name);
+    /// Stores the device screen name without showing anything.
+    void storeDeviceActiveForm(const QString &name) { m_deviceActiveForm = name; }
+
+    // rights and command states
+    void ApplyUserRights(int rights);
+    void EnableFeatureCommands(int rights);
+    void DisableDeviceCommands();
+    void SetFileCommandState(FileCommandState state);
+    FileCommandState fileCommandState() const { return m_fileCommandState; }
+    /// The Save As dialog's file type changed to filter index 1..6: FileExtension follows it.
+    /// Returns the dialog's default extension.
+    QString SyncSaveAsType(int filterIndex);
+
+    // the work area
+    QString shownScreenName() const { return m_shownName; }
+    QWidget *shownScreen() const { return m_shownScreen; }
+
+    // controls other screens reach
+    QAction *action(const QString &name) const;
+    FeatureBar *featureBar() const { return m_featureBar; }
+    QLabel *connectionLabel() const { return m_connectionLabel; }
+    QLabel *alarmLabel() const { return m_alarmLabel; }
+    QLabel *configInMemoryLabel() const { return m_configLabel; }
+    const AlarmLabelState &alarmState() const { return m_alarm; }
+    QTimer *alarmTimer() { return &m_alarmTimer; }
+    TQnFlatController *flatController() const { return m_flat; }
+    QWidget *aboutBox() const { return m_about; }
+    QWidget *propertiesWindow() const { return m_properties; }
+    QWidget *helpWindow() const { return m_help; }
+
+    /// Starts the analysis program from the program folder, not waited for.
+    static bool StartDiagnostics(const QString &programFolder, QString *error = nullptr);
+
+public slots:
+    void logIn();
+    void logOut();
+    void userSettings();
+    void connectDevice();
+    /// Disconnect; `sender` is the action that asked (Log out keeps the device screen name).
+    void disconnectDevice(QAction *sender = nullptr);
+    void deviceCommand(QAction *action);
+    void networkCommand(QAction *action);
+    void filesNew();
+    void filesOpen();
+    void filesClose();
+    void filesSave();
+    void filesSaveAs();
+    void filesPrint();
+    void filesCompareTo();
+    void filesApply();
+    void sigAnalysis();
+    void showApplicationLog();
+    void showProperties();
+    void howDoI();
+    void homePage();
+    void showAbout();
+    /// Opens the help window at a context's topic.
+    void showHelp(int context);
+    /// The main window's steps after New or Open chose a file.
+    void newFile(const QString &path);
+    void openFile(const QString &path);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createGlobalObjects();
     void freeGlobalObjects();
+    void buildActions();
+    void buildMenus();
+    void buildWindow();
+    QAction *makeAction(const QString &name, const QString &caption, const QString &hint = {});
+
+    void pageChanged(int index);
+    void showScreen(const QString &name);
+    void destroyShownScreen();
+    void sendToScreen(int id, const QString &text = {});
+    void OpenFileScreen(const QString &name);
+    void ConfigurationRetrieved();
+    void applyFileCommands(const CommandState::FileCommands &c);
+    CommandState::FileCommands currentFileCommands() const;
+    int currentRights() const;
+    bool liveConfigValid() const;
+    bool configInMemoryShown() const;
+    void raiseAlarm();
+    void clearAlarm();
+    void alarmTick();
+    void alarmClicked();
+    void updateAlarmLook();
+    void openRegisteredWindow(const QString &name, QPointer<QWidget> &slot, bool modal);
+
+    QString m_deviceActiveForm;
+    QString m_securityActiveForm;
+    QString m_fileActiveForm;
+    QString m_cfgFileActiveForm;
+    QString m_monitorActiveForm;
+    QString m_calibrationForm;
+    FileCommandState m_fileCommandState = FileCommandState::None;
+
+    QString m_shownName;
+    QPointer<QWidget> m_shownScreen;
+    QWidget *m_workArea = nullptr;
+    QVBoxLayout *m_workLayout = nullptr;
+    FeatureBar *m_featureBar = nullptr;
+    QLabel *m_connectionLabel = nullptr;
+    QLabel *m_alarmLabel = nullptr;
+    QLabel *m_configLabel = nullptr;
+    QMenu *m_filesMenu = nullptr;
+    TQnFlatController *m_flat = nullptr;
+    AlarmLabelState m_alarm;
+    QTimer m_alarmTimer;
+    bool m_firstShow = true;
+    QPointer<QWidget> m_about;
+    QPointer<QWidget> m_properties;
+    QPointer<QWidget> m_appLog;
+    QPointer<QWidget> m_compare;
+    QPointer<QWidget> m_help;
+    QPointer<QWidget> m_report;
 };

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The configurator: splash screen, then the main window, then the message loop.
+// The configurator: screens registered, splash screen, then the main window, then the message
+// loop. Screens of other libraries are registered here as their libraries join the program.
+#include "app/AppScreens.h"
 #include "app/TFormMain.h"
 #include "app/TFormSplash.h"
 
@@ -9,6 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellorin XP"));
+    RegisterAppScreens();
     {
         auto *splash = new TFormSplash;
         splash->exec();

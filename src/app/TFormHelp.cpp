@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/TFormHelp.h"
+
+#include "app/core/HelpTopics.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TFormHelp::TFormHelp(const QString &helpFolder, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_folder(helpFolder)
+{
+    setObjectName(QStringLiteral("FormHelp"));
+    setWindowTitle(QStringLiteral("Pellorin XP Help"));
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    auto *contents = new QPushButton(QStringLiteral("Contents"), this);
+    auto *back = new QPushButton(QStringLiteral("Back"), this);
+    row->addWidget(contents);
+    row->addWidget(back);
+    row->addStretch(1);
+    layout->addLayout(row);
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("HelpText"));
+    m_browser->setSearchPaths({helpFolder});
+    m_browser->setOpenExternalLinks(true);
+    layout->addWidget(m_browser, 1);
+    connect(contents, &QPushButton::clicked, this, [this] { showTopic(HelpTopics::kIndex); });
+    connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+    resize(640, 520);
+}
+
+bool TFormHelp::showTopic(int context)
+{
+    const QString path = HelpTopics::topicPath(m_folder, context);
+    if (path.isEmpty()) {
+        m_browser->setPlainText(QStringLiteral("The help topics are not installed in \"%1\".").arg(m_folder));
+        return false;
+    }
+    m_browser->setSource(QUrl::fromLocalFile(path));
+    return true;
+}
+
+QString TFormHelp::currentTopic() const { return m_browser->source().toLocalFile(); }

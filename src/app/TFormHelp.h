@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The help window: the HTML topics of the help folder, opened by context number, with the
+// index as contents; links between topics are followed inside the window.
+#pragma once
+
+#include <QWidget>
+
+class QTextBrowser;
+
+class TFormHelp : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormHelp(const QString &helpFolder, QWidget *parent = nullptr);
+
+    /// Shows the context's topic (the index when it has none). False when the folder has
+    /// neither; the window then says so.
+    bool showTopic(int context);
+    QTextBrowser *browser() const { return m_browser; }
+    QString currentTopic() const;
+
+private:
+    QString m_folder;
+    QTextBrowser *m_browser;
+};

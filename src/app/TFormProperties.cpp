@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/TFormProperties.h"
+
+#include "app/UserPrompt.h"
+#include "app/core/ComPortMap.h"
+#include "app/core/FileDialogRules.h"
+#include "foundation/Globals.h"
+#include "foundation/TqnPellorin.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSerialPortInfo>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+/// Bounds of the online refresh rate, in ms.
+constexpr int kMinRefreshMs = 250;
+constexpr int kMaxRefreshMs = 5000;
+} // namespace
+
+TFormProperties::TFormProperties(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FormProperties"));
+    setWindowTitle(QStringLiteral("Properties"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(this);
+    m_pages = new QTabWidget(this);
+    layout->addWidget(m_pages);
+
+    // Active Device
+    auto *device = new QWidget(m_pages);
+    auto *deviceForm = new QFormLayout(device);
+    auto *rateRow = new QHBoxLayout;
+    m_refresh = new QSpinBox(device);
+    m_refresh->setObjectName(QStringLiteral("RefreshRate"));
+    m_refresh->setRange(kMinRefreshMs, kMaxRefreshMs);
+    m_refresh->setSingleStep(1);
+    m_refresh->setToolTip(QStringLiteral("How fast dynamic screens will update when connected to a device."));
+    if (Pellorin)
+        m_refresh->setValue(Pellorin->RefreshRate);
+    rateRow->addWidget(m_refresh);
+    rateRow->addWidget(new QLabel(QStringLiteral("milliseconds"), device));
+    rateRow->addStretch(1);
+    deviceForm->addRow(QStringLiteral("Online refresh rate"), rateRow);
+    m_pages->addTab(device, QStringLiteral("Active Device"));
+    connect(m_refresh, &QSpinBox::valueChanged, this, [](int value) {
+        if (Pellorin)
+            Pellorin->RefreshRate = static_cast<qint16>(value);
+    });
+    m_refresh->installEventFilter(this);
+
+    // Directories and Files
+    auto *files = new QWidget(m_pages);
+    auto *filesForm = new QFormLayout(files);
+    auto *fluidRow = new QHBoxLayout;
+    m_fluidTable = new QLineEdit(files);
+    m_fluidTable->setObjectName(QStringLiteral("FluidTable"));
+    m_fluidTable->setReadOnly(true);
+    if (Pellorin)
+        m_fluidTable->setText(Pellorin->ActiveFluidTableName);
+    m_browse = new QToolButton(files);
+    m_browse->setObjectName(QStringLiteral("BrowseFluidTable"));
+    m_browse->setText(QStringLiteral("..."));
+    fluidRow->addWidget(m_fluidTable, 1);
+    fluidRow->addWidget(m_browse);
+    filesForm->addRow(QStringLiteral("Fluid Table Location"), fluidRow);
+    m_pages->addTab(files, QStringLiteral("Directories and Files"));
+    connect(m_browse, &QToolButton::clicked, this, &TFormProperties::browseFluidTable);
+
+    // Serial Ports
+    auto *ports = new QWidget(m_pages);
+    auto *portsForm = new QFormLayout(ports);
+    portsForm->addRow(new QLabel(QStringLiteral("Device used for each communication port. "
+                                                "Leave a port empty to use the system's own name."), ports));
+    QStringList available;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        available << info.systemLocation();
+    available.sort();
+    for (int n = ComPortMap::kFirstPort; n <= ComPortMap::kLastPort; ++n) {
+        auto *box = new QComboBox(ports);
+        box->setObjectName(QStringLiteral("Port%1").arg(n));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItem(QString());
+        box->addItems(available);
+        const QString mapped = Pellorin ? ComPortMap::mappedPath(*Pellorin, n) : QString();
+        box->setCurrentText(mapped);
+        box->lineEdit()->setPlaceholderText(ComPortMap::defaultDevicePath(n));
+        connect(box, &QComboBox::activated, this, [this, n, box] { setPortPath(n, box->currentText()); });
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, n, box] {
+            if (Pellorin && ComPortMap::mappedPath(*Pellorin, n) != box->currentText().trimmed())
+                setPortPath(n, box->currentText());
+        });
+        portsForm->addRow(ComPortMap::portName(n), box);
+        m_ports << box;
+    }
+    m_pages->addTab(ports, QStringLiteral("Serial Ports"));
+}
+
+QComboBox *TFormProperties::portBox(int n) const
+{
+    const int i = n - ComPortMap::kFirstPort;
+    return i >= 0 && i < m_ports.size() ? m_ports[i] : nullptr;
+}
+
+bool TFormProperties::saveSettings()
+{
+    if (!Pellorin)
+        return false;
+    QString error;
+    if (!Pellorin->SaveSettings(&error)) {
+        UserPrompt::error(this, error);
+        return false;
+    }
+    return true;
+}
+
+bool TFormProperties::eventFilter(QObject *watched, QEvent *event)
+{
+    // leaving the refresh-rate box saves the settings
+    if (watched == m_refresh && event->type() == QEvent::FocusOut)
+        saveSettings();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormProperties::browseFluidTable()
+{
+    UserPrompt::FileRequest request;
+    request.mode = UserPrompt::FileMode::Open;
+    request.caption = QStringLiteral("Select Fluid Table");
+    request.folder = Pellorin ? (Pellorin->ActiveFluidTableName.isEmpty() ? Pellorin->UserFolder
+                                                                          : QFileInfo(Pellorin->ActiveFluidTableName).path())
+                              : QString();
+    request.filter = FileDialogRules::fluidTableFilter();
+    const QString path = UserPrompt::chooseFile(this, request);
+    if (!path.isEmpty())
+        setFluidTable(path);
+}
+
+void TFormProperties::setFluidTable(const QString &path)
+{
+    if (!Pellorin)
+        return;
+    Pellorin->ActiveFluidTableName = path;
+    m_fluidTable->setText(path);
+    saveSettings();
+}
+
+void TFormProperties::setPortPath(int n, const QString &path)
+{
+    if (!Pellorin || n < ComPortMap::kFirstPort || n > ComPortMap::kLastPort)
+        return;
+    ComPortMap::setMappedPath(*Pellorin, n, path);
+    if (QComboBox *box = portBox(n); box && box->currentText() != path.trimmed())
+        box->setCurrentText(path.trimmed());
+    saveSettings();
+}

@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/core/TqnSecurity.h"
+
+#include "app/core/UserRights.h"
+#include "foundation/Globals.h"
+#include "foundation/TextFile.h"
+#include "foundation/TqnNotificationLog.h"
+#include "foundation/TqnPellorin.h"
+#include "foundation/UnitCommon.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sodium.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+const QString kUserListFile = QStringLiteral("userlist.pwd");
+const QString kHashPrefix = QStringLiteral("$argon2id$");
+
+TqnSecurity::HashCost g_hashCost = TqnSecurity::HashCost::Interactive;
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+void setFileHidden(const QString &path, bool hidden)
+{
+#ifdef Q_OS_WIN
+    const std::wstring native = QFileInfo(path).absoluteFilePath().replace(u'/', u'\\').toStdWString();
+    DWORD attributes = GetFileAttributesW(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    attributes = hidden ? (attributes | FILE_ATTRIBUTE_HIDDEN) : (attributes & ~FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesW(native.c_str(), attributes);
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(hidden);
+#endif
+}
+} // namespace
+
+void TqnSecurity::setHashCost(HashCost cost) { g_hashCost = cost; }
+TqnSecurity::HashCost TqnSecurity::hashCost() { return g_hashCost; }
+
+TqnSecurity::TqnSecurity()
+    : TqnSecurity(Pellorin ? Pellorin->ProgramFolder + kUserListFile : kUserListFile,
+                  [] {
+                      const QString setting = Pellorin ? Pellorin->setting(defaultPasswordKey()) : QString();
+                      return setting.isEmpty() ? builtInDefaultPassword() : setting;
+                  }())
+{
+}
+
+TqnSecurity::TqnSecurity(const QString &path, const QString &defaultPassword)
+    : m_path(path), m_defaultPassword(defaultPassword)
+{
+    sodiumReady();
+    if (!QFileInfo::exists(path)) {
+        // First start: the Administrator account with the default password, hashed.
+        if (m_defaultPassword.isEmpty()) {
+            m_loadError = QStringLiteral("The user list \"%1\" does not exist and no default "
+                                         "Administrator password is set.").arg(path);
+            return;
+        }
+        Users << administratorName() + u',' + QString::number(UserRights::kAll) + u','
+                + HashPassword(m_defaultPassword);
+        if (!Save())
+            m_loadError = m_saveError;
+        return;
+    }
+    TextFile::readLines(path, Users, &m_loadError);
+}
+
+QString TqnSecurity::nameOf(const QString &line) { return line.section(u',', 0, 0); }
+QString TqnSecurity::rightsOf(const QString &line) { return line.section(u',', 1, 1); }
+
+QString TqnSecurity::passwordFieldOf(const QString &line)
+{
+    const qsizetype first = line.indexOf(u',');
+    if (first < 0)
+        return {};
+    const qsizetype second = line.indexOf(u',', first + 1);
+    if (second < 0)
+        return {};
+    return line.mid(second + 1);
+}
+
+int TqnSecurity::findLine(const QString &name) const
+{
+    for (int i = 0; i < Users.size(); ++i) {
+        if (Users[i].contains(u',') && nameOf(Users[i]) == name)
+            return i;
+    }
+    return -1;
+}
+
+void TqnSecurity::GetUserNames(QStringList &list) const
+{
+    for (const QString &line : Users) {
+        if (line.contains(u','))
+            list << nameOf(line);
+    }
+}
+
+QList<QPair<QString, QString>> TqnSecurity::accountList() const
+{
+    QList<QPair<QString, QString>> out;
+    for (const QString &line : Users) {
+        if (line.contains(u','))
+            out.append({nameOf(line), rightsOf(line)});
+    }
+    return out;
+}
+
+QString TqnSecurity::Scramble(const QString &text)
+{
+    QString out = text;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = QChar(static_cast<char16_t>(text[i].unicode() ^ static_cast<char16_t>(n - i)));
+    return out;
+}
+
+bool TqnSecurity::IsHashField(const QString &field) { return field.startsWith(kHashPrefix); }
+
+QString TqnSecurity::HashPassword(const QString &password)
+{
+    if (!sodiumReady())
+        return {};
+    const QByteArray bytes = password.toUtf8();
+    const bool minimum = g_hashCost == HashCost::Minimum;
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str_alg(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
+                              minimum ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              minimum ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                              crypto_pwhash_ALG_ARGON2ID13)
+        != 0)
+        return {};
+    return QString::fromLatin1(out);
+}
+
+bool TqnSecurity::fieldMatches(const QString &field, const QString &password)
+{
+    if (IsHashField(field)) {
+        if (!sodiumReady())
+            return false;
+        const QByteArray hash = field.toLatin1();
+        const QByteArray bytes = password.toUtf8();
+        return crypto_pwhash_str_verify(hash.constData(), bytes.constData(),
+                                        static_cast<unsigned long long>(bytes.size()))
+            == 0;
+    }
+    // older scrambled field: same length as the password
+    return Scramble(field) == password;
+}
+
+bool TqnSecurity::CheckPassword(const QString &name, const QString &password) const
+{
+    const int i = findLine(name);
+    return i >= 0 && fieldMatches(passwordFieldOf(Users[i]), password);
+}
+
+bool TqnSecurity::AdministratorHasDefaultPassword() const
+{
+    return !m_defaultPassword.isEmpty() && CheckPassword(administratorName(), m_defaultPassword);
+}
+
+void TqnSecurity::logFailure(const QString &name) const
+{
+    if (!NotificationLog)
+        return;
+    // The entry's key names the user; the log keeps the time of the first and latest failure.
+    QString safeName = TextFile::oneLine(name);
+    safeName.replace(u'=', u'_');
+    NotificationLog->AddEntry(QStringLiteral("Failed log-in for user \"%1\"").arg(safeName));
+}
+
+bool TqnSecurity::Login(const QString &name, const QString &password)
+{
+    const int i = findLine(name);
+    if (i < 0) {
+        logFailure(name);
+        return false;
+    }
+    if (!fieldMatches(passwordFieldOf(Users[i]), password)) {
+        Rights = 0;
+        logFailure(name);
+        return false;
+    }
+    CurrentUser = name;
+    Rights = static_cast<qint16>(SafeStrToInt(rightsOf(Users[i])));
+    return true;
+}
+
+bool TqnSecurity::acceptableField(const QString &text)
+{
+    return !text.contains(u',') && !text.contains(u'\r') && !text.contains(u'\n');
+}
+
+bool TqnSecurity::AddAccount(const QString &name, const QString &rightsText, const QString &password)
+{
+    m_saveError.clear();
+    if (name.isEmpty() || !acceptableField(name) || !acceptableField(rightsText) || findLine(name) >= 0)
+        return false;
+    const QString hash = HashPassword(password);
+    if (hash.isEmpty()) {
+        m_saveError = QStringLiteral("The password could not be hashed.");
+        return false;
+    }
+    Users << name + u',' + rightsText + u',' + hash;
+    return Save();
+}
+
+bool TqnSecurity::DeleteAccount(const QString &name)
+{
+    m_saveError.clear();
+    if (name == CurrentUser)
+        return false;
+    const int i = findLine(name);
+    if (i < 0)
+        return false;
+    Users.removeAt(i);
+    return Save();
+}
+
+bool TqnSecurity::ChangeAccount(const QString &name, const QString &rightsText, const QString &password)
+{
+    m_saveError.clear();
+    const int i = findLine(name);
+    if (i < 0 || !acceptableField(rightsText))
+        return i < 0;
+    const QString hash = HashPassword(password);
+    if (hash.isEmpty()) {
+        m_saveError = QStringLiteral("The password could not be hashed.");
+        return false;
+    }
+    Users[i] = name + u',' + rightsText + u',' + hash;
+    return Save();
+}
+
+bool TqnSecurity::ChangeRights(const QString &name, const QString &rightsText)
+{
+    m_saveError.clear();
+    const int i = findLine(name);
+    if (i < 0 || !acceptableField(rightsText))
+        return i < 0;
+    Users[i] = name + u',' + rightsText + u',' + passwordFieldOf(Users[i]);
+    return Save();
+}
+
+bool TqnSecurity::Save()
+{
+    m_saveError.clear();
+    // Older scrambled fields are reversible: store them as hashes from now on.
+    for (QString &line : Users) {
+        if (!line.contains(u','))
+            continue;
+        const QString field = passwordFieldOf(line);
+        if (IsHashField(field) || line.count(u',') < 2)
+            continue;
+        const QString hash = HashPassword(Scramble(field));
+        if (hash.isEmpty()) {
+            m_saveError = QStringLiteral("The password could not be hashed.");
+            return false;
+        }
+        line = nameOf(line) + u',' + rightsOf(line) + u',' + hash;
+    }
+    QByteArray bytes;
+    for (const QString &line : Users)
+        bytes += TextFile::encode(line) + "\r\n";
+    setFileHidden(m_path, false);
+    // Written to a temporary file that is private to its owner before it replaces the list, so
+    // the list is never readable by others, not even for a moment (hidden too on Windows).
+    const auto privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QSaveFile f(m_path);
+    bool ok = f.open(QIODevice::WriteOnly);
+    if (ok) {
+        f.setPermissions(privateFile);
+        ok = f.write(bytes) == bytes.size() && f.commit();
+        if (!ok)
+            f.cancelWriting();
+    }
+    if (!ok)
+        m_saveError = QStringLiteral("Cannot write the user list \"%1\". %2").arg(m_path, f.errorString());
+    QFile::setPermissions(m_path, privateFile);
+    setFileHidden(m_path, true);
+    return ok;
+}

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The configurator's user accounts: the user list "userlist.pwd" in the program folder, log-in
+// and the rights word of the logged-in user.
+//
+// One account per line: name, ",", rights word in decimal, ",", password field. The password
+// field is everything after the second comma. It holds a salted Argon2id hash written by
+// libsodium's crypto_pwhash_str ("$argon2id$..."; the hash itself holds commas). Lines of the
+// older form carry the password scrambled (character i XOR (n - i), n its length); such lines
+// still log in and are stored as hashes at the next save, so no reversible password survives
+// a save. The file is written atomically and kept private to its owner (0600; hidden on
+// Windows).
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class TqnSecurity
+{
+public:
+    /// Strength of new hashes. `Interactive` is libsodium's interactive level (64 MiB, 2 passes)
+    /// and the one the program uses; `Minimum` exists so tests that hash many times stay quick.
+    enum class HashCost { Interactive, Minimum };
+
+    /// Loads ProgramFolder + "userlist.pwd" of the context.
+    TqnSecurity();
+    /// Loads the given user list. A missing file is created with the single account
+    /// "Administrator" (all rights) whose password is `defaultPassword`, hashed. An unreadable
+    /// file leaves Users empty and sets loadError(); it is never overwritten by the creation.
+    explicit TqnSecurity(const QString &path, const QString &defaultPassword = {});
+
+    QString CurrentUser;
+    QStringList Users;
+    qint16 Rights = 0;
+
+    /// Appends every user name, in file order.
+    void GetUserNames(QStringList &list) const;
+    /// Name and stored rights text of every account, in file order (the account list's rows).
+    QList<QPair<QString, QString>> accountList() const;
+
+    /// True and CurrentUser/Rights set when the first line of `name` holds `password`. A wrong
+    /// password for a known name sets Rights to 0 and answers false (CurrentUser stays). An
+    /// unknown name answers false and changes nothing. Every failure is written to the
+    /// operations log with the name and the time (never the password).
+    bool Login(const QString &name, const QString &password);
+
+    /// False when a line already has the name, or the name or rights text cannot be stored
+    /// (empty name; a comma or line break in either). Otherwise appends the account with the
+    /// password hashed, saves and answers true. A failed save answers false with the reason in
+    /// saveError(); the account then stays in memory.
+    bool AddAccount(const QString &name, const QString &rightsText, const QString &password);
+    /// False when `name` is CurrentUser or no line has it; otherwise deletes its first line and
+    /// saves (false with saveError() when the save fails).
+    bool DeleteAccount(const QString &name);
+    /// Replaces the first line of `name` with the new rights and the password hashed, and saves.
+    /// No such line: nothing happens and the answer is true. False only when the save fails.
+    bool ChangeAccount(const QString &name, const QString &rightsText, const QString &password);
+    /// As ChangeAccount, but keeps the stored password field.
+    bool ChangeRights(const QString &name, const QString &rightsText);
+
+    /// Writes Users to the file atomically with permissions 0600, rewriting older scrambled
+    /// password fields as hashes first. False with the reason in saveError() when it fails.
+    bool Save();
+
+    /// True when the first line of `name` holds `password` (no state changes, nothing logged).
+    bool CheckPassword(const QString &name, const QString &password) const;
+    /// True while the Administrator account still has the default password.
+    bool AdministratorHasDefaultPassword() const;
+    const QString &defaultPassword() const { return m_defaultPassword; }
+
+    const QString &path() const { return m_path; }
+    const QString &loadError() const { return m_loadError; }
+    const QString &saveError() const { return m_saveError; }
+
+    /// The older reversible scrambling (its own inverse): character i XOR (n - i).
+    static QString Scramble(const QString &text);
+    /// A salted hash of the password in libsodium's string form; empty if hashing fails.
+    static QString HashPassword(const QString &password);
+    /// True when the stored field is a hash of libsodium's string form.
+    static bool IsHashField(const QString &field);
+    /// Name of the Administrator account, which cannot be deleted.
+    static QString administratorName() { return QStringLiteral("Administrator"); }
+    /// Key of the setting that holds the Administrator's default password.
+    static QString defaultPasswordKey() { return QStringLiteral("AdministratorDefaultPassword"); }
+    /// The default password used when the settings file names none.
+    static QString builtInDefaultPassword() { return QStringLiteral("p"); }
+
+    static void setHashCost(HashCost cost);
+    static HashCost hashCost();
+
+private:
+    int findLine(const QString &name) const;
+    static QString nameOf(const QString &line);
+    static QString rightsOf(const QString &line);
+    static QString passwordFieldOf(const QString &line);
+    static bool fieldMatches(const QString &field, const QString &password);
+    static bool acceptableField(const QString &text);
+    void logFailure(const QString &name) const;
+
+    QString m_path;
+    QString m_defaultPassword;
+    QString m_loadError;
+    QString m_saveError;
+};
