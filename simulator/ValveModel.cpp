@@ -197,9 +197,11 @@ void ValveModel::step(double seconds)
     while (seconds > 1e-9) {
         const double dt = std::min(seconds, kMaxStepS);
         stepOnce(dt);
+        // The controller of the next step sees the values of this one, as in the device's
+        // own measurement cycle.
+        publish();
         seconds -= dt;
     }
-    publish();
 }
 
 void ValveModel::stepOnce(double dt)
