@@ -79,8 +79,13 @@ QByteArray InProcessLink::read(qint64 maxBytes)
 bool InProcessLink::waitForReadyRead(int msecs)
 {
     const qint64 before = bytesAvailable();
-    if (m_pending.isEmpty())
+    if (m_pending.isEmpty()) {
+        // Nothing is on its way: a silent device. Wait as a real line would, so that callers
+        // waiting for a response time-out do not spin.
+        if (before == 0 && msecs > 0)
+            QThread::msleep(static_cast<unsigned long>(msecs));
         return before > 0;
+    }
     // Sleep until the next block is due, but never past the caller's limit.
     const qint64 wait = m_pending.first().dueMs - m_clock.elapsed();
     if (wait > msecs) {

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "comms/QSerialLink.h"
+
+#include <QSerialPort>
+
+namespace {
+/// Extra time allowed for a block to leave, in ms, beyond its time on the wire.
+constexpr int kWriteMarginMs = 500;
+/// Line error code for a failed read of the port.
+constexpr int kLineErrorIo = 8;
+} // namespace
+
+struct QSerialLink::Private
+{
+    QSerialPort port;
+    qint32 baud = 9600;
+    int lineError = 0;
+    QString error;
+};
+
+QSerialLink::QSerialLink(const QString &portName)
+    : d(std::make_unique<Private>())
+{
+    d->port.setPortName(portName);
+    QObject::connect(&d->port, &QSerialPort::errorOccurred, &d->port,
+                     [this](QSerialPort::SerialPortError e) {
+                         switch (e) {
+                         case QSerialPort::NoError:
+                         case QSerialPort::TimeoutError: // a wait that ended, not a failure
+                             return;
+                         case QSerialPort::ReadError:
+                             d->lineError = kLineErrorIo;
+                             break;
+                         case QSerialPort::ResourceError:
+                             // the device went away: nothing more can be read or written
+                             d->error = d->port.errorString();
+                             if (d->port.isOpen())
+                                 d->port.close();
+                             break;
+                         default:
+                             d->error = d->port.errorString();
+                             break;
+                         }
+                         d->port.clearError();
+                     },
+                     Qt::DirectConnection);
+}
+
+QSerialLink::~QSerialLink() = default;
+
+QString QSerialLink::portName() const { return d->port.portName(); }
+
+void QSerialLink::setPortName(const QString &portName) { d->port.setPortName(portName); }
+
+bool QSerialLink::open(qint32 baud, LinkParity parity, int stopBits)
+{
+    if (d->port.isOpen())
+        d->port.close();
+    d->error.clear();
+    d->lineError = 0;
+    d->baud = baud > 0 ? baud : 9600;
+    d->port.setBaudRate(d->baud);
+    d->port.setDataBits(QSerialPort::Data8);
+    d->port.setParity(parity == LinkParity::Odd    ? QSerialPort::OddParity
+                      : parity == LinkParity::Even ? QSerialPort::EvenParity
+                                                   : QSerialPort::NoParity);
+    d->port.setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    d->port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!d->port.open(QIODevice::ReadWrite)) {
+        d->error = QStringLiteral("Cannot open %1: %2").arg(d->port.portName(), d->port.errorString());
+        d->port.clearError();
+        return false;
+    }
+    return true;
+}
+
+void QSerialLink::close()
+{
+    if (d->port.isOpen())
+        d->port.close();
+}
+
+bool QSerialLink::isOpen() const { return d->port.isOpen(); }
+
+void QSerialLink::flush()
+{
+    if (d->port.isOpen())
+        d->port.clear(QSerialPort::AllDirections);
+}
+
+bool QSerialLink::write(const QByteArray &block)
+{
+    if (!d->port.isOpen()) {
+        if (d->error.isEmpty())
+            d->error = QStringLiteral("Port %1 is not open").arg(d->port.portName());
+        return false;
+    }
+    if (d->port.write(block) != block.size()) {
+        d->error = d->port.errorString();
+        return false;
+    }
+    // time on the wire: 11 bit times per byte (start, 8 data, parity or second stop, stop)
+    const qint64 wireMs = block.size() * 11LL * 1000 / d->baud;
+    const int limit = static_cast<int>(wireMs) + kWriteMarginMs;
+    while (d->port.bytesToWrite() > 0) {
+        if (!d->port.waitForBytesWritten(limit)) {
+            d->error = QStringLiteral("Write to %1 did not complete").arg(d->port.portName());
+            return false;
+        }
+    }
+    return true;
+}
+
+qint64 QSerialLink::bytesAvailable() const
+{
+    return d->port.isOpen() ? d->port.bytesAvailable() : 0;
+}
+
+QByteArray QSerialLink::read(qint64 maxBytes)
+{
+    if (!d->port.isOpen())
+        return {};
+    return d->port.read(maxBytes);
+}
+
+bool QSerialLink::waitForReadyRead(int msecs)
+{
+    if (!d->port.isOpen())
+        return false;
+    return d->port.waitForReadyRead(std::max(0, msecs)) || d->port.bytesAvailable() > 0;
+}
+
+int QSerialLink::takeLineError()
+{
+    const int e = d->lineError;
+    d->lineError = 0;
+    return e;
+}
+
+QString QSerialLink::errorString() const { return d->error; }
