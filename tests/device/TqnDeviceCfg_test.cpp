@@ -1,20 +1,169 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Loading, merging and saving configuration tables.
 #include "device/TqnDeviceCfg.h"
 
 #include "InstallTree.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
-TEST(TqnDeviceCfg, LoadsShippedTemplateWithItsDefinition)
+namespace {
+
+class TqnDeviceCfgTest : public ::testing::Test
 {
+protected:
+    TqnDeviceCfg makeCfg(const QString &tableRelative)
+    {
+        TqnDeviceCfg cfg(QString{});
+        cfg.SetFolders(tree.path(QStringLiteral("Definitions/")),
+                       tree.path(QStringLiteral("Templates/Standard/")));
+        cfg.TableFile = tree.path(tableRelative);
+        return cfg;
+    }
+    // A small definition "Mini <version>r" with registers 0, 600, 704.
+    void writeMiniDefinition(const QString &version)
+    {
+        tree.writeFile(QStringLiteral("Definitions/Mini ") + version + u'r',
+                       QStringLiteral("0\tSTATUS\tROW02\tBits\tStatus\n"
+                                      "600\tVER_NUM\tROS16\tText\tVersion\n"
+                                      "704\tDEVICE_TYPE\tROS16\tText\tModel\n"));
+    }
     InstallTree tree;
-    TqnDeviceCfg cfg(tree.path(QStringLiteral("Bin/LabelFile.TXT")));
-    cfg.SetFolders(tree.path(QStringLiteral("Definitions/")),
-                   tree.path(QStringLiteral("Templates/Standard/")));
+};
+
+} // namespace
+
+TEST_F(TqnDeviceCfgTest, LoadsEveryShippedTemplate)
+{
+    TqnDeviceCfg cfg = makeCfg({});
     ASSERT_GT(cfg.LoadStandardTemplate(QStringLiteral("Nemorak 3"), QStringLiteral("03.20")), 0)
         << cfg.lastError().toStdString();
     EXPECT_TRUE(cfg.DefinitionLoaded);
     EXPECT_EQ(cfg.Model, QStringLiteral("Nemorak 3"));
     EXPECT_EQ(cfg.Version, QStringLiteral("03.20"));
-    EXPECT_GE(cfg.FindRegister(QStringLiteral("TAG_NO")), 0);
+    EXPECT_EQ(cfg.FindRegister(QStringLiteral("TAG_NO")), 1266);
+    EXPECT_EQ(cfg.GetNameOf(1266), QStringLiteral("TAG_NO"));
+}
+
+TEST_F(TqnDeviceCfgTest, OldVersionBecomes0021AndC151Stays)
+{
+    struct Case { const char *stored; const char *version; };
+    for (const Case c : {Case{"0.2", "00.21"}, Case{"garbage", "00.21"}, Case{"c1.51", "c1.51"},
+                         Case{"01.02", "01.02"}}) {
+        SCOPED_TRACE(c.stored);
+        writeMiniDefinition(QString::fromLatin1(c.version));
+        tree.writeFile(QStringLiteral("User/t.kct"),
+                       QStringLiteral("0\t0\n600\t") + QString::fromLatin1(c.stored)
+                           + QStringLiteral("\n704\tMini\n"));
+        TqnDeviceCfg cfg = makeCfg(QStringLiteral("User/t.kct"));
+        EXPECT_EQ(cfg.LoadTable(), 3);
+        EXPECT_EQ(cfg.Version, QString::fromLatin1(c.version));
+        EXPECT_TRUE(cfg.DefinitionFile.endsWith(QStringLiteral("Mini ") + QString::fromLatin1(c.version) + u'r'));
+        EXPECT_EQ(cfg.GetValueOf(600), QString::fromLatin1(c.stored)) << "the table keeps its own text";
+    }
+}
+
+TEST_F(TqnDeviceCfgTest, IdentityFromNewRegistersWhenListed)
+{
+    writeMiniDefinition(QStringLiteral("00.21"));
+    // 1250 and 1354 listed: they name the definition ("Mini 0.2" -> "Mini 00.21").
+    tree.writeFile(QStringLiteral("User/a.kct"),
+                   QStringLiteral("0\t0\n600\t09.99\n704\tOther\n1250\t0.2\n1354\tMini\n"));
+    TqnDeviceCfg cfg = makeCfg(QStringLiteral("User/a.kct"));
+    cfg.LoadTable();
+    EXPECT_EQ(cfg.Model, QStringLiteral("Mini"));
+    EXPECT_EQ(cfg.Version, QStringLiteral("00.21"));
+    EXPECT_TRUE(cfg.DefinitionLoaded);
+    // Without them: 600 and 704.
+    tree.writeFile(QStringLiteral("User/b.kct"), QStringLiteral("0\t0\n600\t0.1\n704\tMini\n"));
+    TqnDeviceCfg older = makeCfg(QStringLiteral("User/b.kct"));
+    EXPECT_EQ(older.LoadTable(), 3);
+    EXPECT_EQ(older.Model, QStringLiteral("Mini"));
+}
+
+TEST_F(TqnDeviceCfgTest, CommaFormKeepsSecondComma)
+{
+    writeMiniDefinition(QStringLiteral("01.02"));
+    tree.writeFile(QStringLiteral("User/c.kct"),
+                   QStringLiteral("0,5\n600,01.02\n704,Mini\n"));
+    TqnDeviceCfg cfg = makeCfg(QStringLiteral("User/c.kct"));
+    ASSERT_EQ(cfg.LoadTable(), 3);
+    EXPECT_EQ(cfg.GetValueOf(0), QStringLiteral("5"));
+    EXPECT_EQ(cfg.GetNameOf(704), QStringLiteral("DEVICE_TYPE"));
+    // A second comma stays in the value.
+    tree.writeFile(QStringLiteral("User/d.kct"), QStringLiteral("0,1,5\n600,01.02\n704,Mini\n"));
+    TqnDeviceCfg two = makeCfg(QStringLiteral("User/d.kct"));
+    ASSERT_EQ(two.LoadTable(), 3);
+    EXPECT_EQ(two.GetValueOf(0), QStringLiteral("1,5"));
+}
+
+TEST_F(TqnDeviceCfgTest, MissingDefinitionRegisterLeavesTableAsBefore)
+{
+    writeMiniDefinition(QStringLiteral("01.02"));
+    TqnDeviceCfg cfg = makeCfg(QStringLiteral("User/good.kct"));
+    tree.writeFile(QStringLiteral("User/good.kct"), QStringLiteral("0\t7\n600\t01.02\n704\tMini\n"));
+    ASSERT_EQ(cfg.LoadTable(), 3);
+    const QStringList before = cfg.Lines;
+    // Register 0 is missing: the load fails, names the register and leaves everything as it was.
+    tree.writeFile(QStringLiteral("User/bad.kct"), QStringLiteral("600\t01.02\n704\tMini\n"));
+    cfg.TableFile = tree.path(QStringLiteral("User/bad.kct"));
+    EXPECT_EQ(cfg.LoadTable(), 0);
+    EXPECT_TRUE(cfg.lastError().contains(QStringLiteral("Register 0 ")));
+    EXPECT_EQ(cfg.Lines, before);
+    EXPECT_EQ(cfg.ValueColumn, 1);
+    EXPECT_TRUE(cfg.DefinitionLoaded);
+    EXPECT_EQ(cfg.Version, QStringLiteral("01.02"));
+}
+
+TEST_F(TqnDeviceCfgTest, MissingFilesAnswerZero)
+{
+    TqnDeviceCfg cfg = makeCfg(QStringLiteral("User/none.kct"));
+    EXPECT_EQ(cfg.LoadTable(), 0);
+    EXPECT_TRUE(cfg.Lines.isEmpty());
+    EXPECT_TRUE(cfg.Model.isEmpty());
+    tree.writeFile(QStringLiteral("User/x.kct"), QStringLiteral("0\t0\n600\t01.02\n704\tNobody\n"));
+    cfg.TableFile = tree.path(QStringLiteral("User/x.kct"));
+    EXPECT_EQ(cfg.LoadTable(), 0);
+    EXPECT_FALSE(cfg.DefinitionLoaded);
+    EXPECT_EQ(cfg.Model, QStringLiteral("Nobody"));
+    EXPECT_EQ(cfg.GetValueOf(600), QStringLiteral("01.02")) << "unmerged table";
+}
+
+TEST_F(TqnDeviceCfgTest, SaveTableAppendsKctAndRoundTrips)
+{
+    TqnDeviceCfg cfg = makeCfg({});
+    ASSERT_GT(cfg.LoadStandardTemplate(QStringLiteral("Nemorak II"), QStringLiteral("02.14")), 0);
+    cfg.SetValueOf(616, QStringLiteral("PV-7"));
+    cfg.TableFile = tree.path(QStringLiteral("User/saved"));
+    ASSERT_TRUE(cfg.SaveTable()) << cfg.lastError().toStdString();
+    EXPECT_EQ(cfg.TableFile, tree.path(QStringLiteral("User/saved.kct")));
+    EXPECT_TRUE(tree.readFile(QStringLiteral("User/saved.kct")).startsWith(QStringLiteral("0\t0\r\n")));
+    TqnDeviceCfg again = makeCfg(QStringLiteral("User/saved.kct"));
+    ASSERT_EQ(again.LoadTable(), cfg.LineCount);
+    EXPECT_EQ(again.Lines, cfg.Lines);
+
+    TqnDeviceCfg empty = makeCfg(QStringLiteral("User/empty.kct"));
+    ASSERT_TRUE(empty.SaveTable());
+    EXPECT_TRUE(QFile::exists(tree.path(QStringLiteral("User/empty.kct"))));
+    EXPECT_TRUE(tree.readFile(QStringLiteral("User/empty.kct")).isEmpty());
+
+    TqnDeviceCfg nowhere = makeCfg(QStringLiteral("User/no/such/folder/x.kct"));
+    nowhere.Lines = cfg.Lines;
+    nowhere.ValueColumn = 1;
+    EXPECT_FALSE(nowhere.SaveTable());
+    EXPECT_FALSE(nowhere.lastError().isEmpty());
+}
+
+TEST_F(TqnDeviceCfgTest, SetTagMakesAFolderName)
+{
+    TqnDeviceCfg cfg(QString{});
+    cfg.SetTag(QStringLiteral("FV/101\\A"));
+    EXPECT_EQ(cfg.TagName, QStringLiteral("FV/101\\A"));
+    EXPECT_EQ(cfg.TagFileName, QStringLiteral("FV_101_A"));
+    cfg.SetTag(QStringLiteral(".."));
+    EXPECT_NE(cfg.TagFileName, QStringLiteral(".."));
+    cfg.SetTag({});
+    EXPECT_TRUE(cfg.TagFileName.isEmpty());
+    EXPECT_EQ(cfg.DeviceAddress, -1);
 }
