@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/core/TqnSecurity.h"
+
+#include "app/core/UserRights.h"
+#include "foundation/Globals.h"
+#include "foundation/TqnNotificationLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+void writeAll(const QString &path, const QString &text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toLatin1());
+}
+
+// A user list in a temporary folder; hashes at the cheapest cost so the cases stay quick.
+class SecurityTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("userlist.pwd"));
+        TqnSecurity::setHashCost(TqnSecurity::HashCost::Minimum);
+    }
+    void TearDown() override { TqnSecurity::setHashCost(TqnSecurity::HashCost::Interactive); }
+
+    QTemporaryDir dir;
+    QString path;
+};
+} // namespace
+
+TEST(Scramble, IsItsOwnInverseAndCombinesWithTheDistanceFromTheEnd)
+{
+    const QString s = TqnSecurity::Scramble(QStringLiteral("ab"));
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_EQ(s[0].unicode(), u'a' ^ 2);
+    EXPECT_EQ(s[1].unicode(), u'b' ^ 1);
+    EXPECT_EQ(TqnSecurity::Scramble(s), QStringLiteral("ab"));
+}
+
+TEST_F(SecurityTest, MissingListIsCreatedWithAdministratorAndTheDefaultPasswordHashed)
+{
+    TqnSecurity security(path, QStringLiteral("p"));
+    EXPECT_TRUE(security.loadError().isEmpty());
+    const QString text = readAll(path);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Administrator,8191,$argon2id$"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(",p\r")));
+    const QFileDevice::Permissions perms = QFileInfo(path).permissions();
+    EXPECT_TRUE(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(perms & others, QFileDevice::Permissions()); // 0600: private to its owner
+    EXPECT_TRUE(security.AdministratorHasDefaultPassword());
+    EXPECT_TRUE(security.Login(QStringLiteral("Administrator"), QStringLiteral("p")));
+    EXPECT_EQ(security.Rights, UserRights::kAll);
+    EXPECT_EQ(security.CurrentUser, QStringLiteral("Administrator"));
+}
+
+TEST_F(SecurityTest, ProgramHashesUseTheInteractiveCost)
+{
+    TqnSecurity::setHashCost(TqnSecurity::HashCost::Interactive);
+    const QString hash = TqnSecurity::HashPassword(QStringLiteral("secret1"));
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << hash.toStdString();
+    // two hashes of one password differ: each has its own salt
+    EXPECT_NE(hash, TqnSecurity::HashPassword(QStringLiteral("secret1")));
+}
+
+TEST_F(SecurityTest, UnreadableListIsReportedAndNeverReplaced)
+{
+    QDir().mkpath(path); // a folder where the file should be: exists, cannot be read as a file
+    TqnSecurity security(path, QStringLiteral("p"));
+    EXPECT_FALSE(security.loadError().isEmpty());
+    EXPECT_TRUE(security.Users.isEmpty());
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST_F(SecurityTest, AddingAnExistingNameFailsAndLeavesTheFileUntouched)
+{
+    TqnSecurity security(path, QStringLiteral("p"));
+    ASSERT_TRUE(security.AddAccount(QStringLiteral("Bob"), QStringLiteral("20"), QStringLiteral("pw1")));
+    const QString before = readAll(path);
+    EXPECT_FALSE(security.AddAccount(QStringLiteral("Bob"), QStringLiteral("4"), QStringLiteral("other")));
+    EXPECT_EQ(readAll(path), before);
+    // names are compared exactly: another letter case is another user
+    EXPECT_TRUE(security.AddAccount(QStringLiteral("bob"), QStringLiteral("4"), QStringLiteral("other")));
+}
+
+TEST_F(SecurityTest, NamesAndRightsThatWouldBreakTheLineAreRefused)
+{
+    TqnSecurity security(path, QStringLiteral("p"));
+    const QString before = readAll(path);
+    for (const QString &name : {QString(), QStringLiteral("a,b"), QStringLiteral("a\nb")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(security.AddAccount(name, QStringLiteral("1"), QStringLiteral("pw")));
+    }
+    EXPECT_FALSE(security.AddAccount(QStringLiteral("Eve"), QStringLiteral("1,2"), QStringLiteral("pw")));
+    EXPECT_EQ(readAll(path), before);
+}
+
+TEST_F(SecurityTest, DeletingTheLoggedInUserOrAnUnknownNameFails)
+{
+    TqnSecurity security(path, QStringLiteral("p"));
+    ASSERT_TRUE(security.AddAccount(QStringLiteral("Bob"), QStringLiteral("20"), QStringLiteral("pw1")));
+    ASSERT_TRUE(security.Login(QStringLiteral("Bob"), QStringLiteral("pw1")));
+    EXPECT_FALSE(security.DeleteAccount(QStringLiteral("Bob")));
+    EXPECT_FALSE(security.DeleteAccount(QStringLiteral("Nobody")));
+    ASSERT_TRUE(security.Login(QStringLiteral("Administrator"), QStringLiteral("p")));
+    EXPECT_TRUE(security.DeleteAccount(QStringLiteral("Bob")));
+    EXPECT_FALSE(readAll(path).contains(QStringLiteral("Bob")));
+}
+
+TEST_F(SecurityTest, FailedLogInWithAKnownNameDropsTheRightsAndIsLoggedWithoutThePassword)
+{
+    TqnNotificationLog log(dir.filePath(QStringLiteral("none.txt")));
+    NotificationLog = &log;
+    TqnSecurity security(path, QStringLiteral("p"));
+    ASSERT_TRUE(security.Login(QStringLiteral("Administrator"), QStringLiteral("p")));
+    EXPECT_FALSE(security.Login(QStringLiteral("Administrator"), QStringLiteral("wrongpw9")));
+    EXPECT_EQ(security.Rights, 0);
+    EXPECT_EQ(security.CurrentUser, QStringLiteral("Administrator"));
+    // unknown name: nothing changes
+    ASSERT_TRUE(security.Login(QStringLiteral("Administrator"), QStringLiteral("p")));
+    EXPECT_FALSE(security.Login(QStringLiteral("Mallory"), QStringLiteral("guess7")));
+    EXPECT_EQ(security.Rights, UserRights::kAll);
+    NotificationLog = nullptr;
+    const QString entries = log.Entries.join(u'\n');
+    EXPECT_TRUE(entries.contains(QStringLiteral("Administrator"))) << entries.toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Mallory")));
+    EXPECT_FALSE(entries.contains(QStringLiteral("wrongpw9")));
+    EXPECT_FALSE(entries.contains(QStringLiteral("guess7")));
+    EXPECT_TRUE(entries.contains(u'[')); // time stamp
+}
+
+TEST_F(SecurityTest, RightsThatAreNotANumberLogInWithRightsZero)
+{
+    writeAll(path, QStringLiteral("Odd,abc,") + TqnSecurity::Scramble(QStringLiteral("pw")) + QStringLiteral("\r\n"));
+    TqnSecurity security(path, QStringLiteral("p"));
+    security.Rights = 5;
+    EXPECT_TRUE(security.Login(QStringLiteral("Odd"), QStringLiteral("pw")));
+    EXPECT_EQ(security.Rights, 0);
+}
+
+TEST_F(SecurityTest, OlderScrambledLinesLogInAndAreStoredAsHashesAtTheNextSave)
+{
+    const QString scrambled = TqnSecurity::Scramble(QStringLiteral("Secret12"));
+    writeAll(path, QStringLiteral("Administrator,8191,") + TqnSecurity::Scramble(QStringLiteral("p"))
+                       + QStringLiteral("\r\nOld,148,") + scrambled + QStringLiteral("\r\n"));
+    TqnSecurity security(path, QStringLiteral("p"));
+    EXPECT_FALSE(security.Login(QStringLiteral("Old"), scrambled));
+    ASSERT_TRUE(security.Login(QStringLiteral("Old"), QStringLiteral("Secret12")));
+    EXPECT_EQ(security.Rights, 148);
+    // any change saves the whole list
+    ASSERT_TRUE(security.AddAccount(QStringLiteral("New"), QStringLiteral("1"), QStringLiteral("Fresh9")));
+    const QString text = readAll(path);
+    EXPECT_FALSE(text.contains(scrambled));
+    EXPECT_FALSE(text.contains(QStringLiteral("Secret12")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Fresh9")));
+    for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_TRUE(line.section(u',', 2).startsWith(QStringLiteral("$argon2id$")));
+    }
+    // the converted accounts keep their passwords and rights
+    TqnSecurity reread(path, QStringLiteral("p"));
+    EXPECT_TRUE(reread.Login(QStringLiteral("Old"), QStringLiteral("Secret12")));
+    EXPECT_EQ(reread.Rights, 148);
+    EXPECT_TRUE(reread.Login(QStringLiteral("Administrator"), QStringLiteral("p")));
+    EXPECT_TRUE(reread.Login(QStringLiteral("New"), QStringLiteral("Fresh9")));
+}
+
+TEST_F(SecurityTest, ChangingRightsKeepsTheStoredPasswordAndChangingThePasswordReplacesIt)
+{
+    TqnSecurity security(path, QStringLiteral("p"));
+    ASSERT_TRUE(security.AddAccount(QStringLiteral("Bob"), QStringLiteral("20"), QStringLiteral("pw1")));
+    const QString field = security.Users.last().section(u',', 2);
+    ASSERT_TRUE(security.ChangeRights(QStringLiteral("Bob"), QStringLiteral("148")));
+    EXPECT_EQ(security.Users.last(), QStringLiteral("Bob,148,") + field);
+    EXPECT_TRUE(readAll(path).contains(QStringLiteral("Bob,148,") + field));
+    ASSERT_TRUE(security.ChangeAccount(QStringLiteral("Bob"), QStringLiteral("148"), QStringLiteral("pw2")));
+    EXPECT_FALSE(security.Login(QStringLiteral("Bob"), QStringLiteral("pw1")));
+    EXPECT_TRUE(security.Login(QStringLiteral("Bob"), QStringLiteral("pw2")));
+    // an unknown name changes nothing
+    const QString before = readAll(path);
+    EXPECT_TRUE(security.ChangeRights(QStringLiteral("Nobody"), QStringLiteral("1")));
+    EXPECT_EQ(readAll(path), before);
+}
+
+TEST_F(SecurityTest, TheDefaultPasswordNoticeEndsWhenTheAdministratorChangesIt)
+{
+    TqnSecurity security(path, QStringLiteral("p"));
+    EXPECT_TRUE(security.AdministratorHasDefaultPassword());
+    ASSERT_TRUE(security.ChangeAccount(QStringLiteral("Administrator"), QStringLiteral("8191"), QStringLiteral("Strong7")));
+    EXPECT_FALSE(security.AdministratorHasDefaultPassword());
+}
+
+TEST_F(SecurityTest, FirstLineOfANameCountsAndUserNamesKeepFileOrder)
+{
+    writeAll(path, QStringLiteral("Zed,1,") + TqnSecurity::Scramble(QStringLiteral("one"))
+                       + QStringLiteral("\r\nAmy,2,") + TqnSecurity::Scramble(QStringLiteral("two"))
+                       + QStringLiteral("\r\nZed,4,") + TqnSecurity::Scramble(QStringLiteral("three")) + QStringLiteral("\r\n"));
+    TqnSecurity security(path, QStringLiteral("p"));
+    QStringList names;
+    security.GetUserNames(names);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Zed"), QStringLiteral("Amy"), QStringLiteral("Zed")}));
+    EXPECT_TRUE(security.Login(QStringLiteral("Zed"), QStringLiteral("one")));
+    EXPECT_EQ(security.Rights, 1);
+    EXPECT_FALSE(security.Login(QStringLiteral("Zed"), QStringLiteral("three")));
+}
+
+TEST_F(SecurityTest, SaveFailureIsReportedAndTheChangeStaysInMemory)
+{
+    const QString folder = dir.filePath(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TqnSecurity security(folder + QStringLiteral("/userlist.pwd"), QStringLiteral("p"));
+    ASSERT_TRUE(security.loadError().isEmpty());
+    // the list's folder disappears: the list cannot be written
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_FALSE(security.AddAccount(QStringLiteral("Bob"), QStringLiteral("20"), QStringLiteral("pw1")));
+    EXPECT_FALSE(security.saveError().isEmpty());
+    EXPECT_EQ(security.Users.size(), 2);
+}
