@@ -2,6 +2,7 @@
 // Data and event log files: the version 4 layout byte by byte, the event rate at offset 680, the
 // conversion of versions 1 to 3, "EuroTime", record handling, short files. Fixtures are built at
 // the documented offsets (FileImage).
+#include "QtPrinters.h"
 #include "FileImage.h"
 
 #include "foundation/TqnLog.h"

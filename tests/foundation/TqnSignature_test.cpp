@@ -2,6 +2,7 @@
 // Signature files: the version 3 ".ana" layout byte by byte, the conversion of version 1 and 2
 // ".sig" files, point sizes, text fields, short files and saves. Fixtures are built here at the
 // documented offsets (FileImage), not with the code under test.
+#include "QtPrinters.h"
 #include "FileImage.h"
 
 #include "foundation/TextFile.h"
