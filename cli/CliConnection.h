@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The connection options of the device commands and the session they open: the port (through
+// the same TqnModbusPort and QSerialLink the configurator uses), the live device configuration
+// the port takes its address and register types from, and the identification.
+//
+// Options: --port COMn (resolved through the "ComPort<n>" settings of "Pellorin XP.spf", else
+// the platform's name for the port) or --device PATH; --baud B; --parity none|odd|even;
+// --stop 1|2; --mode rtu|ascii; --timeout MS; --retries N; --address A; --trace (every frame
+// to standard error). Defaults are those of a new port of the network tree: 19200 baud, odd
+// parity, 1 stop bit, RTU, 250 ms, 2 retries, address 1.
+#pragma once
+
+#include "CliCommands.h"
+
+#include "comms/TqnModbusPort.h"
+#include "device/TqnDeviceCfg.h"
+#include "foundation/TqnPellorin.h"
+#include "network/DeviceIdentifier.h"
+
+#include <QStringList>
+
+#include <memory>
+
+struct CliConnectionOptions
+{
+    QString port;       ///< "COM3" as given
+    QString device;     ///< the device path (resolved from port when that was given)
+    qint32 baud = 19200;
+    LinkParity parity = LinkParity::Odd;
+    int stopBits = 1;
+    TqnFrameKind frameKind = fkRTU;
+    quint32 timeoutMs = 250;
+    quint8 retries = 2;
+    int address = 1;
+    bool addressGiven = false;
+    bool trace = false;
+
+    /// Takes the connection options out of `args`, leaving the others. False with a one-line
+    /// reason in `error`.
+    bool parse(QStringList &args, const TqnPellorin &context, QString &error);
+    /// Help text of the options, for the commands' --help.
+    static QString helpText();
+};
+
+/// "COMn" or "COMn:" to its device path: the mapped path of "ComPort<n>" in the settings, else
+/// the platform's own name. Empty for a name that is not a port name.
+QString cliResolvePort(const QString &name, const TqnPellorin &context);
+
+class CliSession
+{
+public:
+    /// A session in the installation whose Bin folder is the working folder.
+    CliSession(const CliConnectionOptions &options, CliContext &io);
+
+    /// Opens the port; false after printing the reason.
+    bool open();
+    /// Identifies the device at `address`; answers the command's exit status (0 found, 3 no
+    /// answer, 4 unsupported firmware or missing definition) after printing any error.
+    int identify(int address, bool quiet = false);
+
+    /// Reads one register by name from the identified device; false with the reason.
+    bool read(const QString &name, QString &value, QString &reason);
+    /// Writes one register by name ("VALUE" as text), then reads it back into `value`.
+    bool write(const QString &name, const QString &text, QString &value, QString &reason);
+
+    TqnPellorin &context() { return m_context; }
+    TqnDeviceCfg &live() { return m_live; }
+    TqnModbusPort &port() { return m_port; }
+    DeviceIdentifier &identifier() { return m_identifier; }
+    const CliConnectionOptions &options() const { return m_options; }
+
+private:
+    CliConnectionOptions m_options;
+    CliContext &m_io;
+    TqnPellorin m_context;
+    TqnDeviceCfg m_live{QString()};
+    TqnModbusPort m_port;
+    DeviceIdentifier m_identifier{m_port, m_live, m_context};
+};
+
+/// Prints "pellorin-cli: <text>" on the error stream.
+void cliError(CliContext &io, const QString &text);

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "network/TFormKernal.h"
+
+#include "device/TqnRegister.h"
+#include "foundation/Globals.h"
+#include "foundation/SystemEvents.h"
+#include "foundation/TextFile.h"
+#include "foundation/TqnNotificationLog.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <exception>
+
+TFormKernal::TFormKernal(QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("FormKernal"));
+    m_restTimer.setSingleShot(true);
+    connect(&m_restTimer, &QTimer::timeout, this, [this] {
+        if (m_state != ksOff)
+            post(this, KernelRequestKind::Run);
+    });
+    TqnRegister::setKernelQueue(this);
+}
+
+TFormKernal::~TFormKernal()
+{
+    if (TqnRegister::kernelQueue() == this)
+        TqnRegister::setKernelQueue(nullptr);
+}
+
+void TFormKernal::post(QObject *receiver, int kind)
+{
+    QCoreApplication::postEvent(receiver, new SystemMessage(SystemEvent::KernelRequest, kind));
+}
+
+void TFormKernal::StartQueue() { post(this, KernelRequestKind::Run); }
+
+bool TFormKernal::StopQueue()
+{
+    post(this, KernelRequestKind::Stop);
+    QDeadlineTimer deadline(kStopWaitMs);
+    while (m_state != ksOff) {
+        if (deadline.hasExpired())
+            return false;
+        // one clock tick at a time, handling the requests posted before the stop
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::sendPostedEvents(this, SystemEvent::KernelRequest);
+    }
+    return true;
+}
+
+bool TFormKernal::event(QEvent *e)
+{
+    if (static_cast<int>(e->type()) != SystemEvent::KernelRequest)
+        return QObject::event(e);
+    auto *m = static_cast<SystemMessage *>(e);
+    switch (m->wParam) {
+    case KernelRequestKind::Run:
+        runCycle();
+        break;
+    case KernelRequestKind::Rest:
+        rest();
+        break;
+    case KernelRequestKind::Add:
+        add(static_cast<TqnRegister *>(m->pointer));
+        break;
+    case KernelRequestKind::Remove:
+        remove(m->pointer);
+        break;
+    case KernelRequestKind::Stop:
+        m_state = ksOff;
+        m_restTimer.stop();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void TFormKernal::add(TqnRegister *reg)
+{
+    if (!reg || m_varList.contains(reg))
+        return;
+    m_varList.append(reg);
+    // An object freed while runs are still pending leaves the list at once, before its posted
+    // remove request arrives, so no cycle can reach it.
+    const void *key = reg;
+    connect(reg, &QObject::destroyed, this, [this, key] { remove(key); });
+}
+
+void TFormKernal::remove(const void *reg)
+{
+    // compared only: the object may already be gone
+    for (qsizetype i = 0; i < m_varList.size(); ++i) {
+        if (static_cast<const void *>(m_varList.at(i)) == reg) {
+            m_varList.removeAt(i);
+            return;
+        }
+    }
+}
+
+void TFormKernal::runCycle()
+{
+    m_restTimer.stop();
+    m_state = ksWork;
+    ++m_cycles;
+    // The length is taken afresh after each object: a notice may add or remove objects.
+    for (qsizetype i = 0; i < m_varList.size(); ++i) {
+        TqnRegister *reg = m_varList.at(i);
+        try {
+            if (reg->PollMode == TqnRegister::kPolled) {
+                reg->Read();
+            } else if (reg->PollMode == TqnRegister::kQueuedWrite && reg->IsModified()) {
+                reg->Write();
+                reg->ClearModified();
+            }
+        } catch (const std::exception &ex) {
+            if (NotificationLog)
+                NotificationLog->AddEntry(TextFile::oneLine(QString::fromLocal8Bit(ex.what()))
+                                          + QStringLiteral("\rKernal work failure."));
+        }
+    }
+    if (m_state != ksOff)
+        post(this, KernelRequestKind::Rest);
+}
+
+void TFormKernal::rest()
+{
+    if (m_state == ksOff)
+        return;
+    m_state = ksRest;
+    m_restTimer.start(m_restPeriod);
+}

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The kernel queue: the register objects that are polled in the background, read (poll mode 0)
+// or written when changed (poll mode 1) in endless cycles separated by a rest period, all on the
+// user-interface thread and driven by kernel requests (SystemEvent::KernelRequest, 0x80C7)
+// posted to this object: run a cycle, rest, add, remove, stop.
+//
+// The rest is a single-shot timer rather than a nested message loop: the message loop runs
+// during the rest as it would inside one, posted requests are handled in the order posted, and
+// a second start while the queue is already cycling cannot start a second chain of cycles.
+//
+// StopQueue posts the stop request and waits, letting messages run, until the queue is off; a
+// run posted before the stop is therefore processed first. A screen stops the queue before it
+// talks to the device itself and before it frees register objects that are in the queue.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+class TqnRegister;
+
+enum TFormKernalState { ksRest = 0, ksWork = 1, ksOff = 2, ksOnDemand = 3 };
+
+class TFormKernal : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(quint16 RestPeriod READ RestPeriod WRITE setRestPeriod)
+public:
+    /// Longest a StopQueue waits for the queue to reach ksOff, in ms: far above one cycle of
+    /// reads (each read ends within its time-out and retries), so only a queue whose messages
+    /// are not being delivered at all is given up on.
+    static constexpr int kStopWaitMs = 60000;
+
+    explicit TFormKernal(QObject *parent = nullptr);
+    ~TFormKernal() override;
+
+    quint16 RestPeriod() const { return m_restPeriod; }
+    void setRestPeriod(quint16 ms) { m_restPeriod = ms; }
+    TFormKernalState State() const { return m_state; }
+    /// The register objects in the queue, in the order of their add requests.
+    const QList<TqnRegister *> &VarList() const { return m_varList; }
+
+    /// Posts a run request.
+    void StartQueue();
+    /// Posts a stop request and returns once the queue is off. False when it did not stop
+    /// within kStopWaitMs.
+    bool StopQueue();
+
+    /// Cycles run since creation (for tests and benchmarks).
+    quint64 cycleCount() const { return m_cycles; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void runCycle();
+    void rest();
+    void add(TqnRegister *reg);
+    void remove(const void *reg);
+    static void post(QObject *receiver, int kind);
+
+    quint16 m_restPeriod = 0;
+    TFormKernalState m_state = ksRest;
+    QList<TqnRegister *> m_varList;
+    QTimer m_restTimer;
+    quint64 m_cycles = 0;
+};

@@ -1,0 +1,681 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "network/TqnNetwork.h"
+
+#include "comms/QSerialLink.h"
+#include "comms/TqnModbusPort.h"
+#include "device/DeviceGlobals.h"
+#include "device/DevicePortBinding.h"
+#include "device/TqnRegister.h"
+#include "device/TqnDeviceCfg.h"
+#include "foundation/Globals.h"
+#include "foundation/TextFile.h"
+#include "foundation/TqnNotificationLog.h"
+#include "foundation/TqnPellorin.h"
+#include "foundation/UnitCommon.h"
+#include "network/TqnModem.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+const QString TqnNetwork::kGroupListFile = QStringLiteral("GroupList.tvw");
+
+namespace {
+// Line offsets from a port line.
+constexpr int kBaudValue = 3;
+constexpr int kParityValue = 5;
+constexpr int kModeValue = 7;
+constexpr int kStopBitsValue = 11;
+constexpr int kTimeOutValue = 13;
+constexpr int kRetriesValue = 15;
+constexpr int kQuickConnectLabel = 16;
+// Line offsets from a device line.
+constexpr int kAddressValue = 2;
+constexpr int kGroupValue = 7;
+constexpr int kInstalledLine = 8;
+
+QString tabs(int n) { return QString(n, u'\t'); }
+
+bool isPortLine(const QString &line) { return TqnNetwork::depthOf(line) == 0 && line.contains(QStringLiteral("COM")); }
+
+bool isDeviceLine(const QString &line)
+{
+    return TqnNetwork::depthOf(line) > 0 && TqnNetwork::textOf(line).startsWith(QStringLiteral("Tag"));
+}
+
+struct Property
+{
+    const char *word;  ///< the word the node's text contains
+    const char *label; ///< the node's text before the value
+    const char *suffix;
+};
+
+// In the order the words are tested.
+const Property kProperties[] = {
+    {"Baud", "Baud: ", ""},
+    {"Quick", "Quick connect: ", ""},
+    {"Par", "Parity: ", ""},
+    {"Stop", "Stop bits: ", ""},
+    {"Modb", "Modbus mode: ", ""},
+    {"Forc", "Force open: ", ""},
+    {"Addr", "Address: ", ""},
+    {"Grou", "Group: ", ""},
+    {"Ph", "Phone number: ", ""},
+    {"Dial", "Dial wait: ", " sec."},
+    {"Retries", "Retries after a failed query: ", ""},
+    {"Time", "Time to wait for a response: ", " msec."},
+    {"Modem", "Modem: ", ""},
+};
+
+const Property *propertyOf(const QString &text)
+{
+    for (const Property &p : kProperties) {
+        if (text.contains(QLatin1String(p.word)))
+            return &p;
+    }
+    return nullptr;
+}
+} // namespace
+
+TqnNetwork::TqnNetwork()
+{
+    Modem = new TqnModem;
+    Port = new TqnModbusPort;
+    // Every transaction takes its address and register types from the live configuration,
+    // and every register object reads and writes through this port.
+    DevicePortBinding::install(*Port);
+    TqnRegister::setPort(Port);
+}
+
+TqnNetwork::~TqnNetwork()
+{
+    if (TqnRegister::port() == Port)
+        TqnRegister::setPort(nullptr);
+    delete Port;
+    Port = nullptr;
+    delete Modem;
+    Modem = nullptr;
+}
+
+QString TqnNetwork::folder() const
+{
+    if (!m_folder.isEmpty())
+        return m_folder;
+    return Pellorin ? Pellorin->NetworkFolder : QString();
+}
+
+void TqnNetwork::notice(const QString &message, bool log) const
+{
+    if (m_notice)
+        m_notice(message, log);
+}
+
+void TqnNetwork::logError(const QString &message, const char *operation) const
+{
+    if (NotificationLog)
+        NotificationLog->AddEntry(TextFile::oneLine(message) + QStringLiteral("\r\nin TqnNetwork\r\nin ")
+                                  + QLatin1String(operation));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tree structure
+
+int TqnNetwork::depthOf(const QString &line)
+{
+    int n = 0;
+    while (n < line.size() && line.at(n) == u'\t')
+        ++n;
+    return n;
+}
+
+QString TqnNetwork::textOf(const QString &line) { return line.mid(depthOf(line)); }
+
+QString TqnNetwork::lineAt(int index) const
+{
+    return index >= 0 && index < NetworkLines.size() ? NetworkLines.at(index) : QString();
+}
+
+QString TqnNetwork::valueAt(int index, int offset) const { return lineAt(index + offset).trimmed(); }
+
+int TqnNetwork::subtreeEnd(int index) const
+{
+    if (index < 0 || index >= NetworkLines.size())
+        return index;
+    const int depth = depthOf(NetworkLines.at(index));
+    int i = index + 1;
+    while (i < NetworkLines.size() && depthOf(NetworkLines.at(i)) > depth)
+        ++i;
+    return i;
+}
+
+int TqnNetwork::parentOf(int index) const
+{
+    if (index < 0 || index >= NetworkLines.size())
+        return -1;
+    const int depth = depthOf(NetworkLines.at(index));
+    for (int i = index - 1; i >= 0; --i) {
+        if (depthOf(NetworkLines.at(i)) < depth)
+            return i;
+    }
+    return -1;
+}
+
+QList<int> TqnNetwork::childrenOf(int index) const
+{
+    QList<int> children;
+    if (index < 0 || index >= NetworkLines.size())
+        return children;
+    const int depth = depthOf(NetworkLines.at(index));
+    const int end = subtreeEnd(index);
+    for (int i = index + 1; i < end; ++i) {
+        if (depthOf(NetworkLines.at(i)) == depth + 1)
+            children.append(i);
+    }
+    return children;
+}
+
+QList<int> TqnNetwork::portLines() const
+{
+    QList<int> ports;
+    for (int i = 0; i < NetworkLines.size(); ++i) {
+        if (depthOf(NetworkLines.at(i)) == 0)
+            ports.append(i);
+    }
+    return ports;
+}
+
+int TqnNetwork::findPort(const QString &portName) const
+{
+    for (int i : portLines()) {
+        if (NetworkLines.at(i) == portName)
+            return i;
+    }
+    return -1;
+}
+
+QList<int> TqnNetwork::devicesOf(int portIndex) const
+{
+    QList<int> devices;
+    for (int i : childrenOf(portIndex)) {
+        if (isDeviceLine(NetworkLines.at(i)))
+            devices.append(i);
+    }
+    return devices;
+}
+
+QStringList TqnNetwork::freePortNames() const
+{
+    QStringList names;
+    for (int n = 1; n <= kMaxPorts; ++n) {
+        const QString name = QStringLiteral("COM%1:").arg(n);
+        if (findPort(name) < 0)
+            names.append(name);
+    }
+    return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading and the group list
+
+QStringList TqnNetwork::BuildGroupList(const QStringList &lines, QString *quickConnectPort)
+{
+    QStringList list;
+    QString quick;
+    QString port;
+    const auto at = [&lines](int i) { return i >= 0 && i < lines.size() ? lines.at(i) : QString(); };
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (isPortLine(line)) {
+            port = line.trimmed();
+            if (at(i + kQuickConnectLabel).contains(QStringLiteral("True")) && quick.isEmpty()) {
+                list = QStringList{QStringLiteral("Quick Connect"), QStringLiteral("\tScan"),
+                                   QStringLiteral("\t\tStart at: 1"), QStringLiteral("\t\t\t1"),
+                                   QStringLiteral("\t\tStop at: 32"), QStringLiteral("\t\t\t32"),
+                                   QStringLiteral("\t\tGo")}
+                       + list;
+                quick = line;
+            }
+        }
+        if (isDeviceLine(line) && at(i + kInstalledLine).contains(QStringLiteral("True"))) {
+            const QString tag = textOf(line).mid(5).trimmed();
+            const QString group = at(i + kGroupValue).trimmed();
+            const QString address = at(i + kAddressValue).trimmed();
+            const QStringList entry{u'\t' + tag, QStringLiteral("\t\tConnection"), QStringLiteral("\t\t\tPort: ") + port,
+                                    QStringLiteral("\t\t\tAddress: ") + address};
+            const int groupLine = static_cast<int>(list.indexOf(group));
+            if (groupLine < 0) {
+                list << group << entry;
+            } else {
+                bool present = false;
+                for (int j = groupLine + 1; j < list.size() && depthOf(list.at(j)) > 0; ++j) {
+                    if (list.at(j) == u'\t' + tag)
+                        present = true;
+                }
+                if (!present) {
+                    for (int k = 0; k < entry.size(); ++k)
+                        list.insert(groupLine + 1 + k, entry.at(k));
+                }
+            }
+        }
+    }
+    if (quickConnectPort)
+        *quickConnectPort = quick;
+    return list;
+}
+
+int TqnNetwork::LoadNetwork()
+{
+    QuickConnectPort.clear();
+    DeviceList.clear();
+    NetworkLines.clear();
+    const QString path = networkPath();
+    if (QFile::exists(path)) {
+        QString error;
+        if (!TextFile::readLines(path, NetworkLines, &error))
+            logError(error, "LoadNetwork");
+    }
+    if (NetworkLines.isEmpty()) {
+        // A network without ports has no groups: a group list left from an earlier tree would
+        // offer devices that are no longer in it.
+        QFile::remove(groupListPath());
+        return 0;
+    }
+    const QStringList groups = BuildGroupList(NetworkLines, &QuickConnectPort);
+    QFile::remove(groupListPath());
+    if (!groups.isEmpty()) {
+        QString error;
+        if (!TextFile::writeLines(groupListPath(), groups, &error))
+            logError(error, "LoadNetwork");
+    }
+    return static_cast<int>(NetworkLines.size());
+}
+
+bool TqnNetwork::SaveLines(const QStringList &lines)
+{
+    m_lastError.clear();
+    if (!TextFile::writeLines(networkPath(), lines, &m_lastError)) {
+        logError(m_lastError, "SaveLines");
+        return false;
+    }
+    LoadNetwork();
+    return true;
+}
+
+void TqnNetwork::AddDeviceEntry(const QString &tag, int address)
+{
+    DeviceList << QStringLiteral("Tag: ") + TextFile::oneLine(tag) << QStringLiteral("Address: %1").arg(address);
+}
+
+bool TqnNetwork::RenameTag(const QString &newTag, const QString &oldTagText, int address)
+{
+    const QString addressText = QString::number(address);
+    for (int i = 0; i < NetworkLines.size(); ++i) {
+        if (!isDeviceLine(NetworkLines.at(i)) || !NetworkLines.at(i).contains(oldTagText))
+            continue;
+        if (valueAt(i, kAddressValue) != addressText)
+            continue;
+        QStringList lines = NetworkLines;
+        lines[i] = tabs(depthOf(lines.at(i))) + QStringLiteral("Tag: ") + TextFile::oneLine(newTag).trimmed();
+        return SaveLines(lines);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Port settings and the serial layer
+
+int TqnNetwork::PortNumberOf(const QString &portName)
+{
+    QString digits = portName.mid(3, 2);
+    if (digits.contains(u':'))
+        digits = portName.mid(3, 1);
+    return SafeStrToInt(digits.trimmed());
+}
+
+QString TqnNetwork::DevicePathOf(int comNumber)
+{
+    const QString mapped = Pellorin ? Pellorin->setting(QStringLiteral("ComPort%1").arg(comNumber)).trimmed()
+                                    : QString();
+    if (!mapped.isEmpty())
+        return mapped;
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(comNumber);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
+#endif
+}
+
+bool TqnNetwork::ApplyPortSettings(const QString &portName)
+{
+    const int a = findPort(portName);
+    if (a < 0)
+        return false;
+    Port->Close();
+    // one turn of the message loop, as a line change lets pending messages run
+    QCoreApplication::processEvents();
+    const int number = PortNumberOf(portName);
+    Port->setComNumber(number);
+    Port->setBaud(SafeStrToInt(valueAt(a, kBaudValue)));
+    const QString parity = valueAt(a, kParityValue);
+    Port->setParity(parity == QStringLiteral("None")   ? LinkParity::None
+                    : parity == QStringLiteral("Even") ? LinkParity::Even
+                                                       : LinkParity::Odd);
+    Port->setStopBits(SafeStrToInt(valueAt(a, kStopBitsValue)));
+    Port->Packet()->setFrameKind(valueAt(a, kModeValue) == QStringLiteral("ASCII") ? fkASCII : fkRTU);
+    Port->setWaitForResponseTime(static_cast<quint32>(std::max(0, SafeStrToInt(valueAt(a, kTimeOutValue)))));
+    Port->setRetryCount(static_cast<quint8>(std::clamp(SafeStrToInt(valueAt(a, kRetriesValue)), 0, 255)));
+    m_devicePath = DevicePathOf(number);
+    std::unique_ptr<SerialLink> link;
+    if (m_linkFactory)
+        link = m_linkFactory(number, m_devicePath);
+    else
+        link = std::make_unique<QSerialLink>(m_devicePath);
+    Port->setLink(std::move(link));
+    return true;
+}
+
+bool TqnNetwork::OpenPort()
+{
+    if (Port->IsOpen()) {
+        m_openError.clear();
+        return true;
+    }
+    if (Port->Open()) {
+        m_openError.clear();
+        return true;
+    }
+    m_openError = QStringLiteral("Cannot open %1 (COM%2:): %3")
+                      .arg(m_devicePath.isEmpty() ? DevicePathOf(Port->ComNumber()) : m_devicePath)
+                      .arg(Port->ComNumber())
+                      .arg(Port->LastError().isEmpty() ? QStringLiteral("unknown reason") : Port->LastError());
+    logError(m_openError, "OpenPort");
+    notice(m_openError, false);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tree edits
+
+QStringList TqnNetwork::portSubtree(const QString &portName)
+{
+    return {portName,
+            QStringLiteral("\tProperties"),
+            QStringLiteral("\t\tBaud: 19200"),
+            QStringLiteral("\t\t\t19200"),
+            QStringLiteral("\t\tParity: Odd"),
+            QStringLiteral("\t\t\tOdd"),
+            QStringLiteral("\t\tModbus mode: RTU"),
+            QStringLiteral("\t\t\tRTU"),
+            QStringLiteral("\t\tForce open: False"),
+            QStringLiteral("\t\t\tFalse"),
+            QStringLiteral("\t\tStop bits: 1"),
+            QStringLiteral("\t\t\t1"),
+            QStringLiteral("\t\tTime to wait for a response: 250 msec."),
+            QStringLiteral("\t\t\t250"),
+            QStringLiteral("\t\tRetries after a failed query: 2"),
+            QStringLiteral("\t\t\t2"),
+            QStringLiteral("\t\tQuick connect: True"),
+            QStringLiteral("\t\t\tTrue")};
+}
+
+QStringList TqnNetwork::deviceSubtree(int portDepth)
+{
+    const QString t1 = tabs(portDepth + 1), t2 = tabs(portDepth + 2), t3 = tabs(portDepth + 3);
+    return {t1 + QStringLiteral("Tag: Unknown"),
+            t2 + QStringLiteral("Address: 1"),
+            t3 + QStringLiteral("1"),
+            t2 + QStringLiteral("Version: Unknown"),
+            t2 + QStringLiteral("Valve serial: Unknown"),
+            t2 + QStringLiteral("Model: Unknown"),
+            t2 + QStringLiteral("Group: Unassigned"),
+            t3 + QStringLiteral("Unassigned"),
+            t2 + QStringLiteral("Installed: False")};
+}
+
+bool TqnNetwork::AddPort(const QString &portName)
+{
+    if (!freePortNames().contains(portName))
+        return false;
+    return SaveLines(NetworkLines + portSubtree(portName));
+}
+
+bool TqnNetwork::RemovePort(int index)
+{
+    if (index < 0 || index >= NetworkLines.size() || !NetworkLines.at(index).contains(QStringLiteral("COM")))
+        return false;
+    QStringList lines = NetworkLines;
+    lines.remove(index, subtreeEnd(index) - index);
+    return SaveLines(lines);
+}
+
+int TqnNetwork::AddDevice(int portIndex)
+{
+    if (portIndex < 0 || portIndex >= NetworkLines.size())
+        return -1;
+    const int end = subtreeEnd(portIndex);
+    QStringList lines = NetworkLines;
+    const QStringList device = deviceSubtree(depthOf(lines.at(portIndex)));
+    for (int k = 0; k < device.size(); ++k)
+        lines.insert(end + k, device.at(k));
+    return SaveLines(lines) ? end : -1;
+}
+
+bool TqnNetwork::DeleteDevice(int deviceIndex)
+{
+    if (deviceIndex < 0 || deviceIndex >= NetworkLines.size() || depthOf(NetworkLines.at(deviceIndex)) == 0)
+        return false;
+    QStringList lines = NetworkLines;
+    lines.remove(deviceIndex, subtreeEnd(deviceIndex) - deviceIndex);
+    return SaveLines(lines);
+}
+
+QString TqnNetwork::labelFor(const QString &parentText)
+{
+    const Property *p = propertyOf(parentText);
+    return p ? QLatin1String(p->label) : QString();
+}
+
+QString TqnNetwork::propertyText(const QString &parentText, const QString &value)
+{
+    const Property *p = propertyOf(parentText);
+    if (!p)
+        return parentText;
+    return QLatin1String(p->label) + value + QLatin1String(p->suffix);
+}
+
+QString TqnNetwork::normaliseValue(const QString &parentText, const QString &value)
+{
+    QString v = TextFile::oneLine(value).trimmed();
+    const Property *p = propertyOf(parentText);
+    if (p && v.isEmpty()) {
+        if (qstrcmp(p->word, "Addr") == 0)
+            v = QStringLiteral("0");
+        else if (qstrcmp(p->word, "Grou") == 0)
+            v = QStringLiteral("Unassigned");
+    }
+    return v;
+}
+
+bool TqnNetwork::SetValue(int valueIndex, const QString &value)
+{
+    const int parent = parentOf(valueIndex);
+    if (parent < 0)
+        return false;
+    QStringList lines = NetworkLines;
+    const QString parentText = textOf(lines.at(parent));
+    const QString v = normaliseValue(parentText, value);
+    lines[parent] = tabs(depthOf(lines.at(parent))) + propertyText(parentText, v);
+    lines[valueIndex] = tabs(depthOf(lines.at(valueIndex))) + v;
+    return SaveLines(lines);
+}
+
+bool TqnNetwork::AddModemNodes(int portIndex)
+{
+    if (portIndex < 0 || portIndex >= NetworkLines.size() || depthOf(NetworkLines.at(portIndex)) != 0)
+        return false;
+    int properties = -1;
+    for (int c : childrenOf(portIndex)) {
+        if (textOf(NetworkLines.at(c)) == QStringLiteral("Properties"))
+            properties = c;
+    }
+    if (properties < 0)
+        return false;
+    bool hasModem = false, hasPhone = false, hasDial = false;
+    for (int c : childrenOf(properties)) {
+        const QString text = textOf(NetworkLines.at(c));
+        hasModem = hasModem || text.startsWith(QStringLiteral("Modem: "));
+        hasPhone = hasPhone || text.startsWith(QStringLiteral("Phone number: "));
+        hasDial = hasDial || text.startsWith(QStringLiteral("Dial wait: "));
+    }
+    QStringList add;
+    if (!hasModem)
+        add << QStringLiteral("\t\tModem: None") << QStringLiteral("\t\t\tNone")
+            << QStringLiteral("\t\t\t\tManufacturer: N/A") << QStringLiteral("\t\t\t\tManufacturer ID: 0")
+            << QStringLiteral("\t\t\t\tID: 0") << QStringLiteral("\t\t\t\tDetail file: N/A");
+    if (!hasPhone)
+        add << QStringLiteral("\t\tPhone number: ") << QStringLiteral("\t\t\t");
+    if (!hasDial)
+        add << QStringLiteral("\t\tDial wait: 30 sec.") << QStringLiteral("\t\t\t30");
+    if (add.isEmpty())
+        return true;
+    QStringList lines = NetworkLines;
+    const int end = subtreeEnd(properties);
+    for (int k = 0; k < add.size(); ++k)
+        lines.insert(end + k, add.at(k));
+    return SaveLines(lines);
+}
+
+bool TqnNetwork::SetModem(int modemValueIndex, const QString &manufacturer, int manufacturerId,
+                          const QString &name, int modemId, const QString &detailFile)
+{
+    const int parent = parentOf(modemValueIndex);
+    if (parent < 0 || !textOf(lineAt(parent)).contains(QStringLiteral("Modem")))
+        return false;
+    QStringList lines = NetworkLines;
+    const QString n = TextFile::oneLine(name).trimmed();
+    lines[parent] = tabs(depthOf(lines.at(parent))) + QStringLiteral("Modem: ") + n;
+    lines[modemValueIndex] = tabs(depthOf(lines.at(modemValueIndex))) + n;
+    const QStringList details{QStringLiteral("Manufacturer: ") + TextFile::oneLine(manufacturer).trimmed(),
+                              QStringLiteral("Manufacturer ID: %1").arg(manufacturerId),
+                              QStringLiteral("ID: %1").arg(modemId),
+                              QStringLiteral("Detail file: ") + TextFile::oneLine(detailFile).trimmed()};
+    const QString t = tabs(depthOf(lines.at(modemValueIndex)) + 1);
+    const int end = subtreeEnd(modemValueIndex);
+    lines.remove(modemValueIndex + 1, end - modemValueIndex - 1);
+    for (int k = 0; k < details.size(); ++k)
+        lines.insert(modemValueIndex + 1 + k, t + details.at(k));
+    return SaveLines(lines);
+}
+
+int TqnNetwork::RecordIdentifiedDevice(int portIndex, int address)
+{
+    if (!DeviceCfg || portIndex < 0 || portIndex >= NetworkLines.size())
+        return -1;
+    const QString tag = TextFile::oneLine(DeviceCfg->TagName).trimmed();
+    int device = -1;
+    for (int d : devicesOf(portIndex)) {
+        // The whole tag must match: a device "V1" is not the device "V10".
+        if (textOf(NetworkLines.at(d)).mid(5).trimmed() == tag) {
+            device = d;
+            break;
+        }
+    }
+    QStringList lines = NetworkLines;
+    if (device < 0) {
+        device = subtreeEnd(portIndex);
+        const QStringList subtree = deviceSubtree(depthOf(lines.at(portIndex)));
+        for (int k = 0; k < subtree.size(); ++k)
+            lines.insert(device + k, subtree.at(k));
+    }
+    const int d = depthOf(lines.at(device));
+    const auto set = [&](int offset, const QString &text) {
+        if (device + offset < lines.size())
+            lines[device + offset] = tabs(d + (offset == kAddressValue ? 2 : offset == 0 ? 0 : 1)) + text;
+    };
+    set(0, QStringLiteral("Tag: ") + tag);
+    set(1, QStringLiteral("Address: %1").arg(address));
+    set(kAddressValue, QString::number(address));
+    set(3, QStringLiteral("Version: ") + TextFile::oneLine(DeviceCfg->Version).trimmed());
+    set(4, QStringLiteral("Valve serial: ") + TextFile::oneLine(DeviceCfg->SerialNumber).trimmed());
+    set(5, QStringLiteral("Model: ") + TextFile::oneLine(DeviceCfg->Model).trimmed());
+    return SaveLines(lines) ? device : -1;
+}
+
+bool TqnNetwork::MarkInstalled(int deviceIndex)
+{
+    if (!DeviceCfg || !isDeviceLine(lineAt(deviceIndex)))
+        return false;
+    const QList<int> children = childrenOf(deviceIndex);
+    QStringList lines = NetworkLines;
+    lines[deviceIndex] = tabs(depthOf(lines.at(deviceIndex))) + QStringLiteral("Tag: ")
+                         + TextFile::oneLine(DeviceCfg->TagName).trimmed();
+    const auto set = [&](int child, const QString &text) {
+        if (child < children.size())
+            lines[children.at(child)] = tabs(depthOf(lines.at(children.at(child)))) + text;
+    };
+    set(1, QStringLiteral("Version: ") + TextFile::oneLine(DeviceCfg->Version).trimmed());
+    set(2, QStringLiteral("Valve serial: ") + TextFile::oneLine(DeviceCfg->SerialNumber).trimmed());
+    set(3, QStringLiteral("Model: ") + TextFile::oneLine(DeviceCfg->Model).trimmed());
+    set(5, QStringLiteral("Installed: True"));
+    return SaveLines(lines);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Identification, install and search
+
+bool TqnNetwork::Identify(int address)
+{
+    m_outcome = DeviceIdentifier::Outcome::NoAnswer;
+    if (!DeviceCfg || !Pellorin)
+        return false;
+    try {
+        if (!OpenPort())
+            return false;
+        DeviceIdentifier identifier(*Port, *DeviceCfg, *Pellorin);
+        const bool ok = identifier.Identify(address);
+        m_outcome = identifier.outcome();
+        return ok;
+    } catch (const std::exception &e) {
+        logError(QString::fromLocal8Bit(e.what()), "Identify");
+        return false;
+    }
+}
+
+bool TqnNetwork::ReadIdentity()
+{
+    if (!DeviceCfg || !Pellorin)
+        return false;
+    try {
+        DeviceIdentifier identifier(*Port, *DeviceCfg, *Pellorin);
+        const bool ok = identifier.ReadIdentity();
+        m_outcome = identifier.outcome();
+        return ok;
+    } catch (const std::exception &e) {
+        logError(QString::fromLocal8Bit(e.what()), "ReadIdentity");
+        return false;
+    }
+}
+
+bool TqnNetwork::InstallDevice(int deviceIndex)
+{
+    if (!isDeviceLine(lineAt(deviceIndex)))
+        return false;
+    const int port = parentOf(deviceIndex);
+    ApplyPortSettings(lineAt(port));
+    const int address = SafeStrToInt(valueAt(deviceIndex, kAddressValue));
+    bool ok = Identify(address);
+    if (ok)
+        ok = MarkInstalled(deviceIndex);
+    Port->Close();
+    if (DeviceCfg) {
+        DeviceCfg->SetTag(QString());
+        DeviceCfg->Identified = false;
+    }
+    return ok;
+}
+
+int TqnNetwork::SearchAddress(int portIndex, int address)
+{
+    if (!Identify(address))
+        return -1;
+    return RecordIdentifiedDevice(portIndex, address);
+}

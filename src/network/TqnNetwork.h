@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The network tree: the serial ports ("COM1:" ... "COM16:") the user works with, their settings
+// and the devices on each, kept in "NetworkTree.net" in the network folder as one node per line,
+// indented by one tab per level. The object owns the one Modbus port, applies a port's settings
+// to it, identifies the device at an address and derives the group list "GroupList.tvw" that the
+// connection screen offers.
+//
+// The values are read by fixed line offsets from the port line (a) and the device line (t):
+//   a "COM3:"  a+1 "\tProperties"  a+2/a+3 baud  a+4/a+5 parity  a+6/a+7 Modbus mode
+//   a+8/a+9 force open  a+10/a+11 stop bits  a+12/a+13 time-out  a+14/a+15 retries
+//   a+16/a+17 quick connect (label line with two tabs, value line with three)
+//   t "\tTag: ..."  t+1/t+2 address  t+3 version  t+4 valve serial  t+5 model
+//   t+6/t+7 group  t+8 installed
+// so the order of the property nodes is part of the format.
+//
+// Every edit goes through this object: it changes the lines, writes the file atomically and
+// reloads, so the screens never hold unsaved edits. Text that comes from a device or a user and
+// becomes a node has its tabs and line breaks replaced, so it can never add or split nodes.
+#pragma once
+
+#include "foundation/NoticeTarget.h"
+#include "network/DeviceIdentifier.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class SerialLink;
+class TqnModbusPort;
+class TqnModem;
+
+class TqnNetwork
+{
+public:
+    /// Makes the serial layer for a port: its number (1 ... 16) and the device path the
+    /// settings map it to. The default makes a QSerialLink on that path.
+    using LinkFactory = std::function<std::unique_ptr<SerialLink>(int comNumber, const QString &devicePath)>;
+
+    /// Highest port number the tree offers ("COM16:").
+    static constexpr int kMaxPorts = 16;
+    static const QString kGroupListFile; ///< "GroupList.tvw"
+
+    TqnNetwork();
+    ~TqnNetwork();
+    TqnNetwork(const TqnNetwork &) = delete;
+    TqnNetwork &operator=(const TqnNetwork &) = delete;
+
+    QStringList NetworkLines;
+    /// "Tag: " + tag and "Address: " + address lines the quick scan found; cleared on every load.
+    QStringList DeviceList;
+    QString NetworkFile = QStringLiteral("NetworkTree.net");
+    TqnModem *Modem = nullptr;
+    TqnModbusPort *Port = nullptr;
+    /// The first port line whose quick connect value is "True"; empty when none.
+    QString QuickConnectPort;
+
+    // --- folders ---------------------------------------------------------------------------
+    /// Folder of the tree and the group list (with trailing separator). Empty: the context's
+    /// NetworkFolder.
+    void setFolder(const QString &folder) { m_folder = folder; }
+    QString folder() const;
+    QString networkPath() const { return folder() + NetworkFile; }
+    QString groupListPath() const { return folder() + kGroupListFile; }
+
+    // --- the spec'd operations -----------------------------------------------------------------
+    /// Loads the tree file and rebuilds the group list from it; answers the line count. A
+    /// missing or empty tree loads as an empty network and removes a stale group list.
+    int LoadNetwork();
+    /// Applies the settings of the port line equal to `portName` to the serial port (closing it
+    /// first) and puts the serial layer on the device path the settings map the port to. False
+    /// (nothing changed) when the tree has no such port.
+    bool ApplyPortSettings(const QString &portName);
+    /// Identifies the device at the address: opens the port if it is closed, reads model, tag
+    /// and version, loads the definition. False when the port cannot be opened (see
+    /// openError()), a read fails or the definition is missing. True with an empty
+    /// DefinitionFile of the live configuration for a firmware version that is not supported.
+    bool Identify(int address);
+    /// The version/model/definition part of Identify (the live configuration's registers set).
+    bool ReadIdentity();
+    void AddDeviceEntry(const QString &tag, int address);
+    /// Replaces the first device line containing `oldTagText` whose address value (two lines
+    /// below) equals `address` by "\tTag: " + newTag; writes and reloads. False when none
+    /// matches or the file cannot be written.
+    bool RenameTag(const QString &newTag, const QString &oldTagText, int address);
+
+    // --- serial layer ----------------------------------------------------------------------
+    void setLinkFactory(LinkFactory factory) { m_linkFactory = std::move(factory); }
+    /// Device path of port n: the setting "ComPort<n>" of the context, else the platform's own
+    /// naming ("/dev/ttyS<n-1>", "COM<n>").
+    static QString DevicePathOf(int comNumber);
+    /// The port number of a port name: its fourth and fifth characters, or only the fourth
+    /// when those two contain ":" ("COM12:" -> 12, "COM3:" -> 3); 0 when not a number.
+    static int PortNumberOf(const QString &portName);
+    /// Opens the port if it is closed. On failure the operations log gets the reason with the
+    /// device path and the notice target is told; answers false.
+    bool OpenPort();
+    /// Why the last OpenPort failed ("Cannot open /dev/ttyUSB0 (COM3:): No such file ..."),
+    /// empty after a successful open.
+    const QString &openError() const { return m_openError; }
+    /// The device path the serial layer was last put on.
+    const QString &devicePath() const { return m_devicePath; }
+    /// Where notices of this object go (a screen's message line).
+    void setNoticeTarget(NoticeTarget target) { m_notice = std::move(target); }
+
+    // --- tree structure ---------------------------------------------------------------------
+    static int depthOf(const QString &line);
+    static QString textOf(const QString &line);
+    /// Index of the first line after the subtree of `index`.
+    int subtreeEnd(int index) const;
+    /// Index of the parent line; -1 for a top-level line or an index outside the tree.
+    int parentOf(int index) const;
+    /// Indexes of the direct children.
+    QList<int> childrenOf(int index) const;
+    /// Top-level port lines.
+    QList<int> portLines() const;
+    /// Index of the port line with this name; -1 when none.
+    int findPort(const QString &portName) const;
+    /// The device lines ("Tag: ...") directly under a port.
+    QList<int> devicesOf(int portIndex) const;
+    /// Port names "COM1:" ... "COM16:" not in the tree, in order.
+    QStringList freePortNames() const;
+
+    // --- tree edits (each writes the file and reloads; false when it cannot be written) -----
+    static QStringList portSubtree(const QString &portName);
+    /// The device subtree with its defaults, one tab deeper than `portDepth`.
+    static QStringList deviceSubtree(int portDepth = 0);
+    /// Appends a port with the default settings. False for a name already present or not one
+    /// of "COM1:" ... "COM16:", or when 16 ports are present.
+    bool AddPort(const QString &portName);
+    /// Deletes the port line and its subtree (only a line containing "COM").
+    bool RemovePort(int index);
+    /// Appends the default device subtree under the port; answers the new device's line or -1.
+    int AddDevice(int portIndex);
+    /// Deletes the device line and its subtree.
+    bool DeleteDevice(int deviceIndex);
+    /// The label of a property by its node's text ("Baud: " for "Baud: 19200"); empty when the
+    /// text names no editable property.
+    static QString labelFor(const QString &parentText);
+    /// The text a property node gets for a value ("Time to wait for a response: 250 msec.").
+    static QString propertyText(const QString &parentText, const QString &value);
+    /// Normalises a value typed for a property: empty address "0", empty group "Unassigned",
+    /// tabs and line breaks replaced, blanks trimmed.
+    static QString normaliseValue(const QString &parentText, const QString &value);
+    /// Sets a value node: its parent becomes label + value, the node the value. False when the
+    /// node has no parent.
+    bool SetValue(int valueIndex, const QString &value);
+    /// Adds modem, phone number and dial wait nodes to a port's properties (when absent).
+    bool AddModemNodes(int portIndex);
+    /// Stores the modem choice in the port's modem nodes (the node after "Modem: ").
+    bool SetModem(int modemValueIndex, const QString &manufacturer, int manufacturerId, const QString &name,
+                  int modemId, const QString &detailFile);
+    /// Updates (or adds) the device node of the port that carries the identified device's tag
+    /// with tag, address, version, serial number and model of the live configuration. Answers
+    /// the device line; -1 when the file cannot be written.
+    int RecordIdentifiedDevice(int portIndex, int address);
+    /// After a successful identification: the device line becomes "Tag: " + tag, version,
+    /// valve serial, model from the live configuration, "Installed: True".
+    bool MarkInstalled(int deviceIndex);
+    /// Install: applies the device's port settings, identifies it at its address and, on
+    /// success, marks it installed. Always closes the port afterwards and makes the live
+    /// configuration forget the device. False when the device was not identified (or the file
+    /// cannot be written).
+    bool InstallDevice(int deviceIndex);
+    /// One address of a search on the port (whose settings the caller applied): identifies
+    /// the device and records it with RecordIdentifiedDevice. Answers the device line, -1 when
+    /// nothing answered.
+    int SearchAddress(int portIndex, int address);
+    /// Outcome of the last Identify (why it did not succeed).
+    DeviceIdentifier::Outcome identifyOutcome() const { return m_outcome; }
+
+    /// Replaces the lines, writes the file atomically and reloads. False (reason in
+    /// lastError(), operations log) when it cannot be written; the lines then stay as loaded.
+    bool SaveLines(const QStringList &lines);
+
+    /// The group list built from tree lines (the file's content).
+    static QStringList BuildGroupList(const QStringList &networkLines, QString *quickConnectPort = nullptr);
+    /// Line `index` of the tree, or empty text outside it.
+    QString lineAt(int index) const;
+    /// The trimmed text of the line `offset` below `index`.
+    QString valueAt(int index, int offset) const;
+
+    const QString &lastError() const { return m_lastError; }
+
+private:
+    void notice(const QString &message, bool log) const;
+    void logError(const QString &message, const char *operation) const;
+
+    QString m_folder;
+    QString m_lastError;
+    QString m_openError;
+    QString m_devicePath;
+    DeviceIdentifier::Outcome m_outcome = DeviceIdentifier::Outcome::NoAnswer;
+    LinkFactory m_linkFactory;
+    NoticeTarget m_notice;
+};
