@@ -1,0 +1,550 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The main window's command flow, driven through its real actions and widgets offscreen.
+#include "MainWindowFixture.h"
+
+#include "app/FeatureBar.h"
+#include "app/TFormLogin.h"
+#include "app/core/AppGlobals.h"
+#include "app/core/TqnSecurity.h"
+#include "foundation/Globals.h"
+#include "foundation/SystemEvents.h"
+#include "foundation/TqnPellorin.h"
+#include "foundation/widgets/ScreenRegistry.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+const QString kUnknownPrefix = QStringLiteral("is not part of this build");
+
+QString unknownText(TFormMain *main)
+{
+    auto *label = qobject_cast<QLabel *>(main->shownScreen());
+    return label && label->objectName() == QStringLiteral("UnknownScreen") ? label->text() : QString();
+}
+
+const char *const kDeviceCommands[] = {"ActionCheckHealth", "ActionMonitor", "ActionPIDTune", "ActionPosTune",
+                                       "ActionConfigNemorak", "ActionAquireData", "ActionCalibrate"};
+} // namespace
+
+TEST_F(MainWindowTest, StartsOnTheSecurityPageWithEverythingElseDisabled)
+{
+    createMainWindow();
+    EXPECT_EQ(main->windowTitle(), QApplication::applicationName());
+    EXPECT_EQ(main->featureBar()->currentPage(), TFormMain::PageSecurity);
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormLogin"));
+    EXPECT_NE(qobject_cast<TFormLogin *>(main->shownScreen()), nullptr);
+    EXPECT_TRUE(main->featureBar()->isPageEnabled(TFormMain::PageSecurity));
+    for (int page : {1, 2, 3})
+        EXPECT_FALSE(main->featureBar()->isPageEnabled(page)) << page;
+    for (const char *name : {"ActionAppLog", "ActionProperties", "ActionUserSettings", "ActionFileOpen",
+                             "ActionFileNew", "ActionFileSave", "ActionApply"})
+        EXPECT_FALSE(act(name)->isEnabled()) << name;
+    for (const char *name : {"ActionLogIn", "ActionLogOut", "ActionHowDoI", "ActionHomePage", "ActionAbout"})
+        EXPECT_TRUE(act(name)->isEnabled()) << name;
+    EXPECT_EQ(main->connectionLabel()->text(), QStringLiteral("OFFLINE"));
+    EXPECT_TRUE(main->configInMemoryLabel()->isHidden());
+    EXPECT_EQ(main->DeviceActiveForm(), QStringLiteral("FormConnection"));
+    // the first start created the user list with the Administrator account
+    EXPECT_TRUE(tree.readFile(QStringLiteral("Bin/userlist.pwd")).startsWith(QStringLiteral("Administrator,8191,$argon2id$")));
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirEntriesAndShortcuts)
+{
+    createMainWindow();
+    const QList<QAction *> menus = main->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&Files"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Pellorin"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("&Help"));
+    const struct
+    {
+        const char *name, *caption, *shortcut;
+    } files[] = {{"ActionFileNew", "  &New...", "Ctrl+N"},           {"ActionFileOpen", "  &Open...", "Ctrl+O"},
+                 {"ActionFileClose", "  &Close", "Ctrl+C"},          {"ActionFileSave", "  &Save", "Ctrl+S"},
+                 {"ActionFileSaveAs", "  S&ave As...", "Ctrl+A"},    {"ActionFilePrint", "  &Print...", "Ctrl+P"},
+                 {"ActionFileCompare", "  Co&mpare To...", "Ctrl+T"}, {"ActionApply", "  App&ly to Device", "Ctrl+D"},
+                 {"ActionExit", "  E&xit", "Ctrl+X"}};
+    const QList<QAction *> entries = menus[0]->menu()->actions();
+    ASSERT_EQ(entries.size(), 9);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(files[i].name);
+        EXPECT_EQ(entries[i]->objectName(), QString::fromLatin1(files[i].name));
+        EXPECT_EQ(entries[i]->text(), QString::fromLatin1(files[i].caption));
+        EXPECT_EQ(entries[i]->shortcut(), QKeySequence(QString::fromLatin1(files[i].shortcut)));
+    }
+    EXPECT_EQ(main->menuBar()->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(main->menuBar()->font().pointSize(), 14);
+}
+
+TEST_F(MainWindowTest, AdministratorLogInEnablesEveryPage)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    for (int page : {0, 1, 2, 3})
+        EXPECT_TRUE(main->featureBar()->isPageEnabled(page)) << page;
+    EXPECT_TRUE(act("ActionUserSettings")->isEnabled());
+    EXPECT_TRUE(act("ActionAppLog")->isEnabled());
+    EXPECT_TRUE(act("ActionProperties")->isEnabled());
+    // no device: Tune Positioner needs a tunable live model, Apply a live configuration
+    EXPECT_FALSE(act("ActionPosTune")->isEnabled());
+    EXPECT_FALSE(act("ActionApply")->isEnabled());
+    // the log-in screen is still shown; the device page will show the connection screen
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormLogin"));
+    EXPECT_TRUE(prompts.join(u'\n').contains(QStringLiteral("Choose a new password")));
+}
+
+TEST_F(MainWindowTest, RightsWordFourOpensTheDevicePageWithEveryDeviceCommandDisabled)
+{
+    createMainWindow();
+    Security->Rights = 4;
+    main->ApplyUserRights(4);
+    EXPECT_TRUE(main->featureBar()->isPageEnabled(TFormMain::PageFieldDevice));
+    EXPECT_FALSE(main->featureBar()->isPageEnabled(TFormMain::PageNetwork));
+    EXPECT_FALSE(main->featureBar()->isPageEnabled(TFormMain::PageAnalysis));
+    for (const char *name : kDeviceCommands)
+        EXPECT_FALSE(act(name)->isEnabled()) << name;
+    // Connect follows the connection screen, not the rights
+    act("ActionConnect")->setEnabled(true);
+    main->ApplyUserRights(4);
+    EXPECT_TRUE(act("ActionConnect")->isEnabled());
+    QTest::mouseClick(main->featureBar()->header(TFormMain::PageFieldDevice), Qt::LeftButton);
+    EXPECT_EQ(main->featureBar()->currentPage(), TFormMain::PageFieldDevice);
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormConnection"));
+    EXPECT_TRUE(unknownText(main.get()).contains(kUnknownPrefix));
+    // without rights bit 1 the Files commands stay off
+    EXPECT_FALSE(act("ActionFileOpen")->isEnabled());
+}
+
+TEST_F(MainWindowTest, TunePositionerFollowsTheConnectedModel)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    connectDevice(QStringLiteral("Nemorak NT"));
+    EXPECT_FALSE(act("ActionPosTune")->isEnabled());
+    EXPECT_TRUE(act("ActionPIDTune")->isEnabled());
+    connectDevice(QStringLiteral("Nemorak 3"));
+    EXPECT_TRUE(act("ActionPosTune")->isEnabled());
+    Security->Rights = 8191 & ~(1 << 11);
+    main->ApplyUserRights(Security->Rights);
+    EXPECT_FALSE(act("ActionPosTune")->isEnabled());
+}
+
+TEST_F(MainWindowTest, DeviceCommandsLookTheirScreenUpAndGiveTheBarBackForAnUnknownOne)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    connectDevice(QStringLiteral("Nemorak 3"));
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    const struct
+    {
+        const char *action, *screen;
+    } cases[] = {{"ActionCheckHealth", "FormDeviceHealth"}, {"ActionCalibrate", "FormCalibration"},
+                 {"ActionConfigNemorak", "FormDownloadConfig"}, {"ActionMonitor", "FormMntrPanel"},
+                 {"ActionAquireData", "FormDataAcquisition"}, {"ActionPIDTune", "FormTuning"},
+                 {"ActionPosTune", "FormTunePositioner"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        session->calls.clear();
+        trigger(c.action);
+        EXPECT_EQ(main->shownScreenName(), QString::fromLatin1(c.screen));
+        EXPECT_EQ(main->DeviceActiveForm(), QString::fromLatin1(c.screen));
+        EXPECT_EQ(unknownText(main.get()), ScreenRegistry::unknownScreenMessage(QString::fromLatin1(c.screen)));
+        // the command that opened the screen stays disabled while it is shown
+        EXPECT_FALSE(act(c.action)->isEnabled());
+        // the kernel was stopped before the screen changed, and restarted as no screen will
+        EXPECT_EQ(session->calls.value(0), QStringLiteral("rest 500"));
+        EXPECT_EQ(session->calls.value(1), QStringLiteral("stop"));
+        EXPECT_TRUE(session->calls.contains(QStringLiteral("start")));
+        EXPECT_TRUE(main->featureBar()->isEnabled());
+    }
+    EXPECT_EQ(main->MonitorActiveForm(), QStringLiteral("FormMntrProcess"));
+}
+
+TEST_F(MainWindowTest, ARegisteredDeviceScreenKeepsTheBarDisabledUntilItIsReady)
+{
+    ScreenRegistry::instance().add(QStringLiteral("FormDeviceHealth"), QStringLiteral("Health"), 4,
+                                   [](QWidget *parent) { return new QWidget(parent); });
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    connectDevice(QStringLiteral("Nemorak 3"));
+    trigger("ActionCheckHealth");
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormDeviceHealth"));
+    EXPECT_FALSE(main->featureBar()->isEnabled());
+    QCoreApplication::postEvent(main.get(), new SystemMessage(SystemEvent::DeviceScreenReady));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->featureBar()->isEnabled(); }, 2000));
+    QCoreApplication::postEvent(main.get(), new SystemMessage(SystemEvent::CloseDeviceScreen));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->shownScreenName() == QStringLiteral("FormConnection"); }, 2000));
+    ScreenRegistry::instance().add(QStringLiteral("FormDeviceHealth"), {}, 4, nullptr);
+}
+
+TEST_F(MainWindowTest, ConfigureShowsTheFilesScreenOnceAConfigurationIsRetrieved)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    connectDevice(QStringLiteral("Nemorak 3"));
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    trigger("ActionConfigNemorak");
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormDownloadConfig"));
+    session->config = true;
+    session->calls.clear();
+    QCoreApplication::postEvent(main.get(), new SystemMessage(SystemEvent::ConfigurationRetrieved));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->shownScreenName() == QStringLiteral("FormCfgFiles"); }, 2000));
+    EXPECT_EQ(main->FileActiveForm(), QStringLiteral("FormCfgFiles"));
+    EXPECT_EQ(main->DeviceActiveForm(), QStringLiteral("FormConnection"));
+    EXPECT_FALSE(main->configInMemoryLabel()->isHidden());
+    EXPECT_EQ(session->calls, (QStringList{QStringLiteral("stop"), QStringLiteral("start")}));
+    EXPECT_TRUE(act("ActionFileSave")->isEnabled());
+    EXPECT_TRUE(act("ActionApply")->isEnabled());
+    trigger("ActionConfigNemorak");
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormCfgFiles"));
+}
+
+TEST_F(MainWindowTest, OpenLowerCasesTheExtensionAndShowsTheConfiguration)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    ASSERT_TRUE(act("ActionFileOpen")->isEnabled());
+    EXPECT_FALSE(act("ActionFileSave")->isEnabled());
+    const QString path = Pellorin->UserFolder + QStringLiteral("A.KCT");
+    chosenFiles << path;
+    trigger("ActionFileOpen");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].folder, Pellorin->UserFolder);
+    EXPECT_EQ(requests[0].filter,
+              QStringLiteral("Configuration table|*.kct|Fluid data table|*.fdt|Older configuration files|*.cct"));
+    EXPECT_EQ(Pellorin->FileExtension, QStringLiteral(".kct"));
+    EXPECT_TRUE(session->calls.contains(QStringLiteral("open ") + path)); // the path as chosen
+    EXPECT_TRUE(session->config);
+    EXPECT_TRUE(Pellorin->ConfigFromFile);
+    EXPECT_FALSE(Pellorin->NewFromTemplate);
+    EXPECT_FALSE(main->configInMemoryLabel()->isHidden());
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormCfgFiles"));
+    for (const char *name : {"ActionFileOpen", "ActionFileClose", "ActionFileNew", "ActionFilePrint", "ActionFileSave",
+                             "ActionFileCompare", "ActionFileSaveAs"})
+        EXPECT_TRUE(act(name)->isEnabled()) << name;
+    EXPECT_FALSE(act("ActionApply")->isEnabled()); // no device
+    EXPECT_EQ(beeps, 0);
+    // Close drops it and returns to the connection screen
+    trigger("ActionFileClose");
+    EXPECT_FALSE(session->config);
+    EXPECT_TRUE(main->configInMemoryLabel()->isHidden());
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormConnection"));
+    EXPECT_FALSE(act("ActionFileSave")->isEnabled());
+    EXPECT_TRUE(act("ActionFileOpen")->isEnabled());
+}
+
+TEST_F(MainWindowTest, NewAcceptsOnlyLowerCaseTemplateExtensions)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    chosenFiles << Pellorin->TemplatesFolder + QStringLiteral("A.STF");
+    trigger("ActionFileNew");
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(session->config);
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormConnection"));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].folder, Pellorin->TemplatesFolder);
+    EXPECT_EQ(requests[0].filter, QStringLiteral("Configuration templates|*.stf|Fluid table templates|*.ftf"));
+
+    chosenFiles << Pellorin->TemplatesFolder + QStringLiteral("a.stf");
+    trigger("ActionFileNew");
+    EXPECT_TRUE(session->config);
+    EXPECT_TRUE(Pellorin->NewFromTemplate);
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormCfgFiles"));
+    EXPECT_FALSE(act("ActionFileSave")->isEnabled()); // a template is saved with Save As
+    EXPECT_TRUE(act("ActionFileSaveAs")->isEnabled());
+    EXPECT_TRUE(main->configInMemoryLabel()->isHidden());
+}
+
+TEST_F(MainWindowTest, SaveAsFollowsTheChosenFileType)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    EXPECT_EQ(main->SyncSaveAsType(3), QStringLiteral("ana"));
+    EXPECT_EQ(Pellorin->FileExtension, QStringLiteral(".ana"));
+    saveAsFilterIndex = 4;
+    const QString path = Pellorin->UserFolder + QStringLiteral("x.lgr");
+    chosenFiles << path;
+    main->filesSaveAs();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].folder, Pellorin->UserFolder);
+    EXPECT_EQ(Pellorin->FileExtension, QStringLiteral(".lgr"));
+    EXPECT_EQ(Pellorin->FileName, path);
+}
+
+TEST_F(MainWindowTest, ClosingAFluidTableEmptiesTheChangedFluids)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    chosenFiles << QStringLiteral("/t/Water.ftf");
+    trigger("ActionFileNew");
+    EXPECT_TRUE(session->fluid);
+    EXPECT_TRUE(session->calls.contains(QStringLiteral("rename ") + Pellorin->UserFolder + QStringLiteral("water.fdt")));
+    EXPECT_EQ(Pellorin->FileExtension, QStringLiteral(".fdt"));
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormFluidTable"));
+    EXPECT_FALSE(act("ActionFileCompare")->isVisible());
+    EXPECT_FALSE(act("ActionFileCompare")->isEnabled());
+    AddChangedFluid(QStringLiteral("Water"));
+    AddChangedFluid(QStringLiteral("Brine"));
+    AddChangedFluid(QStringLiteral("Water"));
+    EXPECT_EQ(*ChangedFluids, (QStringList{QStringLiteral("Brine"), QStringLiteral("Water")}));
+    trigger("ActionFileClose");
+    EXPECT_TRUE(ChangedFluids->isEmpty());
+    EXPECT_FALSE(session->fluid);
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormConnection"));
+}
+
+TEST_F(MainWindowTest, AFailedLoadIsReportedAndChangesNothing)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    session->loadsFail = true;
+    prompts.clear();
+    chosenFiles << QStringLiteral("/u/b.kct");
+    trigger("ActionFileOpen");
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("cannot load")});
+    EXPECT_TRUE(main->configInMemoryLabel()->isHidden());
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormConnection"));
+}
+
+TEST_F(MainWindowTest, DisconnectKeepsAConfigurationTheUserDoesNotDiscard)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    connectDevice(QStringLiteral("Nemorak 3"));
+    session->health = true;
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    chosenFiles << QStringLiteral("/u/c.kct");
+    trigger("ActionFileOpen");
+    ASSERT_FALSE(main->configInMemoryLabel()->isHidden());
+    answerYes = false;
+    prompts.clear();
+    session->calls.clear();
+    trigger("ActionDisconnect");
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("Configuration in memory.  Discard?")});
+    EXPECT_TRUE(session->config);
+    EXPECT_FALSE(main->configInMemoryLabel()->isHidden());
+    EXPECT_EQ(session->calls.value(0), QStringLiteral("stop"));
+    EXPECT_TRUE(session->calls.contains(QStringLiteral("freeHealth")));
+    EXPECT_TRUE(session->calls.contains(QStringLiteral("closePort")));
+    EXPECT_TRUE(session->model.isEmpty());
+    EXPECT_FALSE(Pellorin->Online);
+    EXPECT_EQ(main->connectionLabel()->text(), QStringLiteral("OFFLINE"));
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormConnection"));
+    for (const char *name : {"ActionConnect", "ActionDisconnect", "ActionCheckHealth", "ActionApply"})
+        EXPECT_FALSE(act(name)->isEnabled()) << name;
+    EXPECT_TRUE(main->featureBar()->isPageEnabled(TFormMain::PageNetwork));
+}
+
+TEST_F(MainWindowTest, ConnectOffersToDiscardTheConfigurationThenAsksTheScreen)
+{
+    struct Probe : QWidget
+    {
+        using QWidget::QWidget;
+        QList<int> received;
+        bool event(QEvent *e) override
+        {
+            if (e->type() >= QEvent::User)
+                received << int(e->type());
+            return QWidget::event(e);
+        }
+    };
+    static Probe *probe = nullptr;
+    ScreenRegistry::instance().add(QStringLiteral("FormConnection"), {}, -1, [](QWidget *parent) {
+        probe = new Probe(parent);
+        return probe;
+    });
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    chosenFiles << QStringLiteral("/u/c.kct");
+    trigger("ActionFileOpen");
+    main->setDeviceActiveForm(QStringLiteral("FormConnection"));
+    answerYes = true;
+    act("ActionConnect")->setEnabled(true);
+    trigger("ActionConnect");
+    EXPECT_FALSE(session->config);
+    EXPECT_TRUE(main->configInMemoryLabel()->isHidden());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_TRUE(probe->received.contains(SystemEvent::ConnectDevice));
+    ScreenRegistry::instance().add(QStringLiteral("FormConnection"), {}, -1, nullptr);
+}
+
+TEST_F(MainWindowTest, LogOutWhileConnectedDisconnectsAndShowsTheLogInScreen)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    connectDevice(QStringLiteral("Nemorak II"));
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    ASSERT_EQ(main->shownScreenName(), QStringLiteral("FormConnection"));
+    QTest::mouseClick(main->featureBar()->findChild<QWidget *>(QStringLiteral("Button_ActionLogOut")), Qt::LeftButton);
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormLogin"));
+    EXPECT_TRUE(Security->CurrentUser.isEmpty());
+    EXPECT_FALSE(Pellorin->Online);
+    EXPECT_FALSE(session->port);
+    EXPECT_EQ(main->connectionLabel()->text(), QStringLiteral("OFFLINE"));
+    for (int page : {1, 2, 3})
+        EXPECT_FALSE(main->featureBar()->isPageEnabled(page)) << page;
+    EXPECT_FALSE(act("ActionProperties")->isEnabled());
+    EXPECT_FALSE(act("ActionFileOpen")->isEnabled());
+}
+
+TEST_F(MainWindowTest, RemovePortEndsTheConnectionWithoutAsking)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    connectDevice(QStringLiteral("Nemorak 3"));
+    main->featureBar()->setCurrentPage(TFormMain::PageNetwork);
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormNetwork"));
+    prompts.clear();
+    trigger("ActionRemove");
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_FALSE(Pellorin->Online);
+    EXPECT_FALSE(session->port);
+    EXPECT_EQ(session->model, QStringLiteral("Nemorak 3")); // the model text stays
+    EXPECT_EQ(main->connectionLabel()->text(), QStringLiteral("OFFLINE"));
+}
+
+TEST_F(MainWindowTest, TagNameChangedUpdatesTheConnectionLabel)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    connectDevice(QStringLiteral("Nemorak 3"), QStringLiteral("OLD"));
+    session->tag = QStringLiteral("PV-7");
+    QCoreApplication::postEvent(main.get(), new SystemMessage(SystemEvent::TagNameChanged));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->connectionLabel()->text() == QStringLiteral("ONLINE - PV-7"); }, 2000));
+}
+
+TEST_F(MainWindowTest, AlarmLabelSoundsMutesAndStops)
+{
+    createMainWindow();
+    main->alarmTimer()->setInterval(20); // the same sequence as the 1 s ticks, sooner
+    QCoreApplication::postEvent(main.get(), new SystemMessage(SystemEvent::AlarmRaised));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return beeps >= 2; }, 3000));
+    EXPECT_EQ(main->alarmState().mode(), AlarmLabelState::Mode::Sounding);
+    QTest::mouseClick(main->alarmLabel(), Qt::LeftButton);
+    EXPECT_TRUE(session->calls.contains(QStringLiteral("ack")));
+    EXPECT_EQ(main->alarmState().mode(), AlarmLabelState::Mode::Muted);
+    const int mutedAt = beeps;
+    const AlarmLabelState::Look before = main->alarmState().look();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->alarmState().look() != before; }, 3000)); // still flashing
+    EXPECT_EQ(beeps, mutedAt);
+    QCoreApplication::postEvent(main.get(), new SystemMessage(SystemEvent::AlarmCleared));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->alarmTimer()->isActive(); }, 3000));
+    EXPECT_EQ(main->alarmState().look(), AlarmLabelState::Look::Maroon);
+    EXPECT_EQ(main->alarmLabel()->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    EXPECT_EQ(beeps, mutedAt);
+}
+
+TEST_F(MainWindowTest, UserAccountsCloseBackToTheLogInScreen)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    trigger("ActionUserSettings");
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormUsers"));
+    auto *close = main->shownScreen()->findChild<QPushButton *>(QStringLiteral("Close"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->shownScreenName() == QStringLiteral("FormLogin"); }, 2000));
+    EXPECT_EQ(main->SecurityActiveForm(), QStringLiteral("FormLogin"));
+}
+
+TEST_F(MainWindowTest, ScreensOfLaterIssuesAnswerWithTheRegistryMessage)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    prompts.clear();
+    Pellorin->FileExtension = QStringLiteral(".kct");
+    main->filesPrint();
+    main->filesCompareTo();
+    EXPECT_EQ(prompts, (QStringList{ScreenRegistry::unknownScreenMessage(QStringLiteral("FormSelectReport")),
+                                    ScreenRegistry::unknownScreenMessage(QStringLiteral("FormCompare"))}));
+    main->filesApply();
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormCfgApply"));
+    EXPECT_FALSE(Pellorin->NewFromTemplate);
+}
+
+TEST_F(MainWindowTest, SignaturesAndLogsStartsDiagnosticsDetached)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "uses a shell script as the program";
+#endif
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    prompts.clear();
+    trigger("ActionSigAnalysis");
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("Not able to execute Diagnostics program")});
+    // a program that records the folder it was started in
+    const QString marker = tree.path(QStringLiteral("started.txt"));
+    {
+        QFile script(tree.path(QStringLiteral("Bin/Diagnostics")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\npwd > \"%1\"\n").arg(marker).toUtf8());
+    }
+    QFile::setPermissions(tree.path(QStringLiteral("Bin/Diagnostics")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    prompts.clear();
+    trigger("ActionSigAnalysis");
+    EXPECT_TRUE(prompts.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tree.readFile(QStringLiteral("started.txt")).isEmpty(); }, 10000));
+    EXPECT_EQ(QDir(tree.readFile(QStringLiteral("started.txt")).trimmed()).canonicalPath(),
+              QDir(tree.binFolder()).canonicalPath());
+}
+
+TEST_F(MainWindowTest, ClosingAsksTheShownScreenFirst)
+{
+    struct Busy : QWidget
+    {
+        using QWidget::QWidget;
+        bool busy = true;
+        void closeEvent(QCloseEvent *e) override { busy ? e->ignore() : e->accept(); }
+    };
+    static QPointer<Busy> busy;
+    ScreenRegistry::instance().add(QStringLiteral("FormBusy"), {}, -1, [](QWidget *parent) {
+        busy = new Busy(parent);
+        return busy.data();
+    });
+    createMainWindow();
+    main->setDeviceActiveForm(QStringLiteral("FormBusy"));
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormBusy"));
+    busy->busy = false;
+    session->calls.clear();
+    main->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main->isVisible(); }, 2000));
+    EXPECT_TRUE(busy.isNull());
+    EXPECT_TRUE(session->calls.contains(QStringLiteral("stop")));
+    ScreenRegistry::instance().add(QStringLiteral("FormBusy"), {}, -1, nullptr);
+}
+
+TEST_F(MainWindowTest, GlobalObjectsAreCreatedAndFreedInOrder)
+{
+    TFormMain::lifecycleTrace().clear();
+    createMainWindow();
+    ASSERT_NE(Security, nullptr);
+    ASSERT_NE(ChangedFluids, nullptr);
+    main.reset();
+    EXPECT_EQ(Security, nullptr);
+    EXPECT_EQ(ChangedFluids, nullptr);
+    EXPECT_EQ(Pellorin, nullptr);
+    EXPECT_EQ(TFormMain::lifecycleTrace(),
+              (QStringList{QStringLiteral("TqnHintWindow"), QStringLiteral("TQnFlatController"), QStringLiteral("TqnPellorin"),
+                           QStringLiteral("DeviceSession"), QStringLiteral("TqnSecurity"), QStringLiteral("TqnStringStorage"),
+                           QStringLiteral("TqnNotificationLog"), QStringLiteral("ChangedFluids"),
+                           QStringLiteral("FreeCommandObjects"), QStringLiteral("SaveOperationsLog"), QStringLiteral("~Screen"),
+                           QStringLiteral("~ChangedFluids"), QStringLiteral("~TqnNotificationLog"),
+                           QStringLiteral("~TqnStringStorage"), QStringLiteral("~TqnSecurity"), QStringLiteral("~DeviceSession"),
+                           QStringLiteral("~TqnPellorin"), QStringLiteral("~TQnFlatController")}));
+    EXPECT_TRUE(QFile::exists(tree.path(QStringLiteral("User/Operations Log.txt"))));
+}
