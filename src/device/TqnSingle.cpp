@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "device/TqnSingle.h"
+
+#include "comms/TqnModbusPort.h"
+#include "foundation/UnitCommon.h"
+
+#include <QLocale>
+
+TqnSingle::TqnSingle(QObject *owner, qint16 tag, quint8 pollMode, const QString &name)
+    : TqnRegister(owner, tag, pollMode, name)
+{
+    if (isWritable()) {
+        QString low, high;
+        rangeTexts(low, high);
+        Minimum = SafeStrToFloat(low);
+        Maximum = SafeStrToFloat(high);
+    }
+}
+
+void TqnSingle::SetValue(double value)
+{
+    Value = value;
+    Modified = true;
+}
+
+QString TqnSingle::AsText() const
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(Value, 'g', 15);
+}
+
+bool TqnSingle::Read()
+{
+    double value = 0;
+    const bool ok = port() && port()->ReadFloat(Register, value);
+    if (ok)
+        Value = value;
+    notify(ok);
+    return ok;
+}
+
+bool TqnSingle::Write()
+{
+    const bool ok = port() && port()->WriteFloat(Register, static_cast<float>(Value));
+    notify(ok);
+    return ok;
+}
