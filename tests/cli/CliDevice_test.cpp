@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The device commands of pellorin-cli, run as processes in a temporary installation (working
+// folder = its Bin) against nemorak-sim on a pseudo-terminal.
+#include "InstallTree.h"
+#include "SimProcess.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct CliRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+class CliDeviceTest : public ::testing::Test
+{
+protected:
+    void startSim(const QStringList &args)
+    {
+        ASSERT_TRUE(tree.isValid());
+        ASSERT_TRUE(sim.start(tree.binFolder(), args)) << qPrintable(sim.error());
+    }
+    CliRun cli(QStringList args, bool withDevice = true)
+    {
+        if (withDevice)
+            args << QStringLiteral("--device") << sim.ptyPath() << QStringLiteral("--parity") << QStringLiteral("none");
+        QProcess p;
+        p.setWorkingDirectory(tree.binFolder());
+        p.start(QStringLiteral(PELLORIN_BIN_DIR "/pellorin-cli"), args);
+        CliRun r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            r.err = QStringLiteral("pellorin-cli did not finish");
+            return r;
+        }
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+    void TearDown() override { sim.stop(); }
+
+    InstallTree tree;
+    SimProcess sim;
+};
+
+const QStringList kFast = {QStringLiteral("--timeout"), QStringLiteral("150"), QStringLiteral("--retries"), QStringLiteral("1")};
+} // namespace
+
+TEST_F(CliDeviceTest, IdentifiesEachModelAndItsDefinition)
+{
+    startSim({QStringLiteral("--address"), QStringLiteral("4"), QStringLiteral("--tag"), QStringLiteral("LV-12"),
+              QStringLiteral("--add"), QStringLiteral("6,Nemorak II"), QStringLiteral("--add"), QStringLiteral("7,Nemorak NT"),
+              QStringLiteral("--add"), QStringLiteral("8,Nemorak NTJ,00.21,TJ-8")});
+    struct Case
+    {
+        int address;
+        const char *model;
+        const char *version;
+    };
+    const Case cases[] = {{4, "Nemorak 3", "03.20"}, {6, "Nemorak II", "02.14"}, {7, "Nemorak NT", "01.08"}, {8, "Nemorak NTJ", "00.21"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        const CliRun r = cli({QStringLiteral("identify"), QStringLiteral("--address"), QString::number(c.address)});
+        EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Model: %1\n").arg(QString::fromLatin1(c.model)))) << qPrintable(r.out);
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Version: %1\n").arg(QString::fromLatin1(c.version)))) << qPrintable(r.out);
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Definition: %1%2 %3r\n")
+                                       .arg(tree.path(QStringLiteral("Definitions/")), QString::fromLatin1(c.model), QString::fromLatin1(c.version))))
+            << qPrintable(r.out);
+    }
+    EXPECT_TRUE(cli({QStringLiteral("identify"), QStringLiteral("--address"), QStringLiteral("4")}).out.contains(QStringLiteral("Tag: LV-12\n")));
+    EXPECT_TRUE(cli({QStringLiteral("identify"), QStringLiteral("--address"), QStringLiteral("8")}).out.contains(QStringLiteral("Tag: TJ-8\n")));
+}
+
+TEST_F(CliDeviceTest, IdentifyExitStatusTellsWhatWentWrong)
+{
+    startSim({QStringLiteral("--address"), QStringLiteral("3")});
+    const CliRun none = cli(QStringList{QStringLiteral("identify"), QStringLiteral("--address"), QStringLiteral("4")} + kFast);
+    EXPECT_EQ(none.status, 3);
+    EXPECT_EQ(none.err.count(u'\n'), 1) << qPrintable(none.err);
+    EXPECT_TRUE(none.err.startsWith(QStringLiteral("pellorin-cli: no answer from address 4"))) << qPrintable(none.err);
+
+    ASSERT_EQ(sim.command(QStringLiteral("set VER_NUM 07.77")), QStringLiteral("ok"));
+    const CliRun unsupported = cli({QStringLiteral("identify"), QStringLiteral("--address"), QStringLiteral("3")});
+    EXPECT_EQ(unsupported.status, 4);
+    EXPECT_TRUE(unsupported.err.contains(QStringLiteral("07.77"))) << qPrintable(unsupported.err);
+
+    ASSERT_EQ(sim.command(QStringLiteral("set VER_NUM 03.20")), QStringLiteral("ok"));
+    ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("Definitions/Nemorak 3 03.20r"))));
+    const CliRun missing = cli({QStringLiteral("identify"), QStringLiteral("--address"), QStringLiteral("3")});
+    EXPECT_EQ(missing.status, 4);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("not found"))) << qPrintable(missing.err);
+}
+
+TEST_F(CliDeviceTest, ScanListsTheThreeDevicesOnTheBus)
+{
+    startSim({QStringLiteral("--address"), QStringLiteral("2"), QStringLiteral("--tag"), QStringLiteral("FV-2"),
+              QStringLiteral("--add"), QStringLiteral("5,Nemorak II,,PV-5"), QStringLiteral("--add"), QStringLiteral("9,Nemorak NTJ,01.02,TV-9")});
+    const CliRun r = cli(QStringList{QStringLiteral("scan"), QStringLiteral("--from"), QStringLiteral("1"), QStringLiteral("--to"),
+                                  QStringLiteral("10")} + kFast);
+    EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("2\tFV-2\tNemorak 3\t03.20\n"
+                                    "5\tPV-5\tNemorak II\t02.14\n"
+                                    "9\tTV-9\tNemorak NTJ\t01.02\n"));
+    const CliRun empty = cli(QStringList{QStringLiteral("scan"), QStringLiteral("--from"), QStringLiteral("10"), QStringLiteral("--to"),
+                                      QStringLiteral("11")} + kFast);
+    EXPECT_EQ(empty.status, 3);
+    EXPECT_TRUE(empty.out.isEmpty());
+}
+
+TEST_F(CliDeviceTest, ReadWriteRoundTripInBothFramings)
+{
+    for (const char *mode : {"rtu", "ascii"}) {
+        SCOPED_TRACE(mode);
+        sim.stop();
+        startSim({QStringLiteral("--address"), QStringLiteral("12"), QStringLiteral("--mode"), QString::fromLatin1(mode)});
+        const QStringList at = {QStringLiteral("--address"), QStringLiteral("12"), QStringLiteral("--mode"), QString::fromLatin1(mode)};
+        CliRun w = cli(QStringList{QStringLiteral("write"), QStringLiteral("SUPPLY_PRESS=72.5"), QStringLiteral("UNIT_Ppro=46"),
+                                QStringLiteral("TAG_NO=FCV 3001")} + at);
+        EXPECT_EQ(w.status, 0) << qPrintable(w.err);
+        EXPECT_EQ(w.out, QStringLiteral("SUPPLY_PRESS=72.5\nUNIT_Ppro=46\nTAG_NO=FCV 3001\n"));
+        EXPECT_EQ(sim.command(QStringLiteral("get SUPPLY_PRESS")), QStringLiteral("SUPPLY_PRESS=72.5"));
+        EXPECT_EQ(sim.command(QStringLiteral("get COMPAT_TAG")), QStringLiteral("COMPAT_TAG=FCV 3001")) << "both tag registers";
+
+        CliRun r = cli(QStringList{QStringLiteral("read"), QStringLiteral("UNIT_Ppro"), QStringLiteral("SUPPLY_PRESS"),
+                                QStringLiteral("TAG_NO"), QStringLiteral("DEVICE_TYPE")} + at);
+        EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+        EXPECT_EQ(r.out, QStringLiteral("UNIT_Ppro=46\nSUPPLY_PRESS=72.5\nTAG_NO=FCV 3001\nDEVICE_TYPE=Nemorak 3\n"));
+    }
+}
+
+TEST_F(CliDeviceTest, RefusedWritesAndUnknownNamesAreOneClearLine)
+{
+    startSim({QStringLiteral("--address"), QStringLiteral("1")});
+    struct Case
+    {
+        const char *name;
+        QStringList args;
+        int status;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"out of range", {QStringLiteral("write"), QStringLiteral("SUPPLY_PRESS=500")}, 1, "SUPPLY_PRESS takes 5 to 150"},
+        {"not a number", {QStringLiteral("write"), QStringLiteral("UNIT_Ppro=psi")}, 1, "takes a number"},
+        {"measured value", {QStringLiteral("write"), QStringLiteral("eng_posn=50")}, 1, "did not accept"},
+        {"unknown name", {QStringLiteral("read"), QStringLiteral("NO_SUCH_REGISTER")}, 1, "no register \"NO_SUCH_REGISTER\""},
+        {"write without value", {QStringLiteral("write"), QStringLiteral("SUPPLY_PRESS")}, 2, "usage:"},
+        {"bad option value", {QStringLiteral("read"), QStringLiteral("MODE_BASE"), QStringLiteral("--mode"), QStringLiteral("tcp")}, 2, "--mode takes rtu or ascii"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = cli(c.args + kFast);
+        EXPECT_EQ(r.status, c.status) << qPrintable(r.err);
+        EXPECT_EQ(r.err.count(u'\n'), 1) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("pellorin-cli: "))) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << qPrintable(r.err);
+    }
+    EXPECT_EQ(sim.command(QStringLiteral("get SUPPLY_PRESS")).section(u'=', 1).toDouble(), 60.0) << "nothing was written";
+}
+
+TEST_F(CliDeviceTest, EveryDeviceCommandHasHelp)
+{
+    for (const char *command : {"identify", "scan", "read", "write", "walkthrough"}) {
+        SCOPED_TRACE(command);
+        const CliRun r = cli({QString::fromLatin1(command), QStringLiteral("--help")}, false);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: pellorin-cli ") + QString::fromLatin1(command))) << qPrintable(r.out);
+    }
+}
+
+TEST_F(CliDeviceTest, WalkthroughRunsHeadlessFromTheBinFolder)
+{
+    ASSERT_TRUE(tree.isValid());
+    const CliRun r = cli({QStringLiteral("walkthrough")}, false);
+    EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+    for (const char *expected : {"2  FV-101", "5  PV-205", "9  TV-309", "Identified address 2: Nemorak 3", "eng_posn", "flow_q",
+                                 "Walkthrough complete."})
+        EXPECT_TRUE(r.out.contains(QString::fromLatin1(expected))) << expected << "\n" << qPrintable(r.out);
+}
