@@ -172,7 +172,13 @@ void TFormAddNewUser::nodeChanged(QTreeWidgetItem *item)
             m_nodes[UserRights::MonitorOperation]->setCheckState(0, Qt::Checked);
     } else {
         m_rights &= ~(1 << n);
-        if (n == UserRights::MonitorOperation && activeDevice->checkState(0) == Qt::Checked)
+        // "Active Device" was fully checked until this node went: every other child is checked
+        bool othersChecked = true;
+        for (int i = 0; i < activeDevice->childCount(); ++i) {
+            if (activeDevice->child(i) != item && activeDevice->child(i)->checkState(0) != Qt::Checked)
+                othersChecked = false;
+        }
+        if (n == UserRights::MonitorOperation && othersChecked)
             m_nodes[UserRights::SetpointChange]->setCheckState(0, Qt::Unchecked);
     }
     m_securityLevel = QString::number(m_rights);

@@ -28,6 +28,7 @@ TFormLogin::TFormLogin(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormLogin"));
+    setFocusPolicy(Qt::ClickFocus);
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("Log in to Pellorin XP"), this);
     QFont f = title->font();
@@ -116,8 +117,9 @@ void TFormLogin::showEvent(QShowEvent *event)
 
 bool TFormLogin::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_userName || watched == m_password) && event->type() == QEvent::FocusIn)
+    if ((watched == m_userName || watched == m_password) && event->type() == QEvent::FocusIn) {
         setButtonsEnabled(true);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -130,6 +132,9 @@ void TFormLogin::cancel()
 
 void TFormLogin::ok()
 {
+    // the focus leaves the boxes first, so that it does not land in one (and enable the
+    // buttons again) when the focused button is disabled
+    setFocus();
     setButtonsEnabled(false);
     if (!Security)
         return;

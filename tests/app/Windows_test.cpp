@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The properties window, the About box and the help window.
+#include "MainWindowFixture.h"
+
+#include "app/BuildInfo.h"
+#include "app/TFormAbout.h"
+#include "app/TFormHelp.h"
+#include "app/TFormProperties.h"
+#include "foundation/Globals.h"
+#include "foundation/TqnPellorin.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+
+TEST_F(MainWindowTest, PropertiesSaveTheRefreshRateFluidTableAndPortMapping)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    trigger("ActionProperties");
+    auto *props = qobject_cast<TFormProperties *>(main->propertiesWindow());
+    ASSERT_NE(props, nullptr);
+    QStringList tabs;
+    for (int i = 0; i < props->pages()->count(); ++i)
+        tabs << props->pages()->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("Active Device"), QStringLiteral("Directories and Files"),
+                                 QStringLiteral("Serial Ports")}));
+    QSpinBox *rate = props->refreshRateBox();
+    EXPECT_EQ(rate->minimum(), 250);
+    EXPECT_EQ(rate->maximum(), 5000);
+    EXPECT_EQ(rate->value(), 500);
+    rate->setValue(1200);
+    EXPECT_EQ(Pellorin->RefreshRate, 1200);
+    props->saveSettings(); // what leaving the box does
+    EXPECT_TRUE(tree.readFile(QStringLiteral("Bin/Pellorin XP.spf")).contains(QStringLiteral("RefreshRate=1200\r\n")));
+
+    chosenFiles << tree.path(QStringLiteral("User/water.fdt"));
+    QTest::mouseClick(props->fluidTableButton(), Qt::LeftButton);
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.last().caption, QStringLiteral("Select Fluid Table"));
+    EXPECT_EQ(requests.last().filter, QStringLiteral("Fluid Table (*.fdt)|*.fdt"));
+    EXPECT_EQ(Pellorin->ActiveFluidTableName, tree.path(QStringLiteral("User/water.fdt")));
+    EXPECT_EQ(props->fluidTableBox()->text(), Pellorin->ActiveFluidTableName);
+
+    for (int n = 1; n <= 16; ++n)
+        ASSERT_NE(props->portBox(n), nullptr) << n;
+    EXPECT_EQ(props->portBox(17), nullptr);
+    props->setPortPath(2, QStringLiteral("/dev/ttyUSB1"));
+    const QString spf = tree.readFile(QStringLiteral("Bin/Pellorin XP.spf"));
+    EXPECT_TRUE(spf.contains(QStringLiteral("ComPort2=/dev/ttyUSB1\r\n")));
+    EXPECT_TRUE(spf.contains(QStringLiteral("AdministratorDefaultPassword=p\r\n"))); // other settings survive
+    EXPECT_TRUE(spf.contains(QStringLiteral("ActiveFluidTableName=")));
+    EXPECT_EQ(props->portBox(2)->currentText(), QStringLiteral("/dev/ttyUSB1"));
+
+    // a second Properties frees the first window
+    QPointer<QWidget> first = main->propertiesWindow();
+    trigger("ActionProperties");
+    EXPECT_TRUE(first.isNull());
+    EXPECT_NE(main->propertiesWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, AboutShowsTheBuildAndHidesAMissingSystemTool)
+{
+    createMainWindow();
+    trigger("ActionAbout");
+    auto *about = qobject_cast<TFormAbout *>(main->aboutBox());
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->findChild<QLabel *>(QStringLiteral("Version"))->text().contains(QString::fromUtf8(BuildInfo::kVersion)));
+    EXPECT_EQ(about->findChild<QLabel *>(QStringLiteral("LegalNotice"))->text(), QString::fromUtf8(BuildInfo::kLegalNotice));
+    EXPECT_EQ(about->systemInfoButton()->isHidden(), TFormAbout::systemInformationTool().isEmpty());
+    QPointer<QWidget> first = about;
+    trigger("ActionAbout");
+    EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(MainWindowTest, HowDoIOpensTheHelpIndexAndTopicsOpenByContext)
+{
+    createMainWindow();
+    trigger("ActionHowDoI");
+    auto *help = qobject_cast<TFormHelp *>(main->helpWindow());
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->currentTopic().endsWith(QStringLiteral("/Help/index.html")));
+    EXPECT_TRUE(help->browser()->toPlainText().contains(QStringLiteral("Pellorin XP Help")));
+    main->showHelp(120);
+    EXPECT_TRUE(help->currentTopic().endsWith(QStringLiteral("/Help/120.html")));
+    EXPECT_TRUE(help->browser()->toPlainText().contains(QStringLiteral("Managing user accounts")));
+    main->showHelp(999); // no such topic: the index
+    EXPECT_TRUE(help->currentTopic().endsWith(QStringLiteral("/Help/index.html")));
+}
