@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "diagnostics/TFormSignatureAnalysis.h"
+
+#include "InstallTree.h"
+#include "foundation/Globals.h"
+#include "foundation/TqnPellorin.h"
+#include "foundation/widgets/ScreenRegistry.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+TEST(DiagnosticsStartUp, MainWindowCreatesTheContextAndFreesIt)
+{
+    InstallTree tree;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(tree.binFolder());
+    {
+        TFormSignatureAnalysis window;
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Analysis"));
+        ASSERT_NE(Pellorin, nullptr);
+        EXPECT_TRUE(Pellorin->creationError().isEmpty());
+        EXPECT_EQ(window.helpFile(), Pellorin->HelpFolder + QStringLiteral("PLXPHelp.hlp"));
+        EXPECT_EQ(window.menuBar()->font().family(), QStringLiteral("Arial"));
+        EXPECT_EQ(window.menuBar()->font().pointSize(), 14);
+        QStringList nodes;
+        for (QTreeWidgetItemIterator it(window.choices()); *it; ++it)
+            nodes << (*it)->text(0);
+        EXPECT_EQ(nodes, (QStringList{QStringLiteral("Signatures"), QStringLiteral("Process"), QStringLiteral("Valve"),
+                                      QStringLiteral("Standard"), QStringLiteral("Friction"), QStringLiteral("Logs")}));
+        // selection screens this build lacks answer with the registry's message
+        window.chooseNode(5);
+        EXPECT_EQ(window.selectionScreenName(), QStringLiteral("FormLogBrowser"));
+        auto *label = qobject_cast<QLabel *>(window.selectionScreen());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), ScreenRegistry::unknownScreenMessage(QStringLiteral("FormLogBrowser")));
+    }
+    EXPECT_EQ(Pellorin, nullptr);
+    QDir::setCurrent(old);
+}
+
+TEST(DiagnosticsStartUp, ProgramIsBuiltBesideTheConfigurator)
+{
+    EXPECT_TRUE(QFileInfo(QStringLiteral(PELLORIN_BIN_DIR "/Diagnostics")).isExecutable()
+                || QFileInfo(QStringLiteral(PELLORIN_BIN_DIR "/Diagnostics.exe")).isExecutable());
+}
