@@ -31,6 +31,16 @@ int usage(CliContext &io, const QString &text)
     return 2;
 }
 
+// A name that is no readable file gets one clear line instead of an empty header dump.
+bool checkReadable(const QString &path, CliContext &io)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && info.isReadable())
+        return true;
+    io.err << "pellorin-cli: " << path << ": no such readable file\n";
+    return false;
+}
+
 bool loadSignature(TqnSignature &signature, const QString &path, CliContext &io)
 {
     const TqnPellorin context;
@@ -46,6 +56,8 @@ int convert(const QStringList &args, CliContext &io)
     if (args.size() != 1)
         return usage(io, QStringLiteral("pellorin-cli convert FILE.sig"));
     const QString source = args.first();
+    if (!checkReadable(source, io))
+        return 1;
     TqnSignature signature;
     if (!loadSignature(signature, source, io))
         return 1;
@@ -71,6 +83,8 @@ int dump(const QStringList &args, CliContext &io)
     if (args.size() != 1)
         return usage(io, QStringLiteral("pellorin-cli dump FILE"));
     const QString path = args.first();
+    if (!checkReadable(path, io))
+        return 1;
     if (isLogFile(path)) {
         TqnLog log;
         const bool ok = log.LoadFromFile(path);
@@ -133,6 +147,8 @@ int exportFile(const QStringList &args, CliContext &io)
         return usage(io, QStringLiteral("pellorin-cli export FILE --text OUT.txt | --xlsx OUT.xlsx"));
     const QString path = args[0];
     const QString out = args[2];
+    if (!checkReadable(path, io))
+        return 1;
     const bool log = isLogFile(path);
     QStringList lines;
     if (log) {
