@@ -79,7 +79,6 @@ TFormLogin::TFormLogin(QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, &TFormLogin::ok);
     connect(m_cancel, &QPushButton::clicked, this, &TFormLogin::cancel);
     connect(m_password, &QLineEdit::returnPressed, this, &TFormLogin::ok);
-    refresh();
 }
 
 void TFormLogin::setButtonsEnabled(bool enabled)

@@ -180,11 +180,13 @@ void TFormMain::freeGlobalObjects()
     // 4. close the serial port if it is open
     if (Session && Session->portOpen())
         Session->closePort();
-    // 5. the screen in the work area
+    // 5. the screen in the work area (and any replaced one still waiting to be freed)
     if (m_shownScreen) {
         delete m_shownScreen.data();
         trace << QStringLiteral("~Screen");
     }
+    if (m_workArea)
+        qDeleteAll(m_workArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     m_shownName.clear();
     // 6. free the globals in order
     delete ChangedFluids;
@@ -426,6 +428,7 @@ void TFormMain::showScreen(const QString &name)
         label->setWordWrap(true);
         screen = label;
     }
+    m_shownUnknown = screen->objectName() == QStringLiteral("UnknownScreen");
     m_shownScreen = screen;
     m_workLayout->addWidget(screen);
     screen->show();
@@ -441,6 +444,7 @@ void TFormMain::destroyShownScreen()
         old->deleteLater();
     }
     m_shownScreen = nullptr;
+    m_shownUnknown = false;
     m_shownName.clear();
 }
 
@@ -670,7 +674,7 @@ void TFormMain::deviceCommand(QAction *a)
     }
     setDeviceActiveForm(screen);
     QApplication::restoreOverrideCursor();
-    if (!ScreenRegistry::instance().contains(screen)) {
+    if (m_shownUnknown) {
         // No screen of that name will ever report ready: give the bar and the polling back now.
         m_featureBar->setEnabled(true);
         if (Session && liveConfigValid())

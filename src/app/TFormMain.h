@@ -172,6 +172,7 @@ private:
 
     QString m_shownName;
     QPointer<QWidget> m_shownScreen;
+    bool m_shownUnknown = false; // the work area shows the registry's unknown-screen message
     QWidget *m_workArea = nullptr;
     QVBoxLayout *m_workLayout = nullptr;
     FeatureBar *m_featureBar = nullptr;
