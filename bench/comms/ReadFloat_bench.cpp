@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Transactions per second of a float read (function 3, 2 registers) over a pseudo-terminal at
 // 115200 baud against a libmodbus RTU slave: our port's ReadFloat, then a libmodbus master doing
-// the same read on the same link. Run: bench_comms; the last line gives our rate as a share of
-// libmodbus's.
+// the same read on the same link, in alternating rounds. Run: bench_comms; the last line gives
+// both rates over all rounds and ours as a share of libmodbus's.
 #include "LibmodbusSlave.h"
 #include "PseudoTerminal.h"
 
@@ -14,10 +14,12 @@
 #include <benchmark/benchmark.h>
 #include <modbus/modbus.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -90,8 +92,10 @@ void BM_LibmodbusReadFloat(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_PortReadFloat)->MinTime(3.0)->UseRealTime();
-BENCHMARK(BM_LibmodbusReadFloat)->MinTime(3.0)->UseRealTime();
+/// Rounds of each, alternating, so that a changing machine load falls on both alike.
+constexpr int kRounds = 16;
+/// Least time of one round, in seconds.
+constexpr double kRoundSeconds = 0.25;
 
 /// The console report plus the two rates side by side.
 class RateReporter : public benchmark::ConsoleReporter
@@ -100,12 +104,40 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.iterations > 0 && run.real_accumulated_time > 0)
-                rates[run.benchmark_name()] = static_cast<double>(run.iterations) / run.real_accumulated_time;
+            if (run.iterations <= 0 || run.real_accumulated_time <= 0)
+                continue;
+            // totals per benchmark over all its rounds ("BM_PortReadFloat/round:3/...")
+            const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
+            iterations[name] += static_cast<double>(run.iterations);
+            seconds[name] += run.real_accumulated_time;
+            roundRates[name].push_back(static_cast<double>(run.iterations) / run.real_accumulated_time);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> rates;
+    double rate(const std::string &name) const
+    {
+        const auto it = seconds.find(name);
+        return it == seconds.end() || it->second <= 0 ? 0.0 : iterations.at(name) / it->second;
+    }
+    /// Median of the per-round ratios of two benchmarks run in alternating rounds.
+    double medianRatio(const std::string &a, const std::string &b) const
+    {
+        const auto ia = roundRates.find(a);
+        const auto ib = roundRates.find(b);
+        if (ia == roundRates.end() || ib == roundRates.end())
+            return 0.0;
+        std::vector<double> ratios;
+        for (size_t i = 0; i < std::min(ia->second.size(), ib->second.size()); ++i)
+            ratios.push_back(ia->second[i] / ib->second[i]);
+        if (ratios.empty())
+            return 0.0;
+        std::sort(ratios.begin(), ratios.end());
+        const size_t n = ratios.size();
+        return n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    }
+    std::map<std::string, std::vector<double>> roundRates;
+    std::map<std::string, double> iterations;
+    std::map<std::string, double> seconds;
 };
 
 } // namespace
@@ -113,20 +145,25 @@ public:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string suffix = "/round:" + std::to_string(round);
+        benchmark::RegisterBenchmark(("BM_PortReadFloat" + suffix).c_str(), BM_PortReadFloat)
+            ->MinTime(kRoundSeconds)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("BM_LibmodbusReadFloat" + suffix).c_str(), BM_LibmodbusReadFloat)
+            ->MinTime(kRoundSeconds)
+            ->UseRealTime();
+    }
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = 0;
-    double theirs = 0;
-    for (const auto &[name, rate] : reporter.rates) {
-        if (name.rfind("BM_PortReadFloat", 0) == 0)
-            ours = rate;
-        else if (name.rfind("BM_LibmodbusReadFloat", 0) == 0)
-            theirs = rate;
-    }
+    const double ours = reporter.rate("BM_PortReadFloat");
+    const double theirs = reporter.rate("BM_LibmodbusReadFloat");
     if (ours > 0 && theirs > 0)
-        std::printf("ReadFloat at 115200 baud: port %.1f/s, libmodbus %.1f/s, ratio %.3f\n", ours, theirs,
-                    ours / theirs);
+        std::printf("ReadFloat at 115200 baud over %d alternating rounds: port %.1f/s, libmodbus %.1f/s, "
+                    "ratio of totals %.3f, median ratio of paired rounds %.3f\n",
+                    kRounds, ours, theirs, ours / theirs,
+                    reporter.medianRatio("BM_PortReadFloat", "BM_LibmodbusReadFloat"));
     benchmark::Shutdown();
     return 0;
 }

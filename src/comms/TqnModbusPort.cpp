@@ -195,8 +195,9 @@ void TqnModbusPort::transmit()
         serialError(QStringLiteral("No serial port"));
         return;
     }
-    if (m_link->bytesAvailable() > 0 || m_link->isOpen())
-        m_link->flush(); // stale bytes of an earlier, late response must not start this one
+    // Stale bytes of an earlier, late response must not start this one. Flushed every time:
+    // such bytes may still sit in the driver where bytesAvailable() does not see them.
+    m_link->flush();
     m_trace.report(FrameTrace::Direction::Sent, m_request, m_packet.FrameKind() == fkASCII);
     if (!m_link->write(m_request)) {
         serialError(m_link->errorString());
