@@ -11,12 +11,15 @@
 #include <QDeadlineTimer>
 
 #include <exception>
+#include <utility>
 
 TFormKernal::TFormKernal(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("FormKernal"));
     m_restTimer.setSingleShot(true);
+    // a coarse timer may fire up to 5 % early; the rest is a lower bound between cycles
+    m_restTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_restTimer, &QTimer::timeout, this, [this] {
         if (m_state != ksOff)
             post(this, KernelRequestKind::Run);
@@ -56,6 +59,10 @@ bool TFormKernal::event(QEvent *e)
     if (static_cast<int>(e->type()) != SystemEvent::KernelRequest)
         return QObject::event(e);
     auto *m = static_cast<SystemMessage *>(e);
+    if (m_flushing && m->wParam != KernelRequestKind::Add && m->wParam != KernelRequestKind::Remove) {
+        m_deferred.append(static_cast<int>(m->wParam));
+        return true;
+    }
     switch (m->wParam) {
     case KernelRequestKind::Run:
         runCycle();
@@ -81,13 +88,22 @@ bool TFormKernal::event(QEvent *e)
 
 void TFormKernal::add(TqnRegister *reg)
 {
-    if (!reg || m_varList.contains(reg))
-        return;
-    m_varList.append(reg);
-    // An object freed while runs are still pending leaves the list at once, before its posted
-    // remove request arrives, so no cycle can reach it.
-    const void *key = reg;
-    connect(reg, &QObject::destroyed, this, [this, key] { remove(key); });
+    // The object is not touched here: it may already be gone, its remove request still posted.
+    if (reg && !m_varList.contains(reg))
+        m_varList.append(reg);
+}
+
+void TFormKernal::flushRequests()
+{
+    // Applies every add and remove request posted so far, so that no object freed since its
+    // add request is reached by the cycle. Run, rest and stop requests met on the way are posted
+    // again in their order.
+    m_flushing = true;
+    QCoreApplication::sendPostedEvents(this, SystemEvent::KernelRequest);
+    m_flushing = false;
+    const QList<int> deferred = std::exchange(m_deferred, {});
+    for (int kind : deferred)
+        post(this, kind);
 }
 
 void TFormKernal::remove(const void *reg)
@@ -106,8 +122,10 @@ void TFormKernal::runCycle()
     m_restTimer.stop();
     m_state = ksWork;
     ++m_cycles;
-    // The length is taken afresh after each object: a notice may add or remove objects.
-    for (qsizetype i = 0; i < m_varList.size(); ++i) {
+    flushRequests();
+    // The length is taken afresh after each object: a notice may add or free objects.
+    qsizetype i = 0;
+    while (i < m_varList.size()) {
         TqnRegister *reg = m_varList.at(i);
         try {
             if (reg->PollMode == TqnRegister::kPolled) {
@@ -121,6 +139,10 @@ void TFormKernal::runCycle()
                 NotificationLog->AddEntry(TextFile::oneLine(QString::fromLocal8Bit(ex.what()))
                                           + QStringLiteral("\rKernal work failure."));
         }
+        flushRequests();
+        const qsizetype at = m_varList.indexOf(reg);
+        // when the object itself left the list, the next one has moved up to i
+        i = at >= 0 ? at + 1 : i;
     }
     if (m_state != ksOff)
         post(this, KernelRequestKind::Rest);

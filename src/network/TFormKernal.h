@@ -8,6 +8,10 @@
 // during the rest as it would inside one, posted requests are handled in the order posted, and
 // a second start while the queue is already cycling cannot start a second chain of cycles.
 //
+// Register objects are never touched between their add request and a cycle: before a cycle and
+// after each object it handles, the queue applies every add and remove request posted so far,
+// so an object freed in the meantime (its remove request already posted) is never reached.
+//
 // StopQueue posts the stop request and waits, letting messages run, until the queue is off; a
 // run posted before the stop is therefore processed first. A screen stops the queue before it
 // talks to the device itself and before it frees register objects that are in the queue.
@@ -57,6 +61,7 @@ private:
     void rest();
     void add(TqnRegister *reg);
     void remove(const void *reg);
+    void flushRequests();
     static void post(QObject *receiver, int kind);
 
     quint16 m_restPeriod = 0;
@@ -64,4 +69,6 @@ private:
     QList<TqnRegister *> m_varList;
     QTimer m_restTimer;
     quint64 m_cycles = 0;
+    bool m_flushing = false;
+    QList<int> m_deferred;
 };

@@ -679,3 +679,27 @@ int TqnNetwork::SearchAddress(int portIndex, int address)
         return -1;
     return RecordIdentifiedDevice(portIndex, address);
 }
+
+int TqnNetwork::SearchRange(int portIndex, int first, int last, const std::function<bool(int)> &beforeEach)
+{
+    if (portIndex < 0 || depthOf(lineAt(portIndex)) != 0)
+        return -1;
+    const QString portName = lineAt(portIndex);
+    if (!ApplyPortSettings(portName))
+        return -1;
+    if (!OpenPort())
+        return -1;
+    int found = 0;
+    for (int address = first; address <= last; ++address) {
+        if (beforeEach && !beforeEach(address))
+            break;
+        // edits reload the tree: the port is found again by its name
+        const int port = findPort(portName);
+        if (port < 0)
+            break;
+        if (SearchAddress(port, address) >= 0)
+            ++found;
+    }
+    Port->Close();
+    return found;
+}

@@ -167,6 +167,11 @@ public:
     /// the device and records it with RecordIdentifiedDevice. Answers the device line, -1 when
     /// nothing answered.
     int SearchAddress(int portIndex, int address);
+    /// A search of the port over the addresses first ... last: applies the port's settings, then
+    /// for each address calls `beforeEach` (which lets messages run, shows progress and answers
+    /// false to stop) and SearchAddress. The port is closed at the end. Answers the number of
+    /// devices found; -1 when the port is not in the tree or cannot be opened.
+    int SearchRange(int portIndex, int first, int last, const std::function<bool(int address)> &beforeEach = {});
     /// Outcome of the last Identify (why it did not succeed).
     DeviceIdentifier::Outcome identifyOutcome() const { return m_outcome; }
 
