@@ -36,6 +36,15 @@ ConnectSequence::Result ConnectSequence::Connect(const QString &portName, int ad
     };
     if (!Network || !DeviceCfg || !Pellorin)
         return answer(Result::IdentifyFailed);
+    // A connect over an earlier connection ends that one first: no polling may run while the
+    // live configuration is replaced, and its alarm must not outlive it.
+    if (Kernal && Kernal->State() != ksOff)
+        Kernal->StopQueue();
+    if (HealthReader) {
+        HealthReader->ClearAlarm();
+        delete HealthReader;
+        HealthReader = nullptr;
+    }
     // 1. port settings
     Network->ApplyPortSettings(portName);
     // 2. a fresh live configuration
@@ -83,7 +92,6 @@ ConnectSequence::Result ConnectSequence::Connect(const QString &portName, int ad
     Pellorin->Online = true;
     text = QStringLiteral("Connected to ") + DeviceCfg->TagName;
     // 9. the health status reader for the main window
-    delete HealthReader;
     HealthReader = new TqnHealthStatusReader(mainWindow);
     // 10. the device's data folder
     const QString folder = DeviceFolder(Pellorin->UserFolder, DeviceCfg->TagFileName);

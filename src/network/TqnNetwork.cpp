@@ -703,3 +703,71 @@ int TqnNetwork::SearchRange(int portIndex, int first, int last, const std::funct
     Port->Close();
     return found;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Value editors
+
+TqnNetwork::ValueEditor TqnNetwork::editorFor(const QString &parentText, bool topLevel, const QString &nodeText)
+{
+    if (topLevel)
+        return nodeText == QStringLiteral("COM?:") ? ValueEditor::PortName : ValueEditor::None;
+    const struct
+    {
+        const char *word;
+        ValueEditor editor;
+    } order[] = {
+        {"Baud", ValueEditor::Baud},         {"Quick", ValueEditor::Quick},        {"Parity", ValueEditor::Parity},
+        {"Stop", ValueEditor::StopBits},     {"Modb", ValueEditor::ModbusMode},    {"Forc", ValueEditor::ForceOpen},
+        {"Addr", ValueEditor::Address},      {"Grou", ValueEditor::Group},         {"Ph", ValueEditor::Phone},
+        {"Dial", ValueEditor::DialWait},     {"Retries", ValueEditor::Retries},    {"Time", ValueEditor::TimeOut},
+        {"Modem", ValueEditor::Modem},
+    };
+    for (const auto &o : order) {
+        if (parentText.contains(QLatin1String(o.word)))
+            return o.editor;
+    }
+    return ValueEditor::None;
+}
+
+QStringList TqnNetwork::choicesOf(ValueEditor editor)
+{
+    switch (editor) {
+    case ValueEditor::Baud:
+        return {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+    case ValueEditor::Quick:
+    case ValueEditor::ForceOpen:
+        return {"False", "True"};
+    case ValueEditor::Parity:
+        return {"None", "Odd", "Even"};
+    case ValueEditor::StopBits:
+        return {"1", "2"};
+    case ValueEditor::ModbusMode:
+        return {"RTU", "ASCII"};
+    default:
+        return {};
+    }
+}
+
+bool TqnNetwork::opensOnDoubleClick(const QString &parentText)
+{
+    for (const char *word : {"Baud", "Par", "Stop", "Modb", "Forc", "Addr", "Grou", "Retries", "Time", "Quick"}) {
+        if (parentText.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+
+bool TqnNetwork::namesProperty(const QString &text) { return propertyOf(text) != nullptr; }
+
+QString TqnNetwork::BuildPhoneNumber(bool useDialOut, const QString &dialOut, const QString &areaCode,
+                                     const QString &prefix, const QString &number)
+{
+    QString n;
+    if (useDialOut)
+        n += dialOut;
+    if (areaCode != QStringLiteral("0"))
+        n += areaCode;
+    if (prefix != QStringLiteral("0"))
+        n += prefix;
+    return n + number;
+}

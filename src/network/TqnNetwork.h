@@ -122,6 +122,26 @@ public:
     /// Port names "COM1:" ... "COM16:" not in the tree, in order.
     QStringList freePortNames() const;
 
+    // --- value editors ------------------------------------------------------------------------
+    enum class ValueEditor {
+        None, Baud, Quick, Parity, StopBits, ModbusMode, ForceOpen, Address, Group, Phone, DialWait,
+        Retries, TimeOut, Modem, PortName
+    };
+    /// The editor of a node, chosen by its parent's text in the order Baud, Quick, Parity,
+    /// Stop, Modb, Forc, Addr, Grou, Ph, Dial, Retries, Time, Modem; a top-level "COM?:" node
+    /// gets the list of free port names; anything else none.
+    static ValueEditor editorFor(const QString &parentText, bool topLevel, const QString &nodeText);
+    /// The fixed choices of a list editor (empty for the others).
+    static QStringList choicesOf(ValueEditor editor);
+    /// Whether a double-click on a value node under this parent starts editing.
+    static bool opensOnDoubleClick(const QString &parentText);
+    /// Whether a node's text names a property (expanding it offers its value).
+    static bool namesProperty(const QString &text);
+    /// The phone number of the phone number panel: the dial-out digits when used, the area code
+    /// and the exchange prefix unless "0", then the number.
+    static QString BuildPhoneNumber(bool useDialOut, const QString &dialOut, const QString &areaCode,
+                                    const QString &prefix, const QString &number);
+
     // --- tree edits (each writes the file and reloads; false when it cannot be written) -----
     static QStringList portSubtree(const QString &portName);
     /// The device subtree with its defaults, one tab deeper than `portDepth`.

@@ -388,3 +388,37 @@ TEST_F(TqnNetworkTest, ModemLibraryListsMakersAndModelsSorted)
     EXPECT_EQ(modem.Manufacturer, "N/A");
     EXPECT_EQ(modem.DetailFile, "N/A");
 }
+
+TEST_F(TqnNetworkTest, EditorsAreChosenByTheParentText)
+{
+    using E = TqnNetwork::ValueEditor;
+    const struct
+    {
+        const char *parent;
+        E editor;
+    } cases[] = {
+        {"Baud: 19200", E::Baud}, {"Quick connect: True", E::Quick}, {"Parity: Odd", E::Parity},
+        {"Stop bits: 1", E::StopBits}, {"Modbus mode: RTU", E::ModbusMode}, {"Force open: False", E::ForceOpen},
+        {"Address: 1", E::Address}, {"Group: Unassigned", E::Group}, {"Phone number: 555", E::Phone},
+        {"Dial wait: 30 sec.", E::DialWait}, {"Retries after a failed query: 2", E::Retries},
+        {"Time to wait for a response: 250 msec.", E::TimeOut}, {"Modem: None", E::Modem},
+        {"Version: 03.20", E::None}, {"Tag: FV-1", E::None}, {"Properties", E::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parent);
+        EXPECT_EQ(TqnNetwork::editorFor(QString::fromLatin1(c.parent), false, QStringLiteral("x")), c.editor);
+    }
+    EXPECT_EQ(TqnNetwork::editorFor({}, true, QStringLiteral("COM?:")), E::PortName);
+    EXPECT_EQ(TqnNetwork::editorFor({}, true, QStringLiteral("COM1:")), E::None);
+    EXPECT_EQ(TqnNetwork::choicesOf(E::Baud).size(), 8);
+    EXPECT_EQ(TqnNetwork::choicesOf(E::Parity), QStringList({"None", "Odd", "Even"}));
+    EXPECT_TRUE(TqnNetwork::opensOnDoubleClick(QStringLiteral("Parity: Odd")));
+    EXPECT_FALSE(TqnNetwork::opensOnDoubleClick(QStringLiteral("Version: 03.20")));
+}
+
+TEST_F(TqnNetworkTest, PhoneNumberSkipsZeroAreaCodeAndPrefix)
+{
+    EXPECT_EQ(TqnNetwork::BuildPhoneNumber(true, "9", "0", "555", "1234"), "95551234");
+    EXPECT_EQ(TqnNetwork::BuildPhoneNumber(false, "9", "0", "555", "1234"), "5551234");
+    EXPECT_EQ(TqnNetwork::BuildPhoneNumber(true, "9,", "613", "0", "1234"), "9,6131234");
+}

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the network and connection screens change in the main window: its connection label,
+// its Connect and Disconnect actions, the Network page and the user's rights. The screens do
+// not know the main window's class (it lives above them); they reach it through its objects'
+// names and its invokable operations. Without a main window (a screen shown on its own) every
+// call does nothing.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace MainWindowLink {
+/// The connection label's text ("ONLINE - FV-101", "OFFLINE").
+void setConnectionLabel(QWidget *screen, const QString &text);
+/// Enables or disables a main-window action by its name ("ActionConnect").
+void setActionEnabled(QWidget *screen, const QString &actionName, bool enabled);
+/// Whether a main-window action is enabled (false when there is none).
+bool actionEnabled(QWidget *screen, const QString &actionName);
+void setNetworkPageEnabled(QWidget *screen, bool enabled);
+/// ApplyUserRights with the logged-in user's rights.
+void applyUserRights(QWidget *screen);
+void disableDeviceCommands(QWidget *screen);
+/// The main window as a receiver of the health reader's alarm messages (nullptr when none).
+QWidget *mainWindow(QWidget *screen);
+} // namespace MainWindowLink
