@@ -6,6 +6,7 @@
 #include "app/TFormAbout.h"
 #include "app/TFormHelp.h"
 #include "app/TFormProperties.h"
+#include "app/TQnFlatController.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
 
@@ -92,4 +93,29 @@ TEST_F(MainWindowTest, HowDoIOpensTheHelpIndexAndTopicsOpenByContext)
     EXPECT_TRUE(help->browser()->toPlainText().contains(QStringLiteral("Managing user accounts")));
     main->showHelp(999); // no such topic: the index
     EXPECT_TRUE(help->currentTopic().endsWith(QStringLiteral("/Help/index.html")));
+}
+
+TEST(FlatController, OnlyTheControlUnderTheMouseHasItsFullFrame)
+{
+    QWidget form;
+    auto *a = new QPushButton(QStringLiteral("A"), &form);
+    a->setObjectName(QStringLiteral("A"));
+    auto *b = new QLineEdit(&form);
+    b->setObjectName(QStringLiteral("B"));
+    TQnFlatController flat;
+    flat.watch(a);
+    flat.watch(b);
+    EXPECT_TRUE(a->isFlat());
+    EXPECT_FALSE(b->hasFrame());
+    flat.MouseMoved(a); // the first control seen is only remembered
+    EXPECT_TRUE(a->isFlat());
+    EXPECT_EQ(flat.remembered(), a);
+    flat.MouseMoved(b);
+    EXPECT_TRUE(b->hasFrame());
+    EXPECT_TRUE(a->isFlat());
+    flat.MouseMoved(a);
+    EXPECT_FALSE(a->isFlat());
+    EXPECT_FALSE(b->hasFrame());
+    flat.MouseMoved(a); // same control: nothing changes
+    EXPECT_FALSE(a->isFlat());
 }
