@@ -2,6 +2,13 @@
 #include "CliConnection.h"
 
 #include "comms/QSerialLink.h"
+#include "device/DeviceGlobals.h"
+#include "device/DevicePortBinding.h"
+#include "device/TqnArrayofSingle.h"
+#include "device/TqnInteger.h"
+#include "device/TqnSingle.h"
+#include "device/TqnString.h"
+#include "device/TqnWord.h"
 
 #include <QRegularExpression>
 
@@ -160,7 +167,11 @@ CliSession::CliSession(const CliConnectionOptions &options, CliContext &io)
     m_port.setWaitForResponseTime(options.timeoutMs);
     m_port.setRetryCount(options.retries);
     m_port.Packet()->setFrameKind(options.frameKind);
-    DeviceIdentifier::bindPort(m_port, m_live);
+    // The configurator's wiring: the live configuration is the global one, the port takes the
+    // address and register types from it, and register objects read through the port.
+    DeviceCfg = &m_live;
+    DevicePortBinding::install(m_port);
+    TqnRegister::setPort(&m_port);
     if (options.trace) {
         m_port.Trace()->setEnabled(true);
         m_port.Trace()->setCallback([&io](const FrameTrace::Entry &e) {
@@ -168,6 +179,14 @@ CliSession::CliSession(const CliConnectionOptions &options, CliContext &io)
             io.err.flush();
         });
     }
+}
+
+CliSession::~CliSession()
+{
+    if (TqnRegister::port() == &m_port)
+        TqnRegister::setPort(nullptr);
+    if (DeviceCfg == &m_live)
+        DeviceCfg = nullptr;
 }
 
 bool CliSession::open()
@@ -185,10 +204,13 @@ bool CliSession::open()
 
 int CliSession::identify(int address, bool quiet)
 {
+    m_live.Identified = false;
     const bool ok = m_identifier.Identify(address);
     const DeviceIdentifier::Outcome outcome = m_identifier.outcome();
-    if (ok && outcome == DeviceIdentifier::Outcome::Identified)
+    if (ok && outcome == DeviceIdentifier::Outcome::Identified) {
+        m_live.Identified = true; // register objects now take their definitions from it
         return 0;
+    }
     if (!quiet)
         cliError(m_io, m_identifier.describe() + (outcome == DeviceIdentifier::Outcome::NoAnswer
                                                       ? QStringLiteral(" on ") + m_options.device : QString()));
@@ -199,6 +221,12 @@ namespace {
 QString formatFloat(double v)
 {
     return QString::number(v, 'g', 7);
+}
+
+QString failure(const char *what, const TqnRegister &r, const TqnModbusPort &port)
+{
+    return QStringLiteral("%1 %2 (register %3) failed%4").arg(QString::fromLatin1(what), r.Name).arg(r.Register)
+        .arg(port.LastError().isEmpty() ? QString() : QStringLiteral(": ") + port.LastError());
 }
 } // namespace
 
@@ -211,35 +239,41 @@ bool CliSession::read(const QString &name, QString &value, QString &reason)
     }
     const QString code = m_live.GetDataTypeOf(reg);
     const QChar type = TqnDeviceDef::TypeLetter(code);
+    // Direct register objects (poll mode 2), as a screen that reads on demand uses them.
     bool ok = false;
-    if (type == u'F') {
-        const int floats = std::max(1, TqnDeviceDef::ByteSize(code) / 4);
-        if (floats > 1) {
-            QList<float> list;
-            ok = m_port.ReadArray(reg, floats, list);
-            QStringList parts;
-            for (float f : std::as_const(list))
-                parts.append(formatFloat(f));
-            value = parts.join(u',');
-        } else {
-            double d = 0;
-            ok = m_port.ReadFloat(reg, d);
-            value = formatFloat(d);
-        }
+    std::unique_ptr<TqnRegister> object;
+    if (type == u'F' && TqnDeviceDef::ByteSize(code) / 4 > 1) {
+        auto a = std::make_unique<TqnArrayofSingle>(nullptr, 0, TqnRegister::kDirect, name);
+        a->Count = static_cast<quint16>(TqnDeviceDef::ByteSize(code) / 4);
+        ok = a->Read();
+        QStringList parts;
+        for (float f : std::as_const(a->Values))
+            parts.append(formatFloat(f));
+        value = parts.join(u',');
+        object = std::move(a);
+    } else if (type == u'F') {
+        auto f = std::make_unique<TqnSingle>(nullptr, 0, TqnRegister::kDirect, name);
+        ok = f->Read();
+        value = formatFloat(static_cast<float>(f->Value));
+        object = std::move(f);
     } else if (type == u'I') {
-        qint32 i = 0;
-        ok = m_port.ReadInteger(reg, i);
-        value = QString::number(i);
+        auto i = std::make_unique<TqnInteger>(nullptr, 0, TqnRegister::kDirect, name);
+        ok = i->Read();
+        value = QString::number(i->Value);
+        object = std::move(i);
     } else if (type == u'W' || type == u'P') {
-        quint16 w = 0;
-        ok = m_port.ReadWord(reg, w);
-        value = QString::number(w);
+        auto w = std::make_unique<TqnWord>(nullptr, 0, TqnRegister::kDirect, name);
+        ok = w->Read();
+        value = QString::number(w->Value);
+        object = std::move(w);
     } else {
-        ok = m_port.ReadString(reg, value);
+        auto t = std::make_unique<TqnString>(nullptr, 0, TqnRegister::kDirect, name);
+        ok = t->Read();
+        value = t->Value;
+        object = std::move(t);
     }
     if (!ok)
-        reason = QStringLiteral("reading %1 (register %2) failed%3").arg(name).arg(reg)
-                     .arg(m_port.LastError().isEmpty() ? QString() : QStringLiteral(": ") + m_port.LastError());
+        reason = failure("reading", *object, m_port);
     return ok;
 }
 
@@ -252,6 +286,7 @@ bool CliSession::write(const QString &name, const QString &text, QString &value,
     }
     const QString code = m_live.GetDataTypeOf(reg);
     const QChar type = TqnDeviceDef::TypeLetter(code);
+    const bool writable = TqnDeviceDef::IsWritable(code);
     const bool numeric = type == u'I' || type == u'W' || type == u'P' || type == u'F';
     double number = 0;
     if (numeric) {
@@ -261,32 +296,47 @@ bool CliSession::write(const QString &name, const QString &text, QString &value,
             reason = QStringLiteral("%1 takes a number, not \"%2\"").arg(name, text);
             return false;
         }
-        double low = 0, high = 0;
-        if (TqnDeviceDef::IsWritable(code) && TqnDeviceDef::ParseRange(m_live.GetRangeOf(reg), low, high)
-            && (number < low || number > high)) {
-            reason = QStringLiteral("%1 takes %2 to %3, not %4").arg(name).arg(low).arg(high).arg(text.trimmed());
-            return false;
-        }
         if (type != u'F' && number != std::round(number)) {
             reason = QStringLiteral("%1 takes a whole number, not %2").arg(name, text.trimmed());
             return false;
         }
-        const double min = type == u'I' ? -32768 : 0, max = type == u'I' ? 32767 : 65535;
-        if (type != u'F' && (number < min || number > max)) {
-            reason = QStringLiteral("%1 takes %2 to %3, not %4").arg(name).arg(min).arg(max).arg(text.trimmed());
-            return false;
-        }
     }
-    bool ok = false;
-    if (type == u'F')
-        ok = m_port.WriteFloat(reg, static_cast<float>(number));
-    else if (type == u'I')
-        ok = m_port.WriteInteger(reg, static_cast<qint32>(number));
-    else if (type == u'W' || type == u'P')
-        ok = m_port.WriteWord(reg, static_cast<quint16>(number));
-    else
-        ok = m_port.WriteString(reg, text);
-    if (!ok) {
+    // The register objects hold the input limits of the register's range; a read-only register
+    // has none (the device decides whether it takes the write).
+    auto outOfRange = [&](double min, double max) {
+        if (number >= min && number <= max)
+            return false;
+        reason = QStringLiteral("%1 takes %2 to %3, not %4").arg(name).arg(min).arg(max).arg(text.trimmed());
+        return true;
+    };
+    std::unique_ptr<TqnRegister> object;
+    if (type == u'F' && TqnDeviceDef::ByteSize(code) / 4 > 1) {
+        reason = QStringLiteral("%1 is an array of %2 values, which the command line does not write").arg(name).arg(TqnDeviceDef::ByteSize(code) / 4);
+        return false;
+    } else if (type == u'F') {
+        auto f = std::make_unique<TqnSingle>(nullptr, 0, TqnRegister::kDirect, name);
+        if (writable && outOfRange(f->Minimum, f->Maximum))
+            return false;
+        f->SetValue(number);
+        object = std::move(f);
+    } else if (type == u'I') {
+        auto i = std::make_unique<TqnInteger>(nullptr, 0, TqnRegister::kDirect, name);
+        if (outOfRange(writable ? i->Minimum : -32768, writable ? i->Maximum : 32767))
+            return false;
+        i->SetValue(static_cast<qint32>(number));
+        object = std::move(i);
+    } else if (type == u'W' || type == u'P') {
+        auto w = std::make_unique<TqnWord>(nullptr, 0, TqnRegister::kDirect, name);
+        if (outOfRange(writable ? w->Minimum : 0, writable ? w->Maximum : 65535))
+            return false;
+        w->SetValue(static_cast<quint16>(number));
+        object = std::move(w);
+    } else {
+        auto t = std::make_unique<TqnString>(nullptr, 0, TqnRegister::kDirect, name);
+        t->SetValue(text);
+        object = std::move(t);
+    }
+    if (!object->Write()) {
         reason = QStringLiteral("writing %1 (register %2) failed: the device did not accept it").arg(name).arg(reg);
         return false;
     }

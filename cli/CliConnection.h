@@ -50,7 +50,12 @@ class CliSession
 {
 public:
     /// A session in the installation whose Bin folder is the working folder.
+    /// Installs the session's live configuration as the global one (DeviceCfg) and its port
+    /// as the register objects' port, until the session ends.
     CliSession(const CliConnectionOptions &options, CliContext &io);
+    ~CliSession();
+    CliSession(const CliSession &) = delete;
+    CliSession &operator=(const CliSession &) = delete;
 
     /// Opens the port; false after printing the reason.
     bool open();
@@ -58,9 +63,11 @@ public:
     /// answer, 4 unsupported firmware or missing definition) after printing any error.
     int identify(int address, bool quiet = false);
 
-    /// Reads one register by name from the identified device; false with the reason.
+    /// Reads one register by name from the identified device through a register object; false
+    /// with the reason.
     bool read(const QString &name, QString &value, QString &reason);
-    /// Writes one register by name ("VALUE" as text), then reads it back into `value`.
+    /// Writes one register by name through a register object (numbers checked against the
+    /// object's limits), then reads it back into `value`.
     bool write(const QString &name, const QString &text, QString &value, QString &reason);
 
     TqnPellorin &context() { return m_context; }
