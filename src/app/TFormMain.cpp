@@ -9,6 +9,12 @@
 #include "app/UserPrompt.h"
 #include "app/core/AppGlobals.h"
 #include "app/core/DeviceSession.h"
+#include "app/NetworkDeviceSession.h"
+#include "device/DeviceGlobals.h"
+#include "device/TqnDeviceCfg.h"
+#include "network/NetworkGlobals.h"
+#include "network/TFormKernal.h"
+#include "network/TqnNetwork.h"
 #include "app/core/FileDialogRules.h"
 #include "app/core/HelpTopics.h"
 #include "app/core/TqnSecurity.h"
@@ -121,18 +127,24 @@ void TFormMain::createGlobalObjects()
     // 4. context
     Pellorin = new TqnPellorin;
     trace << QStringLiteral("TqnPellorin");
-    // 5. kernel queue TFormKernal, owned by the main window - added by the connection issue.
+    // 5. kernel queue TFormKernal, owned by the main window
+    Kernal = new TFormKernal(this);
+    trace << QStringLiteral("TFormKernal");
     //    The device side of the command flow (kernel queue, live configuration, port, health
     //    reader, configuration in memory, fluid table) is reached through Session; the issues
     //    that build those objects install their DeviceSession through the factory.
     Session = sessionFactory() ? sessionFactory()() : nullptr;
     if (!Session)
-        Session = new OfflineDeviceSession;
+        Session = new NetworkDeviceSession;
     trace << QStringLiteral("DeviceSession");
     // 6. hint pause
     TqnHintWindow::install(Pellorin->HintPause);
-    // 7. live device configuration TqnDeviceCfg - added by the device configuration issue.
-    // 8. network tree TqnNetwork (port and codec) - added by the network issue.
+    // 7. live device configuration TqnDeviceCfg
+    DeviceCfg = new TqnDeviceCfg;
+    trace << QStringLiteral("TqnDeviceCfg");
+    // 8. network tree TqnNetwork (port and codec)
+    Network = new TqnNetwork;
+    trace << QStringLiteral("TqnNetwork");
     // 9. security object
     Security = new TqnSecurity;
     trace << QStringLiteral("TqnSecurity");
@@ -146,7 +158,9 @@ void TFormMain::createGlobalObjects()
     const QString logPath = Pellorin->UserFolder + kOperationsLog;
     NotificationLog->LoadFromFile(logPath);
     NotificationLog->setAutoSavePath(logPath);
-    // 12. network file name "NetworkTree.net", load the tree, build the ports - network issue.
+    // 12. network file name "NetworkTree.net", load the tree
+    Network->NetworkFile = QStringLiteral("NetworkTree.net");
+    Network->LoadNetwork();
     // 13. caption
     setWindowTitle(QApplication::applicationName());
     // 14. ChangedFluids, kept sorted
@@ -201,8 +215,15 @@ void TFormMain::freeGlobalObjects()
     delete Security;
     Security = nullptr;
     trace << QStringLiteral("~TqnSecurity");
-    // network tree, live device configuration - freed here by their issues
-    // kernel queue form - freed here by its issue, with the device side
+    delete Network;
+    Network = nullptr;
+    trace << QStringLiteral("~TqnNetwork");
+    delete DeviceCfg;
+    DeviceCfg = nullptr;
+    trace << QStringLiteral("~TqnDeviceCfg");
+    delete Kernal;
+    Kernal = nullptr;
+    trace << QStringLiteral("~TFormKernal");
     delete Session;
     Session = nullptr;
     trace << QStringLiteral("~DeviceSession");
@@ -530,6 +551,10 @@ void TFormMain::EnableFeatureCommands(int rights)
     action(QStringLiteral("ActionAquireData"))->setEnabled(c.aquireData);
     action(QStringLiteral("ActionCalibrate"))->setEnabled(c.calibrate);
 }
+
+void TFormMain::ApplyCurrentUserRights() { ApplyUserRights(currentRights()); }
+
+void TFormMain::setNetworkPageEnabled(bool enabled) { m_featureBar->setPageEnabled(PageNetwork, enabled); }
 
 void TFormMain::DisableDeviceCommands()
 {

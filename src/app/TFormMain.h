@@ -74,7 +74,12 @@ public:
     // rights and command states
     void ApplyUserRights(int rights);
     void EnableFeatureCommands(int rights);
-    void DisableDeviceCommands();
+    Q_INVOKABLE void DisableDeviceCommands();
+    /// ApplyUserRights with the logged-in user's rights word (the connection screen calls it
+    /// after a connect and when it is shown while a device is connected).
+    Q_INVOKABLE void ApplyCurrentUserRights();
+    /// Enables or disables the Network page (disabled by a connect).
+    Q_INVOKABLE void setNetworkPageEnabled(bool enabled);
     void SetFileCommandState(FileCommandState state);
     FileCommandState fileCommandState() const { return m_fileCommandState; }
     /// The Save As dialog's file type changed to filter index 1..6: FileExtension follows it.

@@ -4,6 +4,7 @@
 #include "app/AppScreens.h"
 #include "app/TFormMain.h"
 #include "app/TFormSplash.h"
+#include "network/widgets/NetworkScreens.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellorin XP"));
     RegisterAppScreens();
+    RegisterNetworkScreens();
     {
         auto *splash = new TFormSplash;
         splash->exec();

@@ -540,11 +540,13 @@ TEST_F(MainWindowTest, GlobalObjectsAreCreatedAndFreedInOrder)
     EXPECT_EQ(Pellorin, nullptr);
     EXPECT_EQ(TFormMain::lifecycleTrace(),
               (QStringList{QStringLiteral("TqnHintWindow"), QStringLiteral("TQnFlatController"), QStringLiteral("TqnPellorin"),
-                           QStringLiteral("DeviceSession"), QStringLiteral("TqnSecurity"), QStringLiteral("TqnStringStorage"),
+                           QStringLiteral("TFormKernal"), QStringLiteral("DeviceSession"), QStringLiteral("TqnDeviceCfg"),
+                           QStringLiteral("TqnNetwork"), QStringLiteral("TqnSecurity"), QStringLiteral("TqnStringStorage"),
                            QStringLiteral("TqnNotificationLog"), QStringLiteral("ChangedFluids"),
                            QStringLiteral("FreeCommandObjects"), QStringLiteral("SaveOperationsLog"), QStringLiteral("~Screen"),
                            QStringLiteral("~ChangedFluids"), QStringLiteral("~TqnNotificationLog"),
-                           QStringLiteral("~TqnStringStorage"), QStringLiteral("~TqnSecurity"), QStringLiteral("~DeviceSession"),
+                           QStringLiteral("~TqnStringStorage"), QStringLiteral("~TqnSecurity"), QStringLiteral("~TqnNetwork"),
+                           QStringLiteral("~TqnDeviceCfg"), QStringLiteral("~TFormKernal"), QStringLiteral("~DeviceSession"),
                            QStringLiteral("~TqnPellorin"), QStringLiteral("~TQnFlatController")}));
     EXPECT_TRUE(QFile::exists(tree.path(QStringLiteral("User/Operations Log.txt"))));
 }

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/NetworkDeviceSession.h"
+
+#include "comms/TqnModbusPort.h"
+#include "device/DeviceGlobals.h"
+#include "device/TqnDeviceCfg.h"
+#include "network/NetworkGlobals.h"
+#include "network/TFormKernal.h"
+#include "network/TqnHealthStatusReader.h"
+#include "network/TqnNetwork.h"
+
+#include <algorithm>
+
+void NetworkDeviceSession::setKernelRestPeriod(int ms)
+{
+    OfflineDeviceSession::setKernelRestPeriod(ms);
+    if (Kernal)
+        Kernal->setRestPeriod(static_cast<quint16>(std::clamp(ms, 0, 65535)));
+}
+
+void NetworkDeviceSession::stopKernelAndWait()
+{
+    if (Kernal)
+        Kernal->StopQueue();
+}
+
+void NetworkDeviceSession::startKernel()
+{
+    if (Kernal)
+        Kernal->StartQueue();
+}
+
+bool NetworkDeviceSession::liveConfigValid() const { return DeviceCfg && DeviceCfg->Identified; }
+
+QString NetworkDeviceSession::liveModel() const { return DeviceCfg ? DeviceCfg->Model : QString(); }
+
+QString NetworkDeviceSession::liveTag() const { return DeviceCfg ? DeviceCfg->TagName : QString(); }
+
+void NetworkDeviceSession::invalidateLiveConfig(bool clearModel)
+{
+    if (!DeviceCfg)
+        return;
+    DeviceCfg->Identified = false;
+    DeviceCfg->SetTag(QString());
+    if (clearModel)
+        DeviceCfg->Model.clear();
+}
+
+bool NetworkDeviceSession::portOpen() const { return Network && Network->Port && Network->Port->IsOpen(); }
+
+void NetworkDeviceSession::closePort()
+{
+    if (Network && Network->Port)
+        Network->Port->Close();
+}
+
+bool NetworkDeviceSession::healthReaderExists() const { return HealthReader != nullptr; }
+
+void NetworkDeviceSession::clearAlarmAndFreeHealthReader()
+{
+    if (!HealthReader)
+        return;
+    HealthReader->ClearAlarm();
+    delete HealthReader;
+    HealthReader = nullptr;
+}
+
+void NetworkDeviceSession::acknowledgeAlarm()
+{
+    if (HealthReader)
+        HealthReader->AcknowledgeAlarm();
+}
