@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The network and connection screens on their own (no main window), offscreen, with the
+// simulated valve on an in-process link: the 16-port message, the value editors, the quick
+// scan that meets one tag twice, and the unsupported-firmware message.
+#include "NetworkFixture.h"
+
+#include "comms/TqnModbusPort.h"
+#include "device/DeviceGlobals.h"
+#include "device/TqnDeviceCfg.h"
+#include "foundation/Globals.h"
+#include "foundation/SystemEvents.h"
+#include "foundation/TqnPellorin.h"
+#include "network/NetworkGlobals.h"
+#include "network/TqnModem.h"
+#include "network/TqnNetwork.h"
+#include "network/widgets/TFormConnection.h"
+#include "network/widgets/TFormModemSelection.h"
+#include "network/widgets/TFormNetwork.h"
+#include "network/widgets/TFormPhoneNumber.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+class NetworkScreensTest : public NetworkFixture
+{
+protected:
+    static void send(QWidget *screen, int id)
+    {
+        SystemMessage m(id);
+        QCoreApplication::sendEvent(screen, &m);
+    }
+    QStringList treeLines() const
+    {
+        QStringList lines = tree.readFile(QStringLiteral("Bin/Network/NetworkTree.net")).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+};
+} // namespace
+
+TEST_F(NetworkScreensTest, NewPortOffersTheFreeNamesAndRefusesASeventeenth)
+{
+    QStringList lines;
+    for (int n = 1; n <= 15; ++n)
+        lines << TqnNetwork::portSubtree(QStringLiteral("COM%1:").arg(n));
+    writeTree(lines);
+    TFormNetwork screen;
+    screen.show();
+    send(&screen, SystemEvent::NewPort);
+    auto *combo = qobject_cast<QComboBox *>(screen.valueEditor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("COM16:"));
+    screen.commitEdit(combo->currentText());
+    EXPECT_EQ(Network->portLines().size(), 16);
+    EXPECT_EQ(screen.tree()->currentItem()->text(0), QStringLiteral("COM16:"));
+
+    send(&screen, SystemEvent::NewPort);
+    EXPECT_EQ(screen.valueEditor(), nullptr);
+    EXPECT_EQ(screen.messageLabel()->text(), QStringLiteral("Sorry, all 16 \"COM\" ports are in use."));
+    EXPECT_EQ(screen.tree()->topLevelItemCount(), 16);
+}
+
+TEST_F(NetworkScreensTest, ValueEditorsFollowTheParentAndWriteAtOnce)
+{
+    writeTree(TqnNetwork::portSubtree(QStringLiteral("COM2:")));
+    TFormNetwork screen;
+    screen.show();
+    send(&screen, SystemEvent::AddDevice); // the top node is selected on show
+    ASSERT_EQ(Network->devicesOf(0).size(), 1);
+
+    // the address: a number box; left empty it stores 0
+    screen.startEdit(screen.itemOfLine(20));
+    auto *edit = qobject_cast<QLineEdit *>(screen.valueEditor());
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    screen.commitEdit(edit->text());
+    EXPECT_EQ(treeLines().at(19), QStringLiteral("\t\tAddress: 0"));
+    EXPECT_EQ(treeLines().at(20), QStringLiteral("\t\t\t0"));
+
+    // parity: the list, the current value preselected
+    screen.startEdit(screen.itemOfLine(5));
+    auto *combo = qobject_cast<QComboBox *>(screen.valueEditor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Odd"));
+    EXPECT_EQ(combo->count(), 3);
+    screen.commitEdit(QStringLiteral("Even"));
+    EXPECT_EQ(treeLines().at(4), QStringLiteral("\t\tParity: Even"));
+
+    // a node whose parent names nothing gets no editor
+    screen.startEdit(screen.itemOfLine(21)); // "Version: Unknown" under the tag
+    EXPECT_EQ(screen.valueEditor(), nullptr);
+
+    // expanding a property shows the hint and selects its value
+    QTreeWidgetItem *baud = screen.itemOfLine(2);
+    baud->setExpanded(false);
+    baud->setExpanded(true);
+    EXPECT_EQ(screen.messageLabel()->text(), QStringLiteral("Double click to change value."));
+    EXPECT_EQ(screen.tree()->currentItem(), screen.itemOfLine(3));
+}
+
+TEST_F(NetworkScreensTest, PhoneNumberPanelAndModemDialogStoreTheirChoice)
+{
+    writeTree(TqnNetwork::portSubtree(QStringLiteral("COM2:")));
+    Network->LoadNetwork();
+    ASSERT_TRUE(Network->AddModemNodes(0));
+    TFormNetwork screen;
+    screen.show();
+
+    screen.startEdit(screen.itemOfLine(25)); // value under "Phone number: "
+    auto *panel = screen.findChild<TFormPhoneNumber *>();
+    ASSERT_NE(panel, nullptr);
+    panel->usePrefix()->setChecked(true);
+    EXPECT_TRUE(panel->dialOut()->isEnabled());
+    panel->dialOut()->setText(QStringLiteral("9"));
+    panel->areaCode()->setText(QStringLiteral("0"));
+    panel->exchangePrefix()->setText(QStringLiteral("555"));
+    panel->number()->setText(QStringLiteral("1234"));
+    panel->accept();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(treeLines().at(24), QStringLiteral("\t\tPhone number: 95551234"));
+
+    screen.startEdit(screen.itemOfLine(19)); // value under "Modem: None"
+    auto *dialog = screen.findChild<TFormModemSelection *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Modem Selection"));
+    ASSERT_GE(dialog->manufacturers()->count(), 3);
+    dialog->manufacturers()->setCurrentRow(1);
+    ASSERT_GE(dialog->modems()->count(), 1);
+    dialog->modems()->setCurrentRow(0);
+    const QString maker = dialog->manufacturer();
+    const QString modem = dialog->modemName();
+    dialog->findChild<QPushButton *>(QStringLiteral("ModemOK"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(treeLines().at(18), QStringLiteral("\t\tModem: ") + modem);
+    EXPECT_EQ(treeLines().at(20), QStringLiteral("\t\t\t\tManufacturer: ") + maker);
+    EXPECT_EQ(treeLines().at(21), QStringLiteral("\t\t\t\tManufacturer ID: 1"));
+    EXPECT_EQ(Network->Modem->Name, modem);
+    EXPECT_FALSE(Network->Modem->detail(QStringLiteral("Init")).isEmpty());
+}
+
+TEST_F(NetworkScreensTest, QuickScanKeepsOneNodeForATagFoundTwice)
+{
+    buildBus({device(QStringLiteral("Nemorak 3"), 1, QStringLiteral("DUP")), device(QStringLiteral("Nemorak II"), 3, QStringLiteral("DUP"))});
+    QStringList lines = TqnNetwork::portSubtree(QStringLiteral("COM1:"));
+    lines[13] = QStringLiteral("\t\t\t100");
+    lines[15] = QStringLiteral("\t\t\t0");
+    writeTree(lines);
+    Network->LoadNetwork();
+    TFormConnection screen;
+    screen.show();
+    QTreeWidgetItem *stopValue = screen.findNode(QStringLiteral("Stop at: 32"))->child(0);
+    screen.editScanValue(stopValue);
+    ASSERT_NE(screen.valueEditor(), nullptr);
+    screen.commitScanValue(QStringLiteral("4"));
+    EXPECT_NE(screen.findNode(QStringLiteral("Stop at: 4")), nullptr);
+    screen.clickNode(screen.findNode(QStringLiteral("Go")));
+    EXPECT_TRUE(screen.scanIdle());
+    EXPECT_EQ(screen.messageLabel()->text(), QStringLiteral("Search complete."));
+    QTreeWidgetItem *quick = screen.findNode(QStringLiteral("Quick Connect"));
+    int dup = 0;
+    for (int i = 0; i < quick->childCount(); ++i)
+        dup += quick->child(i)->text(0) == QStringLiteral("Tag: DUP");
+    EXPECT_EQ(dup, 1);
+    EXPECT_EQ(screen.findNode(QStringLiteral("Tag: DUP"))->child(0)->text(0), QStringLiteral("Address: 3"));
+    EXPECT_EQ(Network->DeviceList, QStringList({QStringLiteral("Tag: DUP"), QStringLiteral("Address: 3")}));
+    EXPECT_FALSE(Network->Port->IsOpen());
+}
+
+TEST_F(NetworkScreensTest, UnsupportedFirmwareIsSaidOnTheConnectionScreen)
+{
+    buildBus({device(QStringLiteral("Nemorak II"), 1, QStringLiteral("OLD"))});
+    Pellorin->SupportedVersions = QStringList({QStringLiteral("03.20")});
+    writeTree(TqnNetwork::portSubtree(QStringLiteral("COM1:")));
+    Network->LoadNetwork();
+    Network->AddDeviceEntry(QStringLiteral("OLD"), 1);
+    TFormConnection screen;
+    screen.show();
+    screen.clickNode(screen.findNode(QStringLiteral("Tag: OLD")));
+    send(&screen, SystemEvent::ConnectDevice);
+    EXPECT_EQ(screen.messageLabel()->text(), QStringLiteral("Selected device is not supported at this time."));
+    EXPECT_FALSE(Pellorin->Online);
+    EXPECT_FALSE(DeviceCfg->Identified);
+}
