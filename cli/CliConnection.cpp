@@ -9,8 +9,7 @@
 #include "device/TqnSingle.h"
 #include "device/TqnString.h"
 #include "device/TqnWord.h"
-
-#include <QRegularExpression>
+#include "foundation/ComPortMap.h"
 
 #include <cmath>
 
@@ -22,19 +21,10 @@ void cliError(CliContext &io, const QString &text)
 
 QString cliResolvePort(const QString &name, const TqnPellorin &context)
 {
-    static const QRegularExpression kPort(QStringLiteral("^COM([0-9]{1,2}):?$"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = kPort.match(name.trimmed());
-    const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
-    if (n < 1 || n > 16)
+    const int n = ComPortMap::portNumber(name.trimmed());
+    if (n < ComPortMap::kFirstPort || n > ComPortMap::kLastPort)
         return {};
-    const QString mapped = context.setting(QStringLiteral("ComPort%1").arg(n)).trimmed();
-    if (!mapped.isEmpty())
-        return mapped;
-#ifdef Q_OS_WIN
-    return QStringLiteral("COM%1").arg(n);
-#else
-    return QStringLiteral("/dev/ttyS%1").arg(n - 1);
-#endif
+    return ComPortMap::devicePath(context, n);
 }
 
 QString CliConnectionOptions::helpText()

@@ -2,7 +2,7 @@
 #include "app/TFormProperties.h"
 
 #include "app/UserPrompt.h"
-#include "app/core/ComPortMap.h"
+#include "foundation/ComPortMap.h"
 #include "app/core/FileDialogRules.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "app/core/ComPortMap.h"
+#include "foundation/ComPortMap.h"
 
 #include "foundation/TqnPellorin.h"
 

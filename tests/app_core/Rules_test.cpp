@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // File-dialog extension rules, the account boxes' characters, help topics and port names.
-#include "app/core/ComPortMap.h"
+#include "foundation/ComPortMap.h"
 #include "app/core/FileDialogRules.h"
 #include "app/core/HelpTopics.h"
 #include "app/core/InputRules.h"
