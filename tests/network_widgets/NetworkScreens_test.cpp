@@ -18,6 +18,7 @@
 #include "network/widgets/TFormNetwork.h"
 #include "network/widgets/TFormPhoneNumber.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,10 +111,10 @@ TEST_F(NetworkScreensTest, ValueEditorsFollowTheParentAndWriteAtOnce)
 TEST_F(NetworkScreensTest, PhoneNumberPanelAndModemDialogStoreTheirChoice)
 {
     writeTree(TqnNetwork::portSubtree(QStringLiteral("COM2:")));
-    Network->LoadNetwork();
-    ASSERT_TRUE(Network->AddModemNodes(0));
     TFormNetwork screen;
-    screen.show();
+    screen.show(); // the port is selected
+    screen.findChild<QAction *>(QStringLiteral("AddModemSettings"))->trigger();
+    ASSERT_EQ(treeLines().size(), 28);
 
     screen.startEdit(screen.itemOfLine(25)); // value under "Phone number: "
     auto *panel = screen.findChild<TFormPhoneNumber *>();

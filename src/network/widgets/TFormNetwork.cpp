@@ -16,6 +16,7 @@
 #include "network/widgets/TFormModemSelection.h"
 #include "network/widgets/TFormPhoneNumber.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -126,6 +127,21 @@ TFormNetwork::TFormNetwork(QWidget *parent)
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { applySelectionRules(); });
     connect(m_tree, &QTreeWidget::itemExpanded, this, &TFormNetwork::itemExpanded);
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { m_message->clear(); });
+    // modem, phone number and dial wait nodes of a port, for a line reached through a modem
+    auto *addModem = new QAction(QStringLiteral("Add modem settings"), m_tree);
+    addModem->setObjectName(QStringLiteral("AddModemSettings"));
+    m_tree->addAction(addModem);
+    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(addModem, &QAction::triggered, this, [this] {
+        QTreeWidgetItem *item = m_tree->currentItem();
+        if (!Network || !item || item->parent() || lineOf(item) < 0)
+            return;
+        const int line = lineOf(item);
+        if (Network->AddModemNodes(line))
+            rebuild(line);
+        else
+            notify(Network->lastError());
+    });
 
     if (Network) {
         Network->setNoticeTarget([this](const QString &message, bool log) {
