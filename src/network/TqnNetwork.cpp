@@ -7,6 +7,7 @@
 #include "device/DevicePortBinding.h"
 #include "device/TqnRegister.h"
 #include "device/TqnDeviceCfg.h"
+#include "foundation/ComPortMap.h"
 #include "foundation/Globals.h"
 #include "foundation/TextFile.h"
 #include "foundation/TqnNotificationLog.h"
@@ -333,15 +334,9 @@ int TqnNetwork::PortNumberOf(const QString &portName)
 
 QString TqnNetwork::DevicePathOf(int comNumber)
 {
-    const QString mapped = Pellorin ? Pellorin->setting(QStringLiteral("ComPort%1").arg(comNumber)).trimmed()
-                                    : QString();
-    if (!mapped.isEmpty())
-        return mapped;
-#ifdef Q_OS_WIN
-    return QStringLiteral("COM%1").arg(comNumber);
-#else
-    return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
-#endif
+    if (Pellorin)
+        return ComPortMap::devicePath(*Pellorin, comNumber);
+    return ComPortMap::defaultDevicePath(comNumber);
 }
 
 bool TqnNetwork::ApplyPortSettings(const QString &portName)
