@@ -32,32 +32,32 @@ SimDevice::SimDevice()
 {
 }
 
-bool SimDevice::load(const QString &definitionsFolder, const QString &templatesFolder, const SimDeviceSpec &spec,
+bool SimDevice::load(const QString &definitionsFolder, const QString &templatesFolder, const SimDeviceSpec &deviceSpec,
                      QString *error)
 {
     TqnDeviceCfg table{QString()};
     table.SetFolders(definitionsFolder, templatesFolder);
-    if (table.LoadStandardTemplate(spec.model, spec.version) <= 0 || !table.DefinitionLoaded) {
+    if (table.LoadStandardTemplate(deviceSpec.model, deviceSpec.version) <= 0 || !table.DefinitionLoaded) {
         if (error) {
             *error = table.lastError().trimmed();
             if (error->isEmpty())
                 *error = QStringLiteral("no standard template \"%1%2 %3.stf\" or definition \"%4%2 %3r\"")
-                             .arg(templatesFolder, spec.model, spec.version, definitionsFolder);
+                             .arg(templatesFolder, deviceSpec.model, deviceSpec.version, definitionsFolder);
         }
         return false;
     }
     QString reason;
     if (!m_memory.load(table, &reason)) {
         if (error)
-            *error = QStringLiteral("definition of %1 %2: %3").arg(spec.model, spec.version, reason);
+            *error = QStringLiteral("definition of %1 %2: %3").arg(deviceSpec.model, deviceSpec.version, reason);
         return false;
     }
-    m_model = spec.model;
-    m_version = spec.version;
-    setAddress(spec.address);
-    if (!spec.tag.isEmpty())
-        setTag(spec.tag);
-    m_model_ = std::make_unique<ValveModel>(m_memory, 0x5EED0000u + spec.address);
+    m_model = deviceSpec.model;
+    m_version = deviceSpec.version;
+    setAddress(deviceSpec.address);
+    if (!deviceSpec.tag.isEmpty())
+        setTag(deviceSpec.tag);
+    m_model_ = std::make_unique<ValveModel>(m_memory, 0x5EED0000u + deviceSpec.address);
     m_model_->reset();
     return true;
 }

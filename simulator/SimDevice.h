@@ -29,7 +29,7 @@ public:
     /// Loads `<model> <version>.stf` from the standard templates folder merged with
     /// `<model> <version>r` from the definitions folder (both with trailing separators) through
     /// the configurator's own table loader. False with the reason in `error`.
-    bool load(const QString &definitionsFolder, const QString &templatesFolder, const SimDeviceSpec &spec,
+    bool load(const QString &definitionsFolder, const QString &templatesFolder, const SimDeviceSpec &deviceSpec,
               QString *error = nullptr);
 
     QString model() const { return m_model; }

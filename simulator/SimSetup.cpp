@@ -35,23 +35,23 @@ std::unique_ptr<SimBus> SimSetup::buildBus(const QList<SimDeviceSpec> &devices, 
         return nullptr;
     }
     auto bus = std::make_unique<SimBus>(framing, seed);
-    for (SimDeviceSpec spec : devices) {
-        if (spec.version.isEmpty()) {
-            spec.version = defaultVersion(spec.model, context.DefinitionsFolder, context.SupportedVersions);
-            if (spec.version.isEmpty()) {
+    for (SimDeviceSpec deviceSpec : devices) {
+        if (deviceSpec.version.isEmpty()) {
+            deviceSpec.version = defaultVersion(deviceSpec.model, context.DefinitionsFolder, context.SupportedVersions);
+            if (deviceSpec.version.isEmpty()) {
                 error = QStringLiteral("no definition of \"%1\" for any version listed in %2versions.txt")
-                            .arg(spec.model, context.ProgramFolder);
+                            .arg(deviceSpec.model, context.ProgramFolder);
                 return nullptr;
             }
         }
         auto device = std::make_unique<SimDevice>();
         QString reason;
-        if (!device->load(context.DefinitionsFolder, context.StandardTemplatesFolder, spec, &reason)) {
-            error = QStringLiteral("cannot load %1 %2: %3").arg(spec.model, spec.version, reason);
+        if (!device->load(context.DefinitionsFolder, context.StandardTemplatesFolder, deviceSpec, &reason)) {
+            error = QStringLiteral("cannot load %1 %2: %3").arg(deviceSpec.model, deviceSpec.version, reason);
             return nullptr;
         }
         if (!bus->addDevice(std::move(device))) {
-            error = QStringLiteral("two devices at address %1").arg(spec.address);
+            error = QStringLiteral("two devices at address %1").arg(deviceSpec.address);
             return nullptr;
         }
     }

@@ -64,7 +64,7 @@ public:
     QString networkPath() const { return folder() + NetworkFile; }
     QString groupListPath() const { return folder() + kGroupListFile; }
 
-    // --- the spec'd operations -----------------------------------------------------------------
+    // --- the network's operations -----------------------------------------------------------------
     /// Loads the tree file and rebuilds the group list from it; answers the line count. A
     /// missing or empty tree loads as an empty network and removes a stale group list.
     int LoadNetwork();

@@ -2,7 +2,7 @@
 // Frame codec: request vectors, response checks and decoding, malformed frames.
 //
 // The frame vectors below were worked out by hand from the Modbus application protocol and
-// serial line specifications (RTU CRC-16 and ASCII LRC), and cross-checked against libmodbus's
+// serial line standard (RTU CRC-16 and ASCII LRC), and cross-checked against libmodbus's
 // own frames in the interoperability tests.
 #include "LogCapture.h"
 

@@ -28,16 +28,16 @@ const Model kModels[] = {
 
 QList<SimDeviceSpec> allModels()
 {
-    QList<SimDeviceSpec> specs;
+    QList<SimDeviceSpec> deviceSpecs;
     for (const Model &m : kModels) {
         SimDeviceSpec s;
         s.model = QString::fromLatin1(m.model);
         s.version = QString::fromLatin1(m.version);
         s.address = static_cast<quint8>(m.address);
         s.tag = QStringLiteral("TAG-%1").arg(m.address);
-        specs.append(s);
+        deviceSpecs.append(s);
     }
-    return specs;
+    return deviceSpecs;
 }
 
 /// A port, the live configuration and the identification, as the configurator holds them.
@@ -158,11 +158,11 @@ TEST(PortOverPty, IdentifiesEachModelInBothFramings)
         SCOPED_TRACE(mode);
         QStringList args{QStringLiteral("--mode"), QString::fromLatin1(mode), QStringLiteral("--pace"), QStringLiteral("--baud"),
                          QStringLiteral("38400")};
-        const QList<SimDeviceSpec> specs = allModels();
-        args << QStringLiteral("--model") << specs[0].model << QStringLiteral("--address") << QString::number(specs[0].address)
-             << QStringLiteral("--tag") << specs[0].tag;
-        for (int i = 1; i < specs.size(); ++i)
-            args << QStringLiteral("--add") << QStringLiteral("%1,%2,%3,%4").arg(specs[i].address).arg(specs[i].model, specs[i].version, specs[i].tag);
+        const QList<SimDeviceSpec> deviceSpecs = allModels();
+        args << QStringLiteral("--model") << deviceSpecs[0].model << QStringLiteral("--address") << QString::number(deviceSpecs[0].address)
+             << QStringLiteral("--tag") << deviceSpecs[0].tag;
+        for (int i = 1; i < deviceSpecs.size(); ++i)
+            args << QStringLiteral("--add") << QStringLiteral("%1,%2,%3,%4").arg(deviceSpecs[i].address).arg(deviceSpecs[i].model, deviceSpecs[i].version, deviceSpecs[i].tag);
         SimProcess sim;
         ASSERT_TRUE(sim.start(tree.binFolder(), args)) << qPrintable(sim.error());
 
@@ -171,7 +171,7 @@ TEST(PortOverPty, IdentifiesEachModelInBothFramings)
         master.port.setBaud(38400);
         master.port.Packet()->setFrameKind(QByteArray(mode) == "ascii" ? fkASCII : fkRTU);
         ASSERT_TRUE(master.port.Open()) << qPrintable(master.port.LastError());
-        for (const SimDeviceSpec &s : specs) {
+        for (const SimDeviceSpec &s : deviceSpecs) {
             SCOPED_TRACE(qPrintable(s.model));
             ASSERT_TRUE(master.identifier.Identify(s.address)) << qPrintable(master.identifier.describe());
             EXPECT_EQ(master.live.Model, s.model);
@@ -185,7 +185,7 @@ TEST(PortOverPty, IdentifiesEachModelInBothFramings)
         EXPECT_EQ(master.port.Health(), thDead);
         ASSERT_EQ(sim.command(QStringLiteral("fault silent off")), QStringLiteral("ok"));
         EXPECT_TRUE(master.port.ReadString(616, text));
-        EXPECT_EQ(text, specs.last().tag);
+        EXPECT_EQ(text, deviceSpecs.last().tag);
         master.port.Close();
         sim.stop();
     }
