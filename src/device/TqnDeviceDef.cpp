@@ -402,6 +402,11 @@ QString TqnDeviceDef::ReferenceNumberOf(const QString &name) const
     return QString::number(reg < 0 ? 0 : ReferenceNumber(reg));
 }
 
+void TqnDeviceDef::RangeEnds(const QString &range, double &low, double &high)
+{
+    rangeEnds(range, low, high);
+}
+
 int TqnDeviceDef::RegisterOfReference(int reference)
 {
     if (reference <= 0)

@@ -96,6 +96,10 @@ public:
     int ReferenceNumber(int reg) const;
     /// ReferenceNumber(FindRegister(name)) as decimal text ("0" for an unknown name).
     QString ReferenceNumberOf(const QString &name) const;
+    /// Low and high ends of a range text "<low> to <high>", as CheckRange reads them: "." as
+    /// decimal point, the workstation's own format as a second try, 0 for an end that is not a
+    /// number.
+    static void RangeEnds(const QString &range, double &low, double &high);
     /// Register number of a display reference: a reference <= 0 is returned unchanged, else
     /// reference modulo 10000, minus 1.
     static int RegisterOfReference(int reference);

@@ -2,19 +2,16 @@
 #include "device/TqnSingle.h"
 
 #include "comms/TqnModbusPort.h"
-#include "foundation/UnitCommon.h"
+#include "device/TqnDeviceDef.h"
 
 #include <QLocale>
 
 TqnSingle::TqnSingle(QObject *owner, qint16 tag, quint8 pollMode, const QString &name)
     : TqnRegister(owner, tag, pollMode, name)
 {
-    if (isWritable()) {
-        QString low, high;
-        rangeTexts(low, high);
-        Minimum = SafeStrToFloat(low);
-        Maximum = SafeStrToFloat(high);
-    }
+    // the range is written with "." as decimal point, whatever the workstation's format
+    if (isWritable())
+        TqnDeviceDef::RangeEnds(Range, Minimum, Maximum);
 }
 
 void TqnSingle::SetValue(double value)

@@ -165,6 +165,16 @@ TEST_F(RegisterObjects, LooksUpNumberTypeAndRange)
     EXPECT_EQ(readOnlyInteger.Maximum, 0);
 }
 
+TEST_F(RegisterObjects, FloatRangeReadsTheSameOnAWorkstationWithADecimalComma)
+{
+    // definition files write "." whatever the workstation's own format
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TqnSingle single(nullptr, 0, TqnRegister::kDirect, QStringLiteral("P_ATMOS"));
+    QLocale::setDefault(QLocale::c());
+    EXPECT_DOUBLE_EQ(single.Minimum, -10.5);
+    EXPECT_DOUBLE_EQ(single.Maximum, 10.5);
+}
+
 TEST_F(RegisterObjects, LocFailActionSharesTheRegisterOfLocFailRate)
 {
     TqnSingle alias(nullptr, 0, TqnRegister::kDirect, QStringLiteral("LOC_FAIL_ACTION"));
