@@ -16,9 +16,8 @@ bool TqnArrayofSingle::Read()
         notify(false);
         return false;
     }
+    // a read catches its own faults: the owner hears of every read, also of one never sent
     const bool ok = p->ReadArray(Register, Count, Values);
-    if (!ok && p->RequestRefused())
-        return false; // the request itself was wrong: no notice, as for a bad list index
     notify(ok);
     return ok;
 }

@@ -18,7 +18,8 @@ public:
 
     /// Nothing: an array has no single text.
     QString AsText() const override { return {}; }
-    /// Empties Values, then reads Count floats into it (Values stays empty when the read fails).
+    /// Empties Values, then reads Count floats into it (Values stays empty when the read fails);
+    /// the owner is notified of every read.
     bool Read() override;
     /// Always true: the kernel queue writes an array in every cycle.
     bool IsModified() const override { return true; }

@@ -193,6 +193,14 @@ TEST_F(RegisterObjects, UnknownNameFailsEveryRead)
     EXPECT_TRUE(device.requests.isEmpty());
     ASSERT_EQ(owner.seen.size(), 1);
     EXPECT_EQ(owner.seen.first().wParam, 0); // the owner still hears of it
+
+    TqnArrayofSingle array(&owner, 6, TqnRegister::kDirect, QStringLiteral("NO_SUCH_ARRAY"));
+    array.Count = 2;
+    EXPECT_FALSE(array.Read());
+    EXPECT_TRUE(device.requests.isEmpty());
+    ASSERT_EQ(owner.seen.size(), 2);
+    EXPECT_EQ(owner.seen.last().wParam, 0);
+    EXPECT_EQ(owner.seen.last().lParam, 6);
 }
 
 TEST_F(RegisterObjects, UsesTheLiveConfigurationOnlyWhileIdentified)
