@@ -71,7 +71,13 @@ TFormUsers::TFormUsers(QWidget *parent)
     connect(m_edit, &QPushButton::clicked, this, &TFormUsers::editUser);
     connect(m_remove, &QPushButton::clicked, this, &TFormUsers::removeUser);
     connect(m_close, &QPushButton::clicked, this, &TFormUsers::closeScreen);
-    connect(m_list, &QTreeWidget::itemClicked, this, [this] { setEditRemoveEnabled(m_list->currentItem() && m_list->currentItem()->isSelected()); });
+    connect(m_list, &QTreeWidget::itemClicked, this, [this] { setEditRemoveEnabled(selectedAccount() != nullptr); });
+    // a click beside the accounts clears the selection without an item click: nothing is left
+    // for Edit and Remove to act on
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!selectedAccount())
+            setEditRemoveEnabled(false);
+    });
     FillAccountList();
 }
 
@@ -101,6 +107,12 @@ void TFormUsers::showEvent(QShowEvent *event)
     }
 }
 
+QTreeWidgetItem *TFormUsers::selectedAccount() const
+{
+    QTreeWidgetItem *item = m_list->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
 bool TFormUsers::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list && event->type() == QEvent::FocusIn)
@@ -128,7 +140,7 @@ void TFormUsers::addUser()
 void TFormUsers::editUser()
 {
     setEditRemoveEnabled(false);
-    QTreeWidgetItem *item = m_list->currentItem();
+    QTreeWidgetItem *item = selectedAccount();
     if (!item || !Security)
         return;
     const QString name = item->text(0);
@@ -150,7 +162,7 @@ void TFormUsers::editUser()
 void TFormUsers::removeUser()
 {
     setEditRemoveEnabled(false);
-    QTreeWidgetItem *item = m_list->currentItem();
+    QTreeWidgetItem *item = selectedAccount();
     if (!item || !Security)
         return;
     const QString name = item->text(0);

@@ -10,6 +10,7 @@
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TFormAddNewUser;
 
 class TFormUsers : public QWidget
@@ -44,6 +45,8 @@ protected:
 
 private:
     void setEditRemoveEnabled(bool enabled);
+    /// The account Edit and Remove act on: the current item while it is selected, else none.
+    QTreeWidgetItem *selectedAccount() const;
     int runDialog(TFormAddNewUser &dialog);
 
     QTreeWidget *m_list;

@@ -324,3 +324,33 @@ TEST_F(AccountsTest, ChangingTheDefaultPasswordEndsItsNotice)
     ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("Strong7")));
     EXPECT_TRUE(prompts.isEmpty()); // no offer to change a password that is not the default
 }
+
+TEST_F(AccountsTest, AClickBesideTheAccountsLeavesNothingForEditAndRemove)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    ASSERT_TRUE(Security->AddAccount(QStringLiteral("Temp"), QStringLiteral("1"), QStringLiteral("pw2")));
+    TFormUsers *users = openUsers();
+    ASSERT_NE(users, nullptr);
+    QTreeWidget *list = users->accountList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(findAccount(users, QStringLiteral("Temp"))).center());
+    ASSERT_TRUE(findAccount(users, QStringLiteral("Temp"))->isSelected());
+    EXPECT_TRUE(users->removeButton()->isEnabled());
+    // below the last account: the selection goes, and with it Edit and Remove
+    const QPoint beside(5, list->viewport()->height() - 3);
+    ASSERT_FALSE(list->itemAt(beside));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, beside);
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(users->editButton()->isEnabled());
+    EXPECT_FALSE(users->removeButton()->isEnabled());
+    bool dialogRan = false;
+    TFormUsers::setDialogRunner([&dialogRan](TFormAddNewUser &) {
+        dialogRan = true;
+        return int(QDialog::Rejected);
+    });
+    users->editUser();
+    users->removeUser();
+    EXPECT_FALSE(dialogRan);
+    EXPECT_NE(findAccount(users, QStringLiteral("Temp")), nullptr);
+    EXPECT_TRUE(Security->CheckPassword(QStringLiteral("Temp"), QStringLiteral("pw2")));
+}
