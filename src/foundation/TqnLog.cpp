@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "foundation/TqnLog.h"
 
+#include "foundation/DataFileSupport.h"
 #include "foundation/TextFile.h"
 #include "foundation/UnitCommon.h"
 
@@ -31,11 +32,7 @@ TqnLog::TqnLog() : m_image(kHeaderSize, '\0') {}
 
 void TqnLog::notice(const QString &message, bool log)
 {
-    if (!m_error.isEmpty())
-        m_error += u'\n';
-    m_error += message;
-    if (MessageTarget)
-        MessageTarget(message, log);
+    DataFileSupport::notice(m_error, MessageTarget, message, log);
 }
 
 bool TqnLog::LoadFromFile(const QString &fileName)
@@ -45,13 +42,8 @@ bool TqnLog::LoadFromFile(const QString &fileName)
     FileName = fileName;
 
     QFile file(fileName);
-    const QByteArray base = file.open(QIODevice::ReadOnly) ? file.read(kBaseHeaderSize) : QByteArray();
-    std::memcpy(m_image.data(), base.constData(), static_cast<size_t>(base.size()));
-    if (base.size() < kBaseHeaderSize) {
-        notice(QStringLiteral("Can't read base header from file.  Processing stopped."), false);
-        notice(QStringLiteral("Unknown file type, processing stopped."), false);
+    if (!DataFileSupport::readBaseHeader(file, m_image, kBaseHeaderSize, m_error, MessageTarget))
         return false;
-    }
 
     const QString version = VersionText();
     int blockSize = 0;
@@ -69,7 +61,7 @@ bool TqnLog::LoadFromFile(const QString &fileName)
         blockSize = kInfoV4Size;
         failure = QStringLiteral("Can't read V4 file.  Processing stopped.");
     } else {
-        notice(QStringLiteral("Unknown file type, processing stopped."), false);
+        notice(DataFileSupport::unknownFileType(), false);
         return false;
     }
 
@@ -122,7 +114,7 @@ bool TqnLog::SaveToFile(const QString &fileName, const QString &extension)
     QString name = fileName;
     if (!HasFileExtension(name))
         name += extension;
-    const QString failure = QStringLiteral("Can't write to file ") + name + QStringLiteral(".  Processing stopped.");
+    const QString failure = DataFileSupport::writeFailure(name);
     if (m_records.size() > static_cast<size_t>(kMaxRecords)) {
         notice(failure, true);
         return false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "foundation/TqnSignature.h"
 
+#include "foundation/DataFileSupport.h"
 #include "foundation/Globals.h"
 #include "foundation/PackedField.h"
 #include "foundation/TextFile.h"
@@ -33,8 +34,6 @@ constexpr int kV1Tag = 98;
 constexpr int kV1ValveData = 116; // slots 0..25
 constexpr int kV1Count = 584;
 
-const QString kBaseHeaderFailure = QStringLiteral("Can't read base header from file.  Processing stopped.");
-const QString kUnknownType = QStringLiteral("Unknown file type, processing stopped.");
 const QString kUnknown = QStringLiteral("unknown");
 constexpr float kConvertedReservedFloat = 12.5f;
 
@@ -45,11 +44,7 @@ TqnSignature::TqnSignature() : m_image(kHeaderSize, '\0') {}
 
 void TqnSignature::notice(const QString &message, bool log)
 {
-    if (!m_error.isEmpty())
-        m_error += u'\n';
-    m_error += message;
-    if (MessageTarget)
-        MessageTarget(message, log);
+    DataFileSupport::notice(m_error, MessageTarget, message, log);
 }
 
 bool TqnSignature::LoadFromFile(const QString &fileName)
@@ -59,13 +54,8 @@ bool TqnSignature::LoadFromFile(const QString &fileName)
     FileName = fileName;
 
     QFile file(fileName);
-    const QByteArray base = file.open(QIODevice::ReadOnly) ? file.read(kBaseHeaderSize) : QByteArray();
-    std::memcpy(m_image.data(), base.constData(), static_cast<size_t>(base.size()));
-    if (base.size() < kBaseHeaderSize) {
-        notice(kBaseHeaderFailure, false);
-        notice(kUnknownType, false);
+    if (!DataFileSupport::readBaseHeader(file, m_image, kBaseHeaderSize, m_error, MessageTarget))
         return false;
-    }
 
     const QString version = VersionText();
     int blockSize = 0;
@@ -80,7 +70,7 @@ bool TqnSignature::LoadFromFile(const QString &fileName)
         blockSize = kInfoV3Size;
         failure = QStringLiteral("Can't read V3 file.  Processing stopped.");
     } else {
-        notice(kUnknownType, false);
+        notice(DataFileSupport::unknownFileType(), false);
         return false;
     }
 
@@ -147,7 +137,7 @@ bool TqnSignature::SaveToFile(const QString &fileName)
     QString name = fileName;
     if (!HasFileExtension(name))
         name += QStringLiteral(".ana");
-    const QString failure = QStringLiteral("Can't write to file ") + name + QStringLiteral(".  Processing stopped.");
+    const QString failure = DataFileSupport::writeFailure(name);
     if (m_points.size() > static_cast<size_t>(kMaxPoints)) {
         notice(failure, true);
         return false;
