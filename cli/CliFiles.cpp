@@ -19,10 +19,10 @@ bool isLogFile(const QString &path)
     return suffix == QLatin1String("lgr") || suffix == QLatin1String("evt");
 }
 
+// One line per failure: the notices of a failed load or save (one per line) are joined on it.
 void printError(CliContext &io, const QString &text)
 {
-    for (const QString &line : text.split(u'\n'))
-        io.err << "pellorin-cli: " << line << "\n";
+    io.err << "pellorin-cli: " << QString(text).replace(u'\n', u' ') << "\n";
 }
 
 int usage(CliContext &io, const QString &text)
