@@ -86,4 +86,26 @@ TEST(LineMeterWidget, DrawsTheValueMarkerAndRaisesOutOfRange)
     EXPECT_EQ(markerRow(), 20) << "above the scale: drawn at the top end of the bar";
 }
 
+// The scale's tick lengths, bar width and colour are settable on the meter like its other parts.
+TEST(LineMeterWidget, ScaleSizesAndColourAreSettable)
+{
+    TvrLineMeter meter;
+    meter.resize(90, 230);
+    meter.setScaleMax(100);
+    meter.setScaleHeightMax(20);
+    meter.setScaleHeightMin(12);
+    meter.setScaleColor(0xff00ff00);
+    EXPECT_EQ(meter.rules().Scale().HeightMax, 20);
+    EXPECT_EQ(meter.rules().Scale().HeightMin, 12);
+    EXPECT_EQ(meter.rules().Scale().Color, 0xff00ff00u);
+    QImage image(meter.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    meter.render(&image);
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            green += image.pixelColor(x, y) == QColor(0, 255, 0) ? 1 : 0;
+    EXPECT_GT(green, 0) << "ticks drawn in the scale colour";
+}
+
 } // namespace

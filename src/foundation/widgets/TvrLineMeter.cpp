@@ -47,6 +47,9 @@ void TvrLineMeter::setScaleType(TVrScaleType type) { changed(m_rules.setScaleTyp
 void TvrLineMeter::setScalePosition(TVrPosition position) { changed(m_rules.setPosition(position)); }
 void TvrLineMeter::setScaleOffset(int pixels) { changed(m_rules.setOffset(pixels)); }
 void TvrLineMeter::setScaleVisible(bool visible) { changed(m_rules.setScaleVisible(visible)); }
+void TvrLineMeter::setScaleHeightMax(int pixels) { changed(m_rules.setHeightMax(pixels)); }
+void TvrLineMeter::setScaleHeightMin(int pixels) { changed(m_rules.setHeightMin(pixels)); }
+void TvrLineMeter::setScaleColor(MeterColor color) { changed(m_rules.setScaleColor(color)); }
 void TvrLineMeter::setRegion(int index, const TvrRegion &region) { changed(m_rules.setRegion(index, region)); }
 void TvrLineMeter::setMarkerValue(LineMeterRules::Marker marker, double value) { changed(m_rules.setMarkerValue(marker, value)); }
 void TvrLineMeter::setMarker(LineMeterRules::Marker marker, const TVrLiniarIndicator &indicator) { changed(m_rules.setMarker(marker, indicator)); }

@@ -35,6 +35,9 @@ public:
     void setScalePosition(TVrPosition position);
     void setScaleOffset(int pixels);
     void setScaleVisible(bool visible);
+    void setScaleHeightMax(int pixels);
+    void setScaleHeightMin(int pixels);
+    void setScaleColor(MeterColor color);
     void setRegion(int index, const TvrRegion &region);
     void setMarkerValue(LineMeterRules::Marker marker, double value);
     void setMarker(LineMeterRules::Marker marker, const TVrLiniarIndicator &indicator);
