@@ -203,6 +203,14 @@ bool TqnModbusPacket::BuildRequest()
             // a text, whatever its size (also a text of one or two registers)
             if (m_stringValues.isEmpty())
                 return refuse(QStringLiteral("No value to write to register %1").arg(m_startingRegister));
+            // as a read of a number register yields no text, a number register takes none
+            if (!m_identityRegister) {
+                const std::optional<QString> code = dataTypeOf(m_startingRegister);
+                const QChar letter = code && code->size() > 2 ? code->at(2) : QChar();
+                if (letter == u'I' || letter == u'W' || letter == u'P' || letter == u'F')
+                    return refuse(QStringLiteral("Register %1 holds a number, not a text")
+                                      .arg(m_startingRegister));
+            }
             const int chars = 2 * count;
             QString text = m_stringValues.first().left(chars);
             text = text.leftJustified(chars, u' ');

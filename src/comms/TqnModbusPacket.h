@@ -98,8 +98,9 @@ public:
     /// FrameKind, ArrayWrite and Values / StringValues into the buffer; sets PacketSize and
     /// ExpectedResponseSize. Answers false, with the reason in errorString() and nothing built,
     /// when the function code is neither 3 nor 16, when the register is not in the definition
-    /// and its size or decoding depends on it, when a write lacks its values, or when the
-    /// request or its response would not fit in the buffer. Logs nothing: the caller does.
+    /// and its size or decoding depends on it, when a write lacks its values or carries a text
+    /// to a number register, or when the request or its response would not fit in the buffer.
+    /// Logs nothing: the caller does.
     bool BuildRequest();
     /// Checks and decodes the PacketSize bytes (RTU) or characters (ASCII) in the buffer. For a
     /// read response the decoded values are appended to Values or StringValues. True when the

@@ -439,6 +439,27 @@ TEST_F(PacketTest, RequestsThatCannotBeBuiltAreRefused)
     EXPECT_EQ(log.additions(), 0); // refusing is the caller's to log
 }
 
+TEST_F(PacketTest, TextIsWrittenOnlyToTextRegisters)
+{
+    // a text sized by the register's type: a number register would take the text's bytes
+    const struct
+    {
+        quint16 reg;
+        bool built;
+    } cases[] = {{1000, false}, {1002, false}, {1003, false}, {1004, false}, {1200, true}, {616, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reg);
+        packet.setFunctionCode(16);
+        packet.setStartingRegister(c.reg);
+        packet.setNumberOfRegisters(0);
+        packet.setArrayWrite(false);
+        packet.Values().clear();
+        packet.StringValues() = {QStringLiteral("AB")};
+        EXPECT_EQ(packet.BuildRequest(), c.built);
+        EXPECT_EQ(packet.errorString().isEmpty(), c.built);
+    }
+}
+
 TEST_F(PacketTest, PutBytesStaysInsideTheBuffer)
 {
     const QByteArray data(16, 'x');
