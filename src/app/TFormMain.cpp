@@ -801,17 +801,19 @@ void TFormMain::newFile(const QString &path)
     Pellorin->FileExtension = FileDialogRules::newExtension(path);
     QString error;
     if (Pellorin->FileExtension == QStringLiteral(".stf")) {
+        const bool hadConfig = Session->configInMemory();
         Session->freeConfiguration();
         if (!Session->newConfigurationFromTemplate(path, &error)) {
-            UserPrompt::error(this, error);
+            loadFailed(error, hadConfig, QStringLiteral(".stf"));
             return;
         }
         Pellorin->ConfigFromFile = true;
         OpenFileScreen(kFormCfgFiles);
     } else if (Pellorin->FileExtension == QStringLiteral(".ftf")) {
+        const bool hadFluidTable = Session->fluidTableOpen();
         Session->freeFluidTable();
         if (!Session->openFluidTable(path, &error)) {
-            UserPrompt::error(this, error);
+            loadFailed(error, hadFluidTable, QStringLiteral(".fdt"));
             return;
         }
         Session->renameFluidTable(FileDialogRules::fluidTableNameFromTemplate(path, Pellorin->UserFolder));
@@ -846,10 +848,11 @@ void TFormMain::openFile(const QString &path)
     QString error;
     QString screen;
     if (Pellorin->FileExtension == QStringLiteral(".kct")) {
+        const bool hadConfig = Session->configInMemory();
         Session->freeConfiguration();
         Session->freeConfigManagers();
         if (!Session->openConfiguration(path, &error)) {
-            UserPrompt::error(this, error);
+            loadFailed(error, hadConfig, QStringLiteral(".kct"));
             return;
         }
         Pellorin->NewFromTemplate = false;
@@ -857,9 +860,10 @@ void TFormMain::openFile(const QString &path)
         m_configLabel->setVisible(true);
         screen = kFormCfgFiles;
     } else if (Pellorin->FileExtension == QStringLiteral(".cct")) {
+        const bool hadConfig = Session->configInMemory();
         Session->freeConfiguration();
         if (!Session->importOlderConfiguration(path, &error)) {
-            UserPrompt::error(this, error);
+            loadFailed(error, hadConfig, QStringLiteral(".kct"));
             return;
         }
         // the imported table is saved as a configuration table
@@ -867,9 +871,10 @@ void TFormMain::openFile(const QString &path)
         Pellorin->NewFromTemplate = false;
         screen = kFormCfgFiles;
     } else if (Pellorin->FileExtension == QStringLiteral(".fdt")) {
+        const bool hadFluidTable = Session->fluidTableOpen();
         Session->freeFluidTable();
         if (!Session->openFluidTable(path, &error)) {
-            UserPrompt::error(this, error);
+            loadFailed(error, hadFluidTable, QStringLiteral(".fdt"));
             return;
         }
         Pellorin->NewFromTemplate = false;
@@ -879,6 +884,17 @@ void TFormMain::openFile(const QString &path)
         return;
     }
     OpenFileScreen(screen);
+}
+
+void TFormMain::loadFailed(const QString &error, bool freedOpenTable, const QString &closeExtension)
+{
+    UserPrompt::error(this, error);
+    if (!freedOpenTable)
+        return;
+    // The table that was open is gone: its screen, label and commands must not stay behind.
+    if (Pellorin)
+        Pellorin->FileExtension = closeExtension;
+    filesClose();
 }
 
 void TFormMain::OpenFileScreen(const QString &name)

@@ -154,6 +154,10 @@ private:
     void destroyShownScreen();
     void sendToScreen(int id, const QString &text = {});
     void OpenFileScreen(const QString &name);
+    /// A New or Open whose file could not be loaded: reports `error`. When the command had
+    /// already freed a table that was open (`freedOpenTable`), closes what is left of it the way
+    /// Files/Close of a `closeExtension` file does, so no screen or command is left on it.
+    void loadFailed(const QString &error, bool freedOpenTable, const QString &closeExtension);
     void ConfigurationRetrieved();
     void applyFileCommands(const CommandState::FileCommands &c);
     CommandState::FileCommands currentFileCommands() const;

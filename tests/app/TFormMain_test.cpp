@@ -550,3 +550,44 @@ TEST_F(MainWindowTest, GlobalObjectsAreCreatedAndFreedInOrder)
                            QStringLiteral("~TqnPellorin"), QStringLiteral("~TQnFlatController")}));
     EXPECT_TRUE(QFile::exists(tree.path(QStringLiteral("User/Operations Log.txt"))));
 }
+
+TEST_F(MainWindowTest, AFailedLoadAfterAnOpenTableLeavesNothingShownForTheFreedTable)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    struct Case
+    {
+        const char *name, *opened, *failing, *command, *openScreen;
+    } cases[] = {
+        {"configuration, then another configuration", "/u/a.kct", "/u/b.kct", "ActionFileOpen", "FormCfgFiles"},
+        {"configuration, then an older file", "/u/a.kct", "/u/b.cct", "ActionFileOpen", "FormCfgFiles"},
+        {"configuration, then a template", "/u/a.kct", "/t/b.stf", "ActionFileNew", "FormCfgFiles"},
+        {"fluid table, then another fluid table", "/u/a.fdt", "/u/b.fdt", "ActionFileOpen", "FormFluidTable"},
+        {"fluid table, then a fluid template", "/u/a.fdt", "/t/b.ftf", "ActionFileNew", "FormFluidTable"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        session->loadsFail = false;
+        chosenFiles << QString::fromLatin1(c.opened);
+        trigger("ActionFileOpen");
+        ASSERT_EQ(main->shownScreenName(), QString::fromLatin1(c.openScreen));
+        ASSERT_TRUE(act("ActionFileSave")->isEnabled());
+        if (QString::fromLatin1(c.opened).endsWith(QStringLiteral(".fdt")))
+            AddChangedFluid(QStringLiteral("Water"));
+        session->loadsFail = true;
+        prompts.clear();
+        chosenFiles << QString::fromLatin1(c.failing);
+        trigger(c.command);
+        EXPECT_EQ(prompts, QStringList{QStringLiteral("cannot load")});
+        EXPECT_FALSE(session->config);
+        EXPECT_FALSE(session->fluid);
+        // the freed table's screen, label and commands are gone
+        EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormConnection"));
+        EXPECT_TRUE(main->configInMemoryLabel()->isHidden());
+        EXPECT_TRUE(ChangedFluids->isEmpty());
+        for (const char *name : {"ActionFileClose", "ActionFileSave", "ActionFileSaveAs", "ActionFilePrint", "ActionApply"})
+            EXPECT_FALSE(act(name)->isEnabled()) << name;
+        EXPECT_TRUE(act("ActionFileOpen")->isEnabled());
+    }
+}
