@@ -38,7 +38,7 @@ ConnectSequence::Result ConnectSequence::Connect(const QString &portName, int ad
         return answer(Result::IdentifyFailed);
     // A connect over an earlier connection ends that one first: no polling may run while the
     // live configuration is replaced, and its alarm must not outlive it.
-    if (Kernal && Kernal->State() != ksOff)
+    if (Kernal)
         Kernal->StopQueue();
     if (HealthReader) {
         HealthReader->ClearAlarm();

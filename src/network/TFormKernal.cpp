@@ -42,9 +42,12 @@ void TFormKernal::StartQueue() { post(this, KernelRequestKind::Run); }
 
 bool TFormKernal::StopQueue()
 {
+    // Waits for this stop request itself, not only for ksOff: a queue that is already off may
+    // still have a run posted before the stop, and that run must not come after the return.
+    const quint64 ticket = ++m_stopsPosted;
     post(this, KernelRequestKind::Stop);
     QDeadlineTimer deadline(kStopWaitMs);
-    while (m_state != ksOff) {
+    while (m_stopsHandled < ticket) {
         if (deadline.hasExpired())
             return false;
         // one clock tick at a time, handling the requests posted before the stop
@@ -77,6 +80,7 @@ bool TFormKernal::event(QEvent *e)
         remove(m->pointer);
         break;
     case KernelRequestKind::Stop:
+        ++m_stopsHandled;
         m_state = ksOff;
         m_restTimer.stop();
         break;

@@ -12,9 +12,10 @@
 // after each object it handles, the queue applies every add and remove request posted so far,
 // so an object freed in the meantime (its remove request already posted) is never reached.
 //
-// StopQueue posts the stop request and waits, letting messages run, until the queue is off; a
-// run posted before the stop is therefore processed first. A screen stops the queue before it
-// talks to the device itself and before it frees register objects that are in the queue.
+// StopQueue posts the stop request and waits, letting messages run, until that request has set
+// the queue off (also when it was off already); a run posted before the stop is therefore
+// processed first and never after the return. A screen stops the queue before it talks to the
+// device itself and before it frees register objects that are in the queue.
 #pragma once
 
 #include <QList>
@@ -46,8 +47,8 @@ public:
 
     /// Posts a run request.
     void StartQueue();
-    /// Posts a stop request and returns once the queue is off. False when it did not stop
-    /// within kStopWaitMs.
+    /// Posts a stop request and returns once that request has set the queue off. False when it
+    /// was not handled within kStopWaitMs.
     bool StopQueue();
 
     /// Cycles run since creation (for tests and benchmarks).
@@ -70,5 +71,7 @@ private:
     QTimer m_restTimer;
     quint64 m_cycles = 0;
     bool m_flushing = false;
+    quint64 m_stopsPosted = 0;  ///< stop requests StopQueue has posted
+    quint64 m_stopsHandled = 0; ///< stop requests handled
     QList<int> m_deferred;
 };

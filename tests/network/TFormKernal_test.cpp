@@ -219,3 +219,26 @@ TEST_F(TFormKernalTest, ObjectsFreedBeforeTheirRequestsArriveAreNeverReached)
     EXPECT_EQ(Kernal->VarList(), QList<TqnRegister *>({kept}));
     delete kept;
 }
+
+TEST_F(TFormKernalTest, StopQueueOfAnOffQueueStillWaitsForARunPostedBeforeIt)
+{
+    // A screen that closes starts the queue and the next screen stops it at once: the queue is
+    // still off when the stop is asked for, and the run posted before it must not come after.
+    NoticeCounter owner;
+    auto *r = new TqnWord(&owner, 0, TqnRegister::kPolled, QStringLiteral("alarm_source"));
+    deliver();
+    Kernal->StartQueue();
+    ASSERT_TRUE(Kernal->StopQueue());
+    ASSERT_EQ(Kernal->State(), ksOff);
+    const qsizetype before = owner.notices.size();
+    Kernal->StartQueue();
+    ASSERT_TRUE(Kernal->StopQueue());
+    EXPECT_EQ(Kernal->State(), ksOff);
+    EXPECT_EQ(owner.notices.size(), before + 1) << "the run posted before the stop was processed first";
+    const qsizetype stopped = owner.notices.size();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(owner.notices.size(), stopped) << "nothing reads once StopQueue has returned";
+    EXPECT_EQ(Kernal->State(), ksOff);
+    delete r;
+}

@@ -259,7 +259,7 @@ void TFormConnection::QuickScan()
     m_progress->setValue(0);
     m_progressPanel->show();
     // identification reuses the live configuration: no polling may run meanwhile
-    if (Kernal && Kernal->State() != ksOff)
+    if (Kernal)
         Kernal->StopQueue();
     Network->ApplyPortSettings(Network->QuickConnectPort);
     bool opened = Network->OpenPort();

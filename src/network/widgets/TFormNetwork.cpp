@@ -530,7 +530,7 @@ void TFormNetwork::install()
     m_message->show();
     m_searchPanel->hide();
     // identification reuses the live configuration: no polling may run meanwhile
-    if (Kernal && Kernal->State() != ksOff)
+    if (Kernal)
         Kernal->StopQueue();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int line = lineOf(item);
@@ -571,7 +571,7 @@ void TFormNetwork::startSearch()
     m_hint->clear();
     m_stopRequested = false;
     m_searching = true;
-    if (Kernal && Kernal->State() != ksOff)
+    if (Kernal)
         Kernal->StopQueue();
     const int first = m_first->value();
     int shownLines = static_cast<int>(Network->NetworkLines.size());
