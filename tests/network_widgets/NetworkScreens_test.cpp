@@ -25,7 +25,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -190,4 +193,35 @@ TEST_F(NetworkScreensTest, UnsupportedFirmwareIsSaidOnTheConnectionScreen)
     EXPECT_EQ(screen.messageLabel()->text(), QStringLiteral("Selected device is not supported at this time."));
     EXPECT_FALSE(Pellorin->Online);
     EXPECT_FALSE(DeviceCfg->Identified);
+}
+
+TEST_F(NetworkScreensTest, AStoppedSearchEndsLikeACompleteOne)
+{
+    buildBus({device(QStringLiteral("Nemorak 3"), 2, QStringLiteral("FV-2"))});
+    QStringList lines = TqnNetwork::portSubtree(QStringLiteral("COM1:"));
+    lines[13] = QStringLiteral("\t\t\t100");
+    lines[15] = QStringLiteral("\t\t\t0");
+    writeTree(lines);
+    TFormNetwork screen;
+    screen.show();
+    screen.tree()->setCurrentItem(screen.itemOfLine(0));
+    send(&screen, SystemEvent::SearchDevices);
+    ASSERT_TRUE(screen.searchPanel()->isVisible());
+    EXPECT_FALSE(screen.tree()->isEnabled());
+    auto *last = screen.findChild<QSpinBox *>(QStringLiteral("SearchLast"));
+    last->setValue(3);
+    auto *stop = screen.findChild<QPushButton *>(QStringLiteral("SearchStop"));
+    // Stop is clicked while the search lets messages run before its first address
+    QTimer::singleShot(0, stop, [stop] { stop->click(); });
+    screen.findChild<QPushButton *>(QStringLiteral("SearchStart"))->click();
+    EXPECT_EQ(screen.messageLabel()->text(), QStringLiteral("Search complete."));
+    EXPECT_EQ(screen.findChild<QLabel *>(QStringLiteral("SearchHint"))->text(),
+              QStringLiteral("Search complete.  Click X to close ->"));
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_TRUE(screen.findChild<QPushButton *>(QStringLiteral("SearchStart"))->isEnabled());
+    EXPECT_TRUE(screen.findChild<QPushButton *>(QStringLiteral("SearchClose"))->isEnabled());
+    EXPECT_TRUE(screen.tree()->isEnabled());
+    EXPECT_EQ(screen.findChild<QProgressBar *>(QStringLiteral("SearchProgress"))->value(), 0);
+    EXPECT_FALSE(Network->Port->IsOpen());
+    EXPECT_EQ(treeLines(), lines) << "no address was searched";
 }

@@ -592,8 +592,10 @@ void TFormNetwork::startSearch()
     rebuild(Network->findPort(portName));
     if (found < 0 && !Network->openError().isEmpty()) {
         m_message->setText(Network->openError());
-    } else if (!m_stopRequested) {
-        m_progress->setValue(m_progress->maximum());
+    } else {
+        // a stopped search ends as a complete one; Stop has already reset the progress
+        if (!m_stopRequested)
+            m_progress->setValue(m_progress->maximum());
         m_message->setText(QStringLiteral("Search complete."));
         m_hint->setText(QStringLiteral("Search complete.  Click X to close ->"));
     }
