@@ -972,9 +972,14 @@ void TFormMain::filesSaveAs()
     request.filter = FileDialogRules::saveAsFilter();
     request.filterIndex = 1;
     request.typeChanged = [this](int index) { return SyncSaveAsType(index); };
+    // The dialog's file type sets FileExtension while it is open; a cancelled dialog must not
+    // leave it there, or Close and Print would treat the open file as another type.
+    const QString extensionBefore = Pellorin->FileExtension;
     const QString path = UserPrompt::chooseFile(this, request);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        Pellorin->FileExtension = extensionBefore;
         return;
+    }
     Pellorin->FileName = path;
     sendToScreen(SystemEvent::SaveFileAs);
 }

@@ -280,6 +280,25 @@ TEST_F(MainWindowTest, SaveAsFollowsTheChosenFileType)
     EXPECT_EQ(Pellorin->FileName, path);
 }
 
+TEST_F(MainWindowTest, ACancelledSaveAsLeavesTheOpenFilesTypeForClose)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    chosenFiles << QStringLiteral("/u/water.fdt");
+    trigger("ActionFileOpen");
+    ASSERT_EQ(Pellorin->FileExtension, QStringLiteral(".fdt"));
+    AddChangedFluid(QStringLiteral("Water"));
+    saveAsFilterIndex = 1; // the dialog opens on configuration tables; the user cancels
+    trigger("ActionFileSaveAs");
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(Pellorin->FileExtension, QStringLiteral(".fdt"));
+    trigger("ActionFileClose");
+    EXPECT_FALSE(session->fluid);
+    EXPECT_TRUE(ChangedFluids->isEmpty());
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormConnection"));
+}
+
 TEST_F(MainWindowTest, ClosingAFluidTableEmptiesTheChangedFluids)
 {
     createMainWindow();
