@@ -2,6 +2,7 @@
 #include "app/BuildInfo.h"
 #include "app/TFormSplash.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -24,8 +25,10 @@ TEST(Splash, ShowsBuildVersionAndClosesOnContinue)
 TEST(Splash, ClosesByItselfAfterTenSeconds)
 {
     QPointer<TFormSplash> splash = new TFormSplash;
+    QElapsedTimer shown;
+    shown.start();
     splash->show();
-    QTest::qWait(TFormSplash::kAutoCloseMs - 1500);
-    EXPECT_FALSE(splash.isNull());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, TFormSplash::kAutoCloseMs + 4000));
+    // not before its time: the close comes from the 10000 ms timer, not from anything earlier
+    EXPECT_GE(shown.elapsed(), TFormSplash::kAutoCloseMs - 50);
 }
