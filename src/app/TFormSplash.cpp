@@ -35,6 +35,7 @@ TFormSplash::TFormSplash(QWidget *parent)
     layout->addWidget(m_continue, 0, Qt::AlignCenter);
     connect(m_continue, &QPushButton::clicked, this, &QDialog::accept);
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
     connect(&m_timer, &QTimer::timeout, this, &QDialog::accept);
     m_timer.start(kAutoCloseMs);
 }
