@@ -21,6 +21,7 @@ TqnNotifyUser::TqnNotifyUser(const QString &message, bool log, QLabel *control)
     control->setBackgroundRole(QPalette::Window);
     control->setVisible(true);
     Timer.setSingleShot(true);
+    Timer.setTimerType(Qt::PreciseTimer); // a coarse timer may end the notice up to 5 % early
     connect(&Timer, &QTimer::timeout, this, [this] {
         Timer.stop();
         if (Control)
