@@ -225,3 +225,22 @@ TEST_F(NetworkScreensTest, AStoppedSearchEndsLikeACompleteOne)
     EXPECT_FALSE(Network->Port->IsOpen());
     EXPECT_EQ(treeLines(), lines) << "no address was searched";
 }
+
+TEST_F(NetworkScreensTest, NewPortWithTheSearchPanelOpenGivesTheTreeBack)
+{
+    // The tree is disabled while the search panel is open; New hides the panel and must not
+    // leave the tree, and the port-name list shown over it, disabled.
+    writeTree(TqnNetwork::portSubtree(QStringLiteral("COM1:")));
+    TFormNetwork screen;
+    screen.show();
+    screen.tree()->setCurrentItem(screen.itemOfLine(0));
+    send(&screen, SystemEvent::SearchDevices);
+    ASSERT_FALSE(screen.tree()->isEnabled());
+    send(&screen, SystemEvent::NewPort);
+    EXPECT_FALSE(screen.searchPanel()->isVisible());
+    EXPECT_TRUE(screen.tree()->isEnabled());
+    ASSERT_NE(screen.valueEditor(), nullptr);
+    EXPECT_TRUE(screen.valueEditor()->isEnabled());
+    screen.commitEdit(QStringLiteral("COM2:"));
+    EXPECT_EQ(Network->portLines().size(), 2);
+}

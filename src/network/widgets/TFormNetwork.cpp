@@ -450,9 +450,11 @@ void TFormNetwork::itemExpanded(QTreeWidgetItem *item)
 
 void TFormNetwork::newPort()
 {
-    m_searchPanel->hide();
-    if (!Network)
+    if (!Network || m_searching) {
+        QApplication::beep();
         return;
+    }
+    hideSearchPanel();
     if (Network->portLines().size() >= TqnNetwork::kMaxPorts) {
         notify(kAllPortsInUse);
         QApplication::beep();
@@ -526,9 +528,13 @@ void TFormNetwork::install()
     QTreeWidgetItem *item = m_tree->currentItem();
     if (!Network || !item || !item->parent() || !item->text(0).contains(QStringLiteral("Tag")))
         return;
+    if (m_searching) {
+        QApplication::beep();
+        return;
+    }
     m_message->setText(QStringLiteral("Verifying device..."));
     m_message->show();
-    m_searchPanel->hide();
+    hideSearchPanel();
     // identification reuses the live configuration: no polling may run meanwhile
     if (Kernal)
         Kernal->StopQueue();
@@ -612,6 +618,13 @@ void TFormNetwork::stopSearch()
     m_start->setEnabled(true);
     m_tree->setEnabled(true);
     m_close->setEnabled(true);
+}
+
+void TFormNetwork::hideSearchPanel()
+{
+    // the tree is disabled only while the panel is open
+    m_searchPanel->hide();
+    m_tree->setEnabled(true);
 }
 
 void TFormNetwork::closeSearch()

@@ -61,6 +61,8 @@ private:
     void startSearch();
     void stopSearch();
     void closeSearch();
+    /// Hides the search panel (no search running) and enables the tree again.
+    void hideSearchPanel();
     void itemExpanded(QTreeWidgetItem *item);
     void notify(const QString &text);
     void editPhone(int line);
