@@ -403,33 +403,35 @@ bool TqnModbusPort::ReadString(int reg, QString &text)
     return true;
 }
 
-bool TqnModbusPort::ReadInteger(int reg, qint32 &value)
+bool TqnModbusPort::read16(int reg, const char *context, const QString &what, TqnModbusValue &value)
 {
-    static const char context[] = " Read integer";
     QString reason;
     if (!runRead(reg, 1, context, reason))
         return false;
     const QList<TqnModbusValue> &values = m_packet.Values();
     if (values.isEmpty() || !values.first().is16Bit()) {
-        logRead(QStringLiteral("No integer read from register %1").arg(reg), context);
+        logRead(QStringLiteral("No %1 read from register %2").arg(what).arg(reg), context);
         return false;
     }
-    value = values.first().toInteger();
+    value = values.first();
+    return true;
+}
+
+bool TqnModbusPort::ReadInteger(int reg, qint32 &value)
+{
+    TqnModbusValue v;
+    if (!read16(reg, " Read integer", QStringLiteral("integer"), v))
+        return false;
+    value = v.toInteger();
     return true;
 }
 
 bool TqnModbusPort::ReadWord(int reg, quint16 &value)
 {
-    static const char context[] = " Read word";
-    QString reason;
-    if (!runRead(reg, 1, context, reason))
+    TqnModbusValue v;
+    if (!read16(reg, " Read word", QStringLiteral("word"), v))
         return false;
-    const QList<TqnModbusValue> &values = m_packet.Values();
-    if (values.isEmpty() || !values.first().is16Bit()) {
-        logRead(QStringLiteral("No word read from register %1").arg(reg), context);
-        return false;
-    }
-    value = values.first().toWord();
+    value = v.toWord();
     return true;
 }
 

@@ -141,6 +141,8 @@ private:
     void endAttempt(const QString &note = {});
     bool prepare(int reg, quint8 function, quint16 count);
     bool runRead(int reg, quint16 count, const char *context, QString &reason);
+    /// One 16-bit value read from `reg`; logs "No <what> read ..." when none arrived.
+    bool read16(int reg, const char *context, const QString &what, TqnModbusValue &value);
     void logRead(const QString &reason, const char *context) const;
     bool runWrite(const char *context);
     bool checkLine();
