@@ -99,6 +99,8 @@ bool QSerialLink::write(const QByteArray &block)
         d->error = d->port.errorString();
         return false;
     }
+    // hand the block to the driver at once; a request frame normally leaves in one call
+    d->port.flush();
     // time on the wire: 11 bit times per byte (start, 8 data, parity or second stop, stop)
     const qint64 wireMs = block.size() * 11LL * 1000 / d->baud;
     const int limit = static_cast<int>(wireMs) + kWriteMarginMs;
