@@ -778,20 +778,24 @@ void TFormMain::disconnectDevice(QAction *sender)
 // ---------------------------------------------------------------------------------------------
 // Files menu
 
+QString TFormMain::chooseFileToRead(const QString &caption, const QString &folder, const QString &filter)
+{
+    UserPrompt::FileRequest request;
+    request.mode = UserPrompt::FileMode::Open;
+    request.caption = caption;
+    request.folder = folder;
+    request.filter = filter;
+    return UserPrompt::chooseFile(this, request);
+}
+
 void TFormMain::filesNew()
 {
     if (!Pellorin)
         return;
     Pellorin->NewFromTemplate = true;
-    UserPrompt::FileRequest request;
-    request.mode = UserPrompt::FileMode::Open;
-    request.caption = QStringLiteral("New");
-    request.folder = Pellorin->TemplatesFolder;
-    request.filter = FileDialogRules::newFilter();
-    const QString path = UserPrompt::chooseFile(this, request);
-    if (path.isEmpty())
-        return;
-    newFile(path);
+    const QString path = chooseFileToRead(QStringLiteral("New"), Pellorin->TemplatesFolder, FileDialogRules::newFilter());
+    if (!path.isEmpty())
+        newFile(path);
 }
 
 void TFormMain::newFile(const QString &path)
@@ -829,15 +833,9 @@ void TFormMain::filesOpen()
     if (!Pellorin)
         return;
     Pellorin->NewFromTemplate = false;
-    UserPrompt::FileRequest request;
-    request.mode = UserPrompt::FileMode::Open;
-    request.caption = QStringLiteral("Open");
-    request.folder = Pellorin->UserFolder;
-    request.filter = FileDialogRules::openFilter();
-    const QString path = UserPrompt::chooseFile(this, request);
-    if (path.isEmpty())
-        return;
-    openFile(path);
+    const QString path = chooseFileToRead(QStringLiteral("Open"), Pellorin->UserFolder, FileDialogRules::openFilter());
+    if (!path.isEmpty())
+        openFile(path);
 }
 
 void TFormMain::openFile(const QString &path)

@@ -142,6 +142,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    /// The open dialog for a file to read; empty when cancelled.
+    QString chooseFileToRead(const QString &caption, const QString &folder, const QString &filter);
     void createGlobalObjects();
     void freeGlobalObjects();
     void buildActions();
