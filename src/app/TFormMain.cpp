@@ -3,7 +3,7 @@
 
 #include "app/FeatureBar.h"
 #include "app/TFormAbout.h"
-#include "app/TFormHelp.h"
+#include "foundation/widgets/TFormHelp.h"
 #include "app/TFormProperties.h"
 #include "app/TQnFlatController.h"
 #include "app/UserPrompt.h"
@@ -16,7 +16,7 @@
 #include "network/TFormKernal.h"
 #include "network/TqnNetwork.h"
 #include "app/core/FileDialogRules.h"
-#include "app/core/HelpTopics.h"
+#include "foundation/HelpTopics.h"
 #include "app/core/TqnSecurity.h"
 #include "app/core/UserRights.h"
 #include "foundation/Globals.h"

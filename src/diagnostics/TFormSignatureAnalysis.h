@@ -1,16 +1,28 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The analysis program's main window ("Analysis"). Its creation creates the application
-// context (when the process has none), sets the menu bar font and the help file; its
-// destruction frees the context it created. The tree "Choices" leads to the selection screens,
-// looked up by name in the ScreenRegistry; a name this build lacks shows the registry's message.
+// The analysis program's main window ("Analysis"). Its creation creates the application context
+// (when the process has none), sets the menu bar font and the help file; its destruction frees
+// the context it created and the file objects still held.
+//
+// Left: the tree "Choices" (Signatures > Process, Valve > Standard, Friction; Logs). Right: the
+// graph area, which holds at most one graph screen (or shows the hint), and over it the browser
+// panel, which holds at most one selection screen (the signature file wizard or the log
+// browser). Screens are created by name through the ScreenRegistry; a name this build lacks
+// shows the registry's message. The screens talk to the window with the messages of
+// AnalysisMessages.h; "Files" exports a file's points to a workbook or a text file and imports
+// older ".sig" signatures.
 #pragma once
+
+#include "foundation/widgets/TFormHelp.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
+class QAction;
 class QLabel;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+
 
 class TFormSignatureAnalysis : public QMainWindow
 {
@@ -25,21 +37,72 @@ public:
     /// Name of the selection screen shown in the browser panel; empty when none.
     QString selectionScreenName() const { return m_selectionName; }
     QWidget *selectionScreen() const { return m_selection; }
+    /// The mode message last sent to the wizard (0: none, the log browser).
+    int selectionMode() const { return m_selectionMode; }
+    QWidget *browserPanel() const { return m_browserPanel; }
+    QWidget *graphArea() const { return m_graphArea; }
+    /// The graph screen shown (in the graph area or floating); nullptr when none.
+    QWidget *graphScreen() const { return m_graph; }
+    bool graphFloating() const;
+    QLabel *hint() const { return m_hint; }
+    QAction *backAction() const { return m_back; }
+    QAction *printAction() const { return m_print; }
+    QAction *printGraphAction(int index) const { return m_printGraph[index]; }
+    QAction *exportExcelAction() const { return m_exportExcel; }
+    QAction *exportTextAction() const { return m_exportText; }
+    QAction *importAction() const { return m_import; }
+    QAction *helpAction() const { return m_help; }
+    QToolButton *printButton() const { return m_printButton; }
+    TFormHelp *helpWindow() const { return m_helpWindow; }
+    /// The help topic of the graph screen shown; 0 when none.
+    int helpContext() const;
 
     /// Node n of the analysis tree in display order: 1 process, 3 valve, 4 friction, 5 logs.
     void chooseNode(int n);
+    /// Opens files given on the command line: one or two signatures show the valve graph
+    /// (standard or overlay), a ".lgr" or ".evt" the log graph. False when none could be opened.
+    bool openFiles(const QStringList &paths);
 
 public slots:
     void showHelp();
+    void showHelpTopic(int context);
+    void exportToExcel();
+    void exportToText();
+    void importSignature();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showSelection(const QString &name);
+    void freeSelection();
+    void freeGraph();
+    void showGraph(const QString &name, int id, qintptr wParam);
+    void toggleFloating();
+    void postPrint(qintptr wParam, qintptr lParam);
+    bool chooseExportSource(QString &path, int &filterIndex);
+    int focusedHelpContext() const;
 
     bool m_ownsContext = false;
     QString m_helpFile;
     QString m_selectionName;
+    int m_selectionMode = 0;
     QTreeWidget *m_choices;
+    QWidget *m_graphArea;
+    QLabel *m_hint;
     QWidget *m_browserPanel;
     QPointer<QWidget> m_selection;
+    QPointer<QWidget> m_graph;
+    QPointer<TFormHelp> m_helpWindow;
     QList<QTreeWidgetItem *> m_nodes;
+    QAction *m_back;
+    QAction *m_print;
+    QAction *m_printGraph[4];
+    QAction *m_help;
+    QAction *m_exportExcel;
+    QAction *m_exportText;
+    QAction *m_import;
+    QToolButton *m_printButton;
 };

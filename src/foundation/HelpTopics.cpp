@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "app/core/HelpTopics.h"
+#include "foundation/HelpTopics.h"
 
 #include <QFileInfo>
 

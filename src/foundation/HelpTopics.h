@@ -13,6 +13,9 @@ constexpr int kUserAccounts = 120;
 constexpr int kProperties = 130;
 constexpr int kSerialPorts = 140;
 constexpr int kDiagnostics = 200;
+constexpr int kFrictionGraph = 570;
+constexpr int kProcessGraph = 590;
+constexpr int kValveGraph = 600;
 
 /// File name of a context's topic.
 QString fileName(int context);

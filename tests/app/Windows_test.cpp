@@ -4,7 +4,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/TFormAbout.h"
-#include "app/TFormHelp.h"
+#include "foundation/widgets/TFormHelp.h"
 #include "app/TFormProperties.h"
 #include "app/TQnFlatController.h"
 #include "foundation/Globals.h"

@@ -2,7 +2,7 @@
 // File-dialog extension rules, the account boxes' characters, help topics and port names.
 #include "foundation/ComPortMap.h"
 #include "app/core/FileDialogRules.h"
-#include "app/core/HelpTopics.h"
+#include "foundation/HelpTopics.h"
 #include "app/core/InputRules.h"
 
 #include "InstallTree.h"

@@ -3,9 +3,12 @@
 
 #include "InstallTree.h"
 #include "foundation/Globals.h"
+#include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/widgets/ScreenRegistry.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
@@ -31,12 +34,16 @@ TEST(DiagnosticsStartUp, MainWindowCreatesTheContextAndFreesIt)
             nodes << (*it)->text(0);
         EXPECT_EQ(nodes, (QStringList{QStringLiteral("Signatures"), QStringLiteral("Process"), QStringLiteral("Valve"),
                                       QStringLiteral("Standard"), QStringLiteral("Friction"), QStringLiteral("Logs")}));
-        // selection screens this build lacks answer with the registry's message
-        window.chooseNode(5);
-        EXPECT_EQ(window.selectionScreenName(), QStringLiteral("FormLogBrowser"));
-        auto *label = qobject_cast<QLabel *>(window.selectionScreen());
+        EXPECT_FALSE(window.windowIcon().isNull());
+        EXPECT_FALSE(window.backAction()->isEnabled());
+        EXPECT_FALSE(window.printAction()->isEnabled());
+        EXPECT_EQ(window.hint()->text(), QStringLiteral("Click the desired signature type to begin the analysis."));
+        // graph screens this build lacks answer with the registry's message
+        SystemMessage show(0x809E);
+        QCoreApplication::sendEvent(&window, &show);
+        auto *label = qobject_cast<QLabel *>(window.graphScreen());
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), ScreenRegistry::unknownScreenMessage(QStringLiteral("FormLogBrowser")));
+        EXPECT_EQ(label->text(), ScreenRegistry::unknownScreenMessage(QStringLiteral("FormLogGraph")));
     }
     EXPECT_EQ(Pellorin, nullptr);
     QDir::setCurrent(old);

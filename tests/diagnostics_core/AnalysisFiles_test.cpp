@@ -4,6 +4,7 @@
 #include "diagnostics/core/AnalysisExport.h"
 #include "diagnostics/core/AnalysisFiles.h"
 #include "diagnostics/core/SignatureImport.h"
+#include "diagnostics/core/StartFolder.h"
 #include "diagnostics/core/TqnDirectoryServices.h"
 #include "foundation/TqnSignature.h"
 
@@ -192,4 +193,21 @@ TEST(AnalysisExport, KindFollowsTheExtensionThenTheChosenFilter)
     QString error;
     EXPECT_FALSE(AnalysisExport::buildTable(dir.filePath(QStringLiteral("none.lgr")), 2, table, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(StartFolder, RunsInTheInstalledProgramFolderWhenStartedElsewhere)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("Bin"));
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    for (const QString &folder : {bin, home, other})
+        QDir().mkpath(folder);
+    QDir().mkpath(other + QStringLiteral("/versions.txt")); // a folder of that name is no program folder
+    QFile versions(bin + QStringLiteral("/versions.txt"));
+    ASSERT_TRUE(versions.open(QIODevice::WriteOnly));
+    versions.close();
+    EXPECT_EQ(StartFolder::choose(home, bin), bin);   // file manager: home folder
+    EXPECT_EQ(StartFolder::choose(bin, home), bin);   // started by the configurator
+    EXPECT_EQ(StartFolder::choose(home, other), home); // not installed: nothing better
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "app/TFormHelp.h"
+#include "foundation/widgets/TFormHelp.h"
 
-#include "app/core/HelpTopics.h"
+#include "foundation/HelpTopics.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -9,11 +9,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TFormHelp::TFormHelp(const QString &helpFolder, QWidget *parent)
+TFormHelp::TFormHelp(const QString &helpFolder, QWidget *parent, const QString &title)
     : QWidget(parent, Qt::Window), m_folder(helpFolder)
 {
     setObjectName(QStringLiteral("FormHelp"));
-    setWindowTitle(QStringLiteral("Pellorin XP Help"));
+    setWindowTitle(title);
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
     auto *contents = new QPushButton(QStringLiteral("Contents"), this);

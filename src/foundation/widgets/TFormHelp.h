@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The help window: the HTML topics of the help folder, opened by context number, with the
-// index as contents; links between topics are followed inside the window.
+// index as contents; links between topics are followed inside the window. Both programs use it.
 #pragma once
 
 #include <QWidget>
@@ -11,7 +11,9 @@ class TFormHelp : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFormHelp(const QString &helpFolder, QWidget *parent = nullptr);
+    /// `title`: the window's caption (each program names its own help).
+    explicit TFormHelp(const QString &helpFolder, QWidget *parent = nullptr,
+                       const QString &title = QStringLiteral("Pellorin XP Help"));
 
     /// Shows the context's topic (the index when it has none). False when the folder has
     /// neither; the window then says so.

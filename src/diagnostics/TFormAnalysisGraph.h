@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Base of the analysis program's graph screens (valve, friction, process, log graphs).
+//
+// The main window creates a graph screen by name in its graph area for one show message and
+// dispatches that message to it (see AnalysisMessages.h). A screen derived from this base:
+//  - handles its show messages in showMessage() (answer true for the ids it knows): it takes
+//    the file objects it needs from AnalysisFiles::shared(), fills its charts and frees them;
+//  - adds its charts with addChart() in the order of their graph numbers (Graph #1, #2, #3);
+//    a double-click on any of them posts ToggleFloat to the main window;
+//  - sets its help topic with setHelpContext() (the main window's Help button shows it);
+//  - prints with print(): PrintGraphs arrives with wParam 0 (all graphs) or 1 (the graph
+//    lParam 0..2). The base prints the charts, each on its own part of the page, under the
+//    screen's report title; a screen with a fuller report overrides print().
+#pragma once
+
+#include <QPointer>
+
+#include <functional>
+#include <QWidget>
+
+class AnalysisChartView;
+class QPainter;
+class QPrinter;
+class SystemMessage;
+
+class TFormAnalysisGraph : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormAnalysisGraph(QWidget *parent = nullptr);
+    ~TFormAnalysisGraph() override;
+
+    int helpContext() const { return m_helpContext; }
+    const QList<AnalysisChartView *> &charts() const { return m_charts; }
+    /// The window that receives ToggleFloat (the analysis main window).
+    void setMainWindow(QObject *window) { m_mainWindow = window; }
+    QObject *mainWindow() const { return m_mainWindow; }
+
+    /// The report heading of printed graphs.
+    virtual QString reportTitle() const { return windowTitle(); }
+    /// Lines under the heading (tag, file names).
+    virtual QStringList reportLines() const { return {}; }
+
+    /// Paints the charts (all, or the one numbered `graph`) into `page`: one painter for the
+    /// screen and for paper.
+    void paintGraphs(QPainter &painter, const QRectF &page, bool all, int graph) const;
+
+    /// Asks for a printer (replaceable in tests) and prints; false when cancelled or failed.
+    virtual bool print(bool all, int graph);
+    using PrinterChooser = std::function<bool(QPrinter &printer, QWidget *parent)>;
+    static void setPrinterChooser(PrinterChooser chooser);
+
+protected:
+    bool event(QEvent *event) override;
+    /// Handles a show message; true when it knew it.
+    virtual bool showMessage(SystemMessage &message) = 0;
+    void setHelpContext(int context) { m_helpContext = context; }
+    AnalysisChartView *addChart(const QString &title);
+
+private:
+    int m_helpContext = 0;
+    QList<AnalysisChartView *> m_charts;
+    QPointer<QObject> m_mainWindow;
+};

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "diagnostics/WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+/// Room left on the screen for the window's frame and title bar.
+constexpr QSize kDecoration(16, 48);
+} // namespace
+
+void WindowPlacement::centreOnParent(QWidget *window, QWidget *parent, const QSize &preferred)
+{
+    if (!window)
+        return;
+    QWidget *anchor = parent ? parent->window() : nullptr;
+    QScreen *screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
+    QSize size = window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(preferred);
+    QRect area;
+    if (screen) {
+        area = screen->availableGeometry();
+        size = size.boundedTo(area.size() - kDecoration);
+    }
+    window->resize(size);
+    const QRect frame = anchor ? anchor->frameGeometry() : area;
+    if (!frame.isValid())
+        return;
+    QRect placed(QPoint(), size);
+    placed.moveCenter(frame.center());
+    if (area.isValid()) {
+        placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - size.width())));
+        placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    }
+    window->move(placed.topLeft());
+}

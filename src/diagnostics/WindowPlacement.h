@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Secondary windows of the analysis program open centred on their parent window, at a size that
+// shows their content (at least their size hint, at most the screen's available area).
+#pragma once
+
+#include <QSize>
+
+class QWidget;
+
+namespace WindowPlacement {
+/// Resizes `window` to the larger of `preferred` and its size hint (within the screen) and
+/// centres it on `parent`'s window (on the screen when there is none).
+void centreOnParent(QWidget *window, QWidget *parent, const QSize &preferred = QSize());
+} // namespace WindowPlacement
