@@ -26,12 +26,14 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -607,4 +609,40 @@ TEST_F(AnalysisTest, CommandLineFileShowsTheStandardValveGraph)
     EXPECT_FALSE(window->openFiles({file(QStringLiteral("nothing.ana"))}));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.constFirst().contains(QStringLiteral("could not be loaded")));
+}
+
+TEST_F(AnalysisTest, ChartsZoomReadOutAndPrint)
+{
+    clickNode(NodeStandard);
+    pick(1, QStringLiteral("open.ana"));
+    proceed();
+    auto *valve = waitForGraph<TFormValveBaseline>();
+    ASSERT_NE(valve, nullptr);
+    AnalysisChartView *chart = valve->thrustChart();
+    const QRectF plot = chart->chart()->plotArea();
+    const QPoint centre = chart->mapFromScene(chart->chart()->mapToScene(plot.center()));
+    QTest::mouseMove(chart->viewport(), centre);
+    QTRY_VERIFY(chart->readout().startsWith(QStringLiteral("Thrust: ")));
+
+    const double before = chart->bottomAxis()->max() - chart->bottomAxis()->min();
+    QWheelEvent wheel(QPointF(centre), QPointF(chart->viewport()->mapToGlobal(centre)), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart->viewport(), &wheel);
+    const double zoomed = chart->bottomAxis()->max() - chart->bottomAxis()->min();
+    EXPECT_LT(zoomed, before * 0.8);
+    chart->setFocus();
+    QTest::keyClick(chart, Qt::Key_Home);
+    EXPECT_NEAR(chart->bottomAxis()->max() - chart->bottomAxis()->min(), before, before * 1e-6);
+
+    // printing goes to a PDF file here
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("graphs.pdf"));
+    TFormAnalysisGraph::setPrinterChooser([&](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    window->printGraphAction(2)->trigger(); // Graph #2
+    QTRY_VERIFY(QFileInfo(pdf).size() > 1000);
+    TFormAnalysisGraph::setPrinterChooser({});
 }
