@@ -51,6 +51,7 @@ struct Range
             hi += pad;
         }
         axis->setRange(lo, hi);
+        axis->applyNiceNumbers();
     }
 };
 } // namespace

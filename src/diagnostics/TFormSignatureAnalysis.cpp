@@ -394,7 +394,7 @@ int TFormSignatureAnalysis::helpContext() const
 
 int TFormSignatureAnalysis::focusedHelpContext() const
 {
-    for (const QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+    for (const QWidget *w = focusWidget(); w; w = w->parentWidget()) {
         if (const auto *graph = qobject_cast<const TFormAnalysisGraph *>(w))
             return graph->helpContext();
         const QVariant context = w->property("helpContext");

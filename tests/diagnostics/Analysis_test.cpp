@@ -15,6 +15,7 @@
 #include "InstallTree.h"
 #include "foundation/TqnLog.h"
 #include "foundation/TqnSignature.h"
+#include "foundation/widgets/ScreenRegistry.h"
 #include "foundation/widgets/TFormHelp.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPrinter>
@@ -480,6 +482,29 @@ TEST_F(AnalysisTest, HelpShowsTheGraphTopicFromTheInstalledFolder)
     ASSERT_NE(window->helpWindow(), nullptr);
     EXPECT_TRUE(window->helpWindow()->currentTopic().endsWith(QStringLiteral("Bin/Help/600.html")));
     EXPECT_TRUE(window->helpWindow()->isVisible());
+    // F1 on a graph shows its topic too
+    window->helpWindow()->showTopic(0);
+    auto *valve = qobject_cast<TFormValveBaseline *>(window->graphScreen());
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window.get());
+    valve->valveChart()->setFocus();
+    QTest::keyClick(valve->valveChart(), Qt::Key_F1);
+    EXPECT_TRUE(window->helpWindow()->currentTopic().endsWith(QStringLiteral("Bin/Help/600.html")));
+}
+
+TEST_F(AnalysisTest, ProcessWizardHandsItsFileToTheProcessScreen)
+{
+    clickNode(NodeProcess);
+    pick(1, QStringLiteral("open.ana"));
+    QTest::mouseClick(wizard()->axisButton(1), Qt::LeftButton);
+    proceed();
+    // the process graphs are another screen's: the file waits for it in slot 1
+    QLabel *label = nullptr;
+    QTRY_VERIFY((label = qobject_cast<QLabel *>(window->graphScreen())) != nullptr);
+    EXPECT_EQ(label->text(), ScreenRegistry::unknownScreenMessage(QStringLiteral("FormProcessBaseline")));
+    ASSERT_NE(AnalysisFiles::shared().signature(1), nullptr);
+    EXPECT_EQ(AnalysisFiles::shared().signature(1)->Count(), 41);
+    EXPECT_TRUE(window->printAction()->isEnabled());
 }
 
 TEST_F(AnalysisTest, LogBrowserWithTwoFilesShowsNothing)
