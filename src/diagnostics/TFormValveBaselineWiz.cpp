@@ -174,6 +174,7 @@ void TFormValveBaselineWiz::setMode(Mode mode)
     switch (mode) {
     case ValveMode:
         m_title->setText(QStringLiteral("Valve Signature"));
+        m_axisBox->setEnabled(true);
         break;
     case FrictionMode:
         m_title->setText(QStringLiteral("Valve Position Response with Friction"));
