@@ -66,6 +66,8 @@ AnalysisChartView::AnalysisChartView(const QString &title, QWidget *parent)
     setRubberBand(QChartView::RectangleRubberBand);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    // the right button pans; a right click without a drag opens the menu (on release)
+    setContextMenuPolicy(Qt::PreventContextMenu);
     m_vLine = new QGraphicsLineItem(chart());
     m_hLine = new QGraphicsLineItem(chart());
     m_label = new QGraphicsSimpleTextItem(chart());
