@@ -237,15 +237,25 @@ void AnalysisChartView::updateCrosshair(const QPointF &viewPos)
         hideCrosshair();
         return;
     }
-    // nearest point of the visible curves, in screen distance
+    // nearest point of the visible curves, in screen distance; the axes map values to the plot
+    // linearly, so each point is placed with two multiplications
     const QLineSeries *best = nullptr;
     QPointF bestValue, bestPos;
     double bestDistance = std::numeric_limits<double>::infinity();
-    for (const QLineSeries *c : m_curves) {
+    if (!m_bottom || m_bottom->max() <= m_bottom->min()) {
+        hideCrosshair();
+        return;
+    }
+    const double sx = plot.width() / (m_bottom->max() - m_bottom->min());
+    for (QLineSeries *c : m_curves) {
         if (!c->isVisible())
             continue;
+        const QValueAxis *y = m_right && c->attachedAxes().contains(m_right) ? m_right : m_left;
+        if (!y || y->max() <= y->min())
+            continue;
+        const double sy = plot.height() / (y->max() - y->min());
         for (const QPointF &p : c->points()) {
-            const QPointF pos = chart()->mapToPosition(p, const_cast<QLineSeries *>(c));
+            const QPointF pos(plot.left() + (p.x() - m_bottom->min()) * sx, plot.bottom() - (p.y() - y->min()) * sy);
             const double d = std::hypot(pos.x() - chartPos.x(), pos.y() - chartPos.y());
             if (d < bestDistance) {
                 bestDistance = d;

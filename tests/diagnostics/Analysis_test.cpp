@@ -648,6 +648,13 @@ TEST_F(AnalysisTest, ChartsZoomReadOutAndPrint)
     const QPoint centre = chart->mapFromScene(chart->chart()->mapToScene(plot.center()));
     QTest::mouseMove(chart->viewport(), centre);
     QTRY_VERIFY(chart->readout().startsWith(QStringLiteral("Thrust: ")));
+    // over a point: its values
+    QLineSeries *thrust = chart->curve(QStringLiteral("Thrust"));
+    const QPointF target = thrust->at(20);
+    const QPoint over = chart->mapFromScene(chart->chart()->mapToScene(chart->chart()->mapToPosition(target, thrust)));
+    QTest::mouseMove(chart->viewport(), over);
+    QTRY_COMPARE(chart->readout(), QStringLiteral("Thrust: %1, %2")
+                                       .arg(QLocale().toString(target.x(), 'g', 6), QLocale().toString(target.y(), 'g', 6)));
 
     const double before = chart->bottomAxis()->max() - chart->bottomAxis()->min();
     QWheelEvent wheel(QPointF(centre), QPointF(chart->viewport()->mapToGlobal(centre)), QPoint(), QPoint(0, 240),
