@@ -24,12 +24,14 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPrinter>
 #include <QProcess>
+#include <QScatterSeries>
 #include <QScreen>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -665,6 +667,25 @@ TEST_F(AnalysisTest, ChartsZoomReadOutAndPrint)
     chart->setFocus();
     QTest::keyClick(chart, Qt::Key_Home);
     EXPECT_NEAR(chart->bottomAxis()->max() - chart->bottomAxis()->min(), before, before * 1e-6);
+
+    // a click on a legend entry hides its curve and the curve's markers; a second shows them
+    AnalysisChartView *valveChart = valve->valveChart();
+    QGraphicsTextItem *entry = nullptr;
+    for (QGraphicsItem *item : valveChart->scene()->items()) {
+        auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        if (text && text->isVisible() && text->toPlainText() == QStringLiteral("Port1"))
+            entry = text;
+    }
+    ASSERT_NE(entry, nullptr);
+    const QPoint legendAt = valveChart->mapFromScene(entry->sceneBoundingRect().center());
+    QLineSeries *port1 = valveChart->curve(QStringLiteral("Port1"));
+    QTest::mouseClick(valveChart->viewport(), Qt::LeftButton, {}, legendAt);
+    EXPECT_FALSE(port1->isVisible());
+    EXPECT_FALSE(valveChart->markersOf(port1)->isVisible());
+    EXPECT_TRUE(entry->isVisible()); // still in the legend, for the second click
+    QTest::mouseClick(valveChart->viewport(), Qt::LeftButton, {}, legendAt);
+    EXPECT_TRUE(port1->isVisible());
+    EXPECT_TRUE(valveChart->markersOf(port1)->isVisible());
 
     // printing goes to a PDF file here
     QTemporaryDir out;
