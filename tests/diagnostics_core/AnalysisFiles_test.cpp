@@ -58,6 +58,7 @@ TEST(DirectoryServices, ListsAnaFilesThatPassTheTypeFilter)
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
     QDir(dir.path()).mkdir(QStringLiteral("sub.ana")); // a folder is no file
+    ASSERT_TRUE(writeSignature(dir.filePath(QStringLiteral(".hidden.ana")), QStringLiteral("RO")));
 
     TqnDirectoryServices service;
     service.Folder = dir.path();

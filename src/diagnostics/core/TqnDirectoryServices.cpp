@@ -12,7 +12,7 @@ QStringList TqnDirectoryServices::List() const
     const QString pattern = Extension.compare(QStringLiteral(".ana"), Qt::CaseInsensitive) == 0
                                 ? QStringLiteral("*") + Extension
                                 : QStringLiteral("*");
-    return QDir(Folder).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    return QDir(Folder).entryList({pattern}, QDir::Files, QDir::Unsorted);
 }
 
 QList<TqnDirectoryServices::Row> TqnDirectoryServices::Fill() const

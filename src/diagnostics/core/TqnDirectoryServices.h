@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The listing behind the signature file browser: the files of one folder with the given
-// extension (".ana": "*.ana", any other: every file), in the order the file system gives them,
-// and the rows of the browser's grid: name, type description and save date of each file whose
-// type description contains the type filter (an empty filter lets every file through). Each
-// file is loaded completely into one scratch signature to read its header. The grid always
-// ends with an empty row, which the browser adds.
+// extension (".ana": "*.ana", any other: every file; no folders, no hidden files), in the order
+// the file system gives them, and the rows of the browser's grid: name, type description and
+// save date of each file whose type description contains the type filter (an empty filter lets
+// every file through). Each file is loaded completely into a scratch signature to read its
+// header. The grid always ends with an empty row, which the browser adds.
 #pragma once
 
 #include <QDate>
