@@ -16,7 +16,39 @@ struct QSerialLink::Private
     qint32 baud = 9600;
     int lineError = 0;
     QString error;
+    /// The failure QSerialPort reported during the last open, with the operating system's text
+    /// for it; errorString() no longer holds it once the error has been cleared.
+    QSerialPort::SerialPortError openFailure = QSerialPort::NoError;
+    QString openFailureText;
 };
+
+namespace {
+/// The operating system's reason an open failed, for the user: never "No error".
+QString openReason(QSerialPort::SerialPortError failure, const QString &text)
+{
+    const QString generic = QStringLiteral("No error");
+    QString reason = text.trimmed();
+    if (reason.isEmpty() || reason == generic) {
+        switch (failure) {
+        case QSerialPort::DeviceNotFoundError:
+            reason = QStringLiteral("No such file or directory");
+            break;
+        case QSerialPort::PermissionError:
+            reason = QStringLiteral("Permission denied");
+            break;
+        default:
+            reason = QStringLiteral("The device could not be opened (no reason given by the system)");
+            break;
+        }
+    }
+#ifdef Q_OS_LINUX
+    // Serial devices belong to the "dialout" group on Linux; a user outside it is refused.
+    if (failure == QSerialPort::PermissionError)
+        reason += QStringLiteral(" \u2014 is the user in the dialout group?");
+#endif
+    return reason;
+}
+} // namespace
 
 QSerialLink::QSerialLink(const QString &portName)
     : d(std::make_unique<Private>())
@@ -24,10 +56,14 @@ QSerialLink::QSerialLink(const QString &portName)
     d->port.setPortName(portName);
     QObject::connect(&d->port, &QSerialPort::errorOccurred, &d->port,
                      [this](QSerialPort::SerialPortError e) {
+                         if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError)
+                             return; // a wait that ended is not a failure
+                         if (!d->port.isOpen()) {
+                             // a failed open: keep the system's text before the error is cleared
+                             d->openFailure = e;
+                             d->openFailureText = d->port.errorString();
+                         }
                          switch (e) {
-                         case QSerialPort::NoError:
-                         case QSerialPort::TimeoutError: // a wait that ended, not a failure
-                             return;
                          case QSerialPort::ReadError:
                              d->lineError = kLineErrorIo;
                              break;
@@ -58,6 +94,8 @@ bool QSerialLink::open(qint32 baud, LinkParity parity, int stopBits)
         d->port.close();
     d->error.clear();
     d->lineError = 0;
+    d->openFailure = QSerialPort::NoError;
+    d->openFailureText.clear();
     d->baud = baud > 0 ? baud : 9600;
     d->port.setBaudRate(d->baud);
     d->port.setDataBits(QSerialPort::Data8);
@@ -67,7 +105,14 @@ bool QSerialLink::open(qint32 baud, LinkParity parity, int stopBits)
     d->port.setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     d->port.setFlowControl(QSerialPort::NoFlowControl);
     if (!d->port.open(QIODevice::ReadWrite)) {
-        d->error = QStringLiteral("Cannot open %1: %2").arg(d->port.portName(), d->port.errorString());
+        // The reason alone: the network names the path and the port around it.
+        QSerialPort::SerialPortError failure = d->openFailure;
+        QString text = d->openFailureText;
+        if (failure == QSerialPort::NoError) {
+            failure = d->port.error();
+            text = d->port.errorString();
+        }
+        d->error = openReason(failure, text);
         d->port.clearError();
         return false;
     }

@@ -3,7 +3,9 @@
 //
 // QSerialPort reports no parity, framing or overrun conditions in Qt 6; its read error is
 // reported as line error 8 (port I/O error). A device that disappears (resource error) closes
-// the link, which the port treats as a serial-layer failure.
+// the link, which the port treats as a serial-layer failure. A line that cannot be opened
+// answers the operating system's reason alone ("No such file or directory", "Permission denied
+// ..."); the network names the path and the port around it.
 #pragma once
 
 #include "comms/SerialLink.h"

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The serial layer on real device paths: a line that cannot be opened answers the operating
+// system's reason (the errno text), never a generic "No error".
+#include "comms/QSerialLink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+struct OpenFailureCase
+{
+    const char *name;
+    int expectedErrno;
+    /// Makes the path to open inside the scratch folder.
+    QString (*make)(const QString &folder);
+};
+
+QString missingPath(const QString &folder) { return folder + QStringLiteral("/no-such-line"); }
+
+QString directoryPath(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/a-folder");
+    QDir().mkpath(path);
+    return path;
+}
+
+QString plainFilePath(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/not-a-tty");
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("x");
+    return path;
+}
+
+class QSerialLinkOpenFailure : public ::testing::TestWithParam<OpenFailureCase>
+{
+};
+
+TEST_P(QSerialLinkOpenFailure, AnswersTheSystemsReason)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const OpenFailureCase &c = GetParam();
+    QSerialLink link(c.make(scratch.path()));
+    ASSERT_FALSE(link.open(9600, LinkParity::None, 1));
+    EXPECT_FALSE(link.isOpen());
+    // The text the C library gives for the error number, in the workstation's language.
+    const QString expected = QString::fromLocal8Bit(std::strerror(c.expectedErrno));
+    EXPECT_EQ(link.errorString(), expected);
+    EXPECT_FALSE(link.errorString().contains(QStringLiteral("No error")));
+    // A second attempt gives the same reason (nothing left over from the first).
+    ASSERT_FALSE(link.open(9600, LinkParity::None, 1));
+    EXPECT_EQ(link.errorString(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, QSerialLinkOpenFailure,
+    ::testing::Values(OpenFailureCase{"Missing", ENOENT, &missingPath},
+                      OpenFailureCase{"Directory", EISDIR, &directoryPath},
+                      OpenFailureCase{"PlainFile", ENOTTY, &plainFilePath}),
+    [](const ::testing::TestParamInfo<OpenFailureCase> &info) { return std::string(info.param.name); });
+
+} // namespace
