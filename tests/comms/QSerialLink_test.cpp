@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -52,8 +51,9 @@ TEST_P(QSerialLinkOpenFailure, AnswersTheSystemsReason)
     QSerialLink link(c.make(scratch.path()));
     ASSERT_FALSE(link.open(9600, LinkParity::None, 1));
     EXPECT_FALSE(link.isOpen());
-    // The text the C library gives for the error number, in the workstation's language.
-    const QString expected = QString::fromLocal8Bit(std::strerror(c.expectedErrno));
+    // The system's text for the error number (Qt's own wording for the common ones, else the C
+    // library's, in the workstation's language).
+    const QString expected = qt_error_string(c.expectedErrno);
     EXPECT_EQ(link.errorString(), expected);
     EXPECT_FALSE(link.errorString().contains(QStringLiteral("No error")));
     // A second attempt gives the same reason (nothing left over from the first).

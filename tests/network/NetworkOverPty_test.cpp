@@ -14,7 +14,6 @@
 #include "network/TqnNetwork.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 class NetworkOverPtyTest : public NetworkFixture
@@ -63,5 +62,5 @@ TEST_F(NetworkOverPtyTest, AMappedPathThatDoesNotExistIsReported)
     EXPECT_EQ(Network->SearchRange(0, 1, 2), -1);
     // the operating system's reason, said once
     EXPECT_EQ(Network->openError(), QStringLiteral("Cannot open ") + missing + QStringLiteral(" (COM1:): ")
-                                        + QString::fromLocal8Bit(std::strerror(ENOENT)));
+                                        + qt_error_string(ENOENT));
 }
