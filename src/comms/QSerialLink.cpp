@@ -3,6 +3,8 @@
 
 #include <QSerialPort>
 
+#include <cerrno>
+
 namespace {
 /// Extra time allowed for a block to leave, in ms, beyond its time on the wire.
 constexpr int kWriteMarginMs = 500;
@@ -34,7 +36,7 @@ QString openReason(QSerialPort::SerialPortError failure, const QString &text)
             reason = QStringLiteral("No such file or directory");
             break;
         case QSerialPort::PermissionError:
-            reason = QStringLiteral("Permission denied");
+            reason = qt_error_string(EACCES);
             break;
         default:
             reason = QStringLiteral("The device could not be opened (no reason given by the system)");
@@ -42,8 +44,10 @@ QString openReason(QSerialPort::SerialPortError failure, const QString &text)
         }
     }
 #ifdef Q_OS_LINUX
-    // Serial devices belong to the "dialout" group on Linux; a user outside it is refused.
-    if (failure == QSerialPort::PermissionError)
+    // Serial devices belong to the "dialout" group on Linux; a user outside it is refused
+    // access. (A device that another program holds is a permission error too, with its own
+    // text: no hint then.)
+    if (failure == QSerialPort::PermissionError && reason == qt_error_string(EACCES))
         reason += QStringLiteral(" \u2014 is the user in the dialout group?");
 #endif
     return reason;

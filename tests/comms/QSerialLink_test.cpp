@@ -11,6 +11,12 @@
 
 #include <cerrno>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 struct OpenFailureCase
@@ -67,5 +73,27 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenFailureCase{"Directory", EISDIR, &directoryPath},
                       OpenFailureCase{"PlainFile", ENOTTY, &plainFilePath}),
     [](const ::testing::TestParamInfo<OpenFailureCase> &info) { return std::string(info.param.name); });
+
+#ifdef Q_OS_UNIX
+TEST(QSerialLink, ALineAnotherLinkHoldsIsRefusedWithItsOwnReason)
+{
+    // a pseudo-terminal stands in for a serial device
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const QString path = QString::fromLocal8Bit(ptsname(master));
+    QSerialLink first(path);
+    ASSERT_TRUE(first.open(9600, LinkParity::None, 1)) << first.errorString().toStdString();
+    QSerialLink second(path);
+    EXPECT_FALSE(second.open(9600, LinkParity::None, 1));
+    EXPECT_FALSE(second.errorString().isEmpty());
+    EXPECT_FALSE(second.errorString().contains(QStringLiteral("No error")));
+    EXPECT_FALSE(second.errorString().contains(QStringLiteral("dialout"))) << second.errorString().toStdString();
+    EXPECT_TRUE(first.isOpen());
+    first.close();
+    ::close(master);
+}
+#endif
 
 } // namespace
