@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtGlobal>
 
 #include <sodium.h>
 
@@ -80,9 +81,11 @@ TqnSecurity::TqnSecurity()
     // as done, so that its later absence is an error and never a fresh start.
     if (Pellorin && Pellorin->creationError().isEmpty() && !markerSet(*Pellorin) && QFileInfo::exists(m_path)) {
         Pellorin->setSetting(firstStartMarkerKey(), QStringLiteral("True"));
+        // The list itself is usable; a settings file that cannot be written only leaves this
+        // installation without the marker (its existing list still counts at the next start).
         QString error;
-        if (!Pellorin->SaveSettings(&error) && m_loadError.isEmpty())
-            m_loadError = QStringLiteral("The settings file cannot record that the user list exists. %1").arg(error);
+        if (!Pellorin->SaveSettings(&error))
+            qWarning("The settings file cannot record that the user list exists: %s", qPrintable(error));
     }
 }
 
