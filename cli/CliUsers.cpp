@@ -140,7 +140,7 @@ int resetAdmin(CliContext &io)
     io.out << "The " << TqnSecurity::administratorName() << " account of " << path
            << " has a new password and all rights.\n";
     // The list exists from now on: its absence at a later start is an error, not a first start.
-    if (context.creationError().isEmpty()) {
+    if (context.settingsLoaded()) {
         context.setSetting(TqnSecurity::firstStartMarkerKey(), QStringLiteral("True"));
         if (!context.SaveSettings(&error))
             io.err << "pellorin-cli: users reset-admin: note: " << error << "\n";

@@ -328,6 +328,30 @@ TEST_F(InstallationStartTest, AnExistingListWithoutTheMarkerKeepsWorkingAndGetsT
     EXPECT_FALSE(QFileInfo::exists(listPath));
 }
 
+TEST_F(InstallationStartTest, WithoutReadableSettingsNothingIsCreated)
+{
+    // no settings file: whether this is the first start cannot be known
+    ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("Bin/Pellorin XP.spf"))));
+    Pellorin = new TqnPellorin(tree.binFolder());
+    ASSERT_FALSE(Pellorin->settingsLoaded());
+    const TqnSecurity security;
+    EXPECT_FALSE(QFileInfo::exists(listPath));
+    EXPECT_TRUE(security.loadError().contains(QStringLiteral("pellorin-cli users reset-admin")));
+    EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("Bin/Pellorin XP.spf"))));
+}
+
+TEST_F(InstallationStartTest, ASettingOutsideItsFormStillAllowsTheFirstStart)
+{
+    // a later creation step fails, but the settings were read: the first start is known
+    tree.writeFile(QStringLiteral("Bin/Pellorin XP.spf"), QStringLiteral("RefreshRate=500\nEuroDate=maybe\n"));
+    Pellorin = new TqnPellorin(tree.binFolder());
+    ASSERT_FALSE(Pellorin->creationError().isEmpty());
+    const TqnSecurity security;
+    EXPECT_TRUE(security.loadError().isEmpty()) << security.loadError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(listPath));
+    EXPECT_TRUE(markerInSettingsFile());
+}
+
 TEST_F(SecurityTest, ResettingTheAdministratorKeepsTheOtherAccounts)
 {
     {

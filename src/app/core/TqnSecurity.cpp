@@ -63,7 +63,7 @@ TqnSecurity::MissingList missingListRule()
 {
     if (!Pellorin)
         return TqnSecurity::MissingList::Create;
-    if (!Pellorin->creationError().isEmpty() || markerSet(*Pellorin))
+    if (!Pellorin->settingsLoaded() || markerSet(*Pellorin))
         return TqnSecurity::MissingList::Refuse;
     return TqnSecurity::MissingList::Create;
 }
@@ -79,7 +79,7 @@ TqnSecurity::TqnSecurity()
 {
     // A list that exists (created now or found from an earlier start) marks the first start
     // as done, so that its later absence is an error and never a fresh start.
-    if (Pellorin && Pellorin->creationError().isEmpty() && !markerSet(*Pellorin) && QFileInfo::exists(m_path)) {
+    if (Pellorin && Pellorin->settingsLoaded() && !markerSet(*Pellorin) && QFileInfo::exists(m_path)) {
         Pellorin->setSetting(firstStartMarkerKey(), QStringLiteral("True"));
         // The list itself is usable; a settings file that cannot be written only leaves this
         // installation without the marker (its existing list still counts at the next start).
