@@ -88,15 +88,19 @@ bool readLine(std::string &line)
 
 bool askPassword(CliContext &io, const QString &prompt, bool terminal, QString &password)
 {
-    io.err << prompt;
-    io.err.flush();
     std::string line;
     bool ok = false;
     if (terminal) {
+        // echo is off before the prompt appears, so nothing typed after it is shown
         NoEcho quiet;
+        io.err << prompt;
+        io.err.flush();
         ok = readLine(line);
         io.err << "\n"; // the user's Enter was not echoed
+        io.err.flush();
     } else {
+        io.err << prompt;
+        io.err.flush();
         ok = readLine(line);
     }
     if (!line.empty() && line.back() == '\r')

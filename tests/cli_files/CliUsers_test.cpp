@@ -10,7 +10,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QProcess>
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -98,5 +107,57 @@ TEST_F(CliUsers, ResetAdminRefusesPasswordsThatCannotBeUsedAndChangesNothing)
         EXPECT_EQ(listBytes(), before);
     }
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(CliUsers, OnATerminalThePasswordIsNotEchoed)
+{
+    // the command's standard input is a pseudo-terminal, as when an administrator types
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const QByteArray slavePath = ptsname(master);
+    QProcess p;
+    const auto cleanUp = qScopeGuard([&] {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        ::close(master);
+    });
+    p.setWorkingDirectory(tree.binFolder());
+    p.setReadChannel(QProcess::StandardError); // the prompts
+    p.setChildProcessModifier([slavePath] {
+        const int fd = ::open(slavePath.constData(), O_RDWR | O_NOCTTY);
+        if (fd >= 0) {
+            ::dup2(fd, STDIN_FILENO);
+            ::close(fd);
+        }
+    });
+    p.start(QStringLiteral(PELLORIN_BIN_DIR "/pellorin-cli"), {QStringLiteral("users"), QStringLiteral("reset-admin")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QByteArray err;
+    const auto waitForPrompt = [&](const QByteArray &prompt) {
+        while (!err.contains(prompt) && p.state() == QProcess::Running && p.waitForReadyRead(10000))
+            err += p.readAllStandardError();
+        return err.contains(prompt);
+    };
+    ASSERT_TRUE(waitForPrompt("New password for Administrator: ")) << err.toStdString();
+    ASSERT_EQ(::write(master, "Typed9\n", 7), 7);
+    ASSERT_TRUE(waitForPrompt("Confirm new password: ")) << err.toStdString();
+    ASSERT_EQ(::write(master, "Typed9\n", 7), 7);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << (err + p.readAllStandardError()).toStdString();
+    // what the terminal showed: no echo of the typed password
+    QByteArray shown;
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    char buffer[256];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
+    EXPECT_FALSE(shown.contains("Typed9")) << shown.toStdString();
+    EXPECT_TRUE(TqnSecurity(listPath, {}, TqnSecurity::MissingList::Refuse)
+                    .CheckPassword(QStringLiteral("Administrator"), QStringLiteral("Typed9")));
+}
+#endif
 
 } // namespace
