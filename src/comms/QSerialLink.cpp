@@ -24,35 +24,21 @@ struct QSerialLink::Private
     QString openFailureText;
 };
 
-namespace {
-/// The operating system's reason an open failed, for the user: never "No error".
-QString openReason(QSerialPort::SerialPortError failure, const QString &text)
+QString QSerialLink::openFailureReason(bool accessRefused, const QString &systemText)
 {
-    const QString generic = QStringLiteral("No error");
-    QString reason = text.trimmed();
-    if (reason.isEmpty() || reason == generic) {
-        switch (failure) {
-        case QSerialPort::DeviceNotFoundError:
-            reason = QStringLiteral("No such file or directory");
-            break;
-        case QSerialPort::PermissionError:
-            reason = qt_error_string(EACCES);
-            break;
-        default:
-            reason = QStringLiteral("The device could not be opened (no reason given by the system)");
-            break;
-        }
-    }
+    QString reason = systemText.trimmed();
+    if (reason.isEmpty() || reason == u"No error")
+        reason = accessRefused ? qt_error_string(EACCES)
+                               : QStringLiteral("The device could not be opened (no reason given by the system)");
 #ifdef Q_OS_LINUX
     // Serial devices belong to the "dialout" group on Linux; a user outside it is refused
-    // access. (A device that another program holds is a permission error too, with its own
-    // text: no hint then.)
-    if (failure == QSerialPort::PermissionError && reason == qt_error_string(EACCES))
+    // access. (A device that another program holds is refused too, with its own text: no
+    // hint then.)
+    if (accessRefused && reason == qt_error_string(EACCES))
         reason += QStringLiteral(" \u2014 is the user in the dialout group?");
 #endif
     return reason;
 }
-} // namespace
 
 QSerialLink::QSerialLink(const QString &portName)
     : d(std::make_unique<Private>())
@@ -116,7 +102,9 @@ bool QSerialLink::open(qint32 baud, LinkParity parity, int stopBits)
             failure = d->port.error();
             text = d->port.errorString();
         }
-        d->error = openReason(failure, text);
+        if (text.trimmed().isEmpty() && failure == QSerialPort::DeviceNotFoundError)
+            text = qt_error_string(ENOENT);
+        d->error = openFailureReason(failure == QSerialPort::PermissionError, text);
         d->port.clearError();
         return false;
     }

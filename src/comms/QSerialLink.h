@@ -34,6 +34,10 @@ public:
     int takeLineError() override;
     QString errorString() const override;
 
+    /// What the user reads when an open fails: the system's text (never "No error"); a refused
+    /// access on Linux adds the question whether the user is in the "dialout" group.
+    static QString openFailureReason(bool accessRefused, const QString &systemText);
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

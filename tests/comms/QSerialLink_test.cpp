@@ -74,6 +74,35 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenFailureCase{"PlainFile", ENOTTY, &plainFilePath}),
     [](const ::testing::TestParamInfo<OpenFailureCase> &info) { return std::string(info.param.name); });
 
+TEST(QSerialLink, OpenFailureReasonsForTheUser)
+{
+    const QString denied = qt_error_string(EACCES);
+#ifdef Q_OS_LINUX
+    const QString dialout = QStringLiteral(" \u2014 is the user in the dialout group?");
+#else
+    const QString dialout;
+#endif
+    const struct
+    {
+        const char *name;
+        bool accessRefused;
+        QString systemText;
+        QString expected;
+    } cases[] = {
+        {"access refused", true, denied, denied + dialout},
+        {"refused without a text", true, QString(), denied + dialout},
+        {"held by another program", true, QStringLiteral("The device is already in use"),
+         QStringLiteral("The device is already in use")},
+        {"missing", false, qt_error_string(ENOENT), qt_error_string(ENOENT)},
+        {"no reason", false, QStringLiteral("No error"),
+         QStringLiteral("The device could not be opened (no reason given by the system)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QSerialLink::openFailureReason(c.accessRefused, c.systemText), c.expected);
+    }
+}
+
 #ifdef Q_OS_UNIX
 TEST(QSerialLink, ALineAnotherLinkHoldsIsRefusedWithItsOwnReason)
 {
