@@ -44,6 +44,15 @@ protected:
         trigger("ActionUserSettings");
         return qobject_cast<TFormUsers *>(main->shownScreen());
     }
+    /// The Administrator logged in, an account "Temp" added and the accounts screen shown.
+    TFormUsers *openUsersWithTemp()
+    {
+        createMainWindow();
+        if (!logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p"))
+            || !Security->AddAccount(QStringLiteral("Temp"), QStringLiteral("1"), QStringLiteral("pw2")))
+            return nullptr;
+        return openUsers();
+    }
 };
 } // namespace
 
@@ -314,10 +323,7 @@ TEST_F(AccountsTest, TheAdministratorAndOnesOwnAccountCannotBeRemoved)
 
 TEST_F(AccountsTest, RemovingAnAccountIsConfirmedFirst)
 {
-    createMainWindow();
-    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
-    ASSERT_TRUE(Security->AddAccount(QStringLiteral("Temp"), QStringLiteral("1"), QStringLiteral("pw2")));
-    TFormUsers *users = openUsers();
+    TFormUsers *users = openUsersWithTemp();
     ASSERT_NE(users, nullptr);
     QTreeWidget *list = users->accountList();
     const auto clickRemoveOnTemp = [&] {
@@ -365,10 +371,7 @@ TEST_F(AccountsTest, ChangingTheDefaultPasswordEndsItsNotice)
 
 TEST_F(AccountsTest, AClickBesideTheAccountsLeavesNothingForEditAndRemove)
 {
-    createMainWindow();
-    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
-    ASSERT_TRUE(Security->AddAccount(QStringLiteral("Temp"), QStringLiteral("1"), QStringLiteral("pw2")));
-    TFormUsers *users = openUsers();
+    TFormUsers *users = openUsersWithTemp();
     ASSERT_NE(users, nullptr);
     QTreeWidget *list = users->accountList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(findAccount(users, QStringLiteral("Temp"))).center());

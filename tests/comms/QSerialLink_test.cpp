@@ -3,6 +3,10 @@
 // system's reason (the errno text), never a generic "No error".
 #include "comms/QSerialLink.h"
 
+#ifdef Q_OS_UNIX
+#include "PseudoTerminal.h"
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,12 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -107,11 +105,9 @@ TEST(QSerialLink, OpenFailureReasonsForTheUser)
 TEST(QSerialLink, ALineAnotherLinkHoldsIsRefusedWithItsOwnReason)
 {
     // a pseudo-terminal stands in for a serial device
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const QString path = QString::fromLocal8Bit(ptsname(master));
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.isValid()) << pty.error().toStdString();
+    const QString path = pty.slavePath();
     QSerialLink first(path);
     ASSERT_TRUE(first.open(9600, LinkParity::None, 1)) << first.errorString().toStdString();
     QSerialLink second(path);
@@ -121,7 +117,6 @@ TEST(QSerialLink, ALineAnotherLinkHoldsIsRefusedWithItsOwnReason)
     EXPECT_FALSE(second.errorString().contains(QStringLiteral("dialout"))) << second.errorString().toStdString();
     EXPECT_TRUE(first.isOpen());
     first.close();
-    ::close(master);
 }
 #endif
 
