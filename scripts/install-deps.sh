@@ -9,7 +9,7 @@ packages=(
   libqt6opengl6-dev libgl-dev
   libxlsxwriter-dev libsodium-dev libmodbus-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  unzip xvfb xauth
+  unzip xvfb xauth locales
 )
 
 missing=()
@@ -26,4 +26,17 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update
   "${sudo_cmd[@]}" apt-get install -y "${missing[@]}"
+fi
+
+# The tests run a second time under a decimal-comma locale; generate it once.
+comma_locale=de_DE.UTF-8
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "Generating the locale ${comma_locale}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  "${sudo_cmd[@]}" sed -i "s/^# *\(${comma_locale} UTF-8\)/\1/" /etc/locale.gen
+  if ! grep -q "^${comma_locale} UTF-8" /etc/locale.gen; then
+    echo "${comma_locale} UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${sudo_cmd[@]}" locale-gen
 fi

@@ -17,6 +17,7 @@
 #include "network/TqnNetwork.h"
 #include "app/core/FileDialogRules.h"
 #include "foundation/HelpTopics.h"
+#include "app/core/InstallationFiles.h"
 #include "app/core/TqnSecurity.h"
 #include "app/core/UserRights.h"
 #include "foundation/Globals.h"
@@ -611,6 +612,17 @@ void TFormMain::showEvent(QShowEvent *event)
     m_featureBar->setCurrentPage(PageSecurity);
     if (Security && !Security->loadError().isEmpty())
         UserPrompt::error(this, QStringLiteral("The user list cannot be used.\n%1").arg(Security->loadError()));
+    showMissingInstallationFiles();
+}
+
+void TFormMain::showMissingInstallationFiles()
+{
+    const QString missing = InstallationFiles::ReportMissing();
+    if (missing.isEmpty())
+        return;
+    auto *notice = new QLabel(missing, statusBar());
+    notice->setObjectName(QStringLiteral("InstallationNotice"));
+    statusBar()->addPermanentWidget(notice);
 }
 
 void TFormMain::pageChanged(int index)

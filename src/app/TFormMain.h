@@ -142,6 +142,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    /// Says once, on the status strip, which installation files are missing (logged too).
+    void showMissingInstallationFiles();
     /// The open dialog for a file to read; empty when cancelled.
     QString chooseFileToRead(const QString &caption, const QString &folder, const QString &filter);
     void createGlobalObjects();

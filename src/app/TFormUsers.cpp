@@ -171,6 +171,14 @@ void TFormUsers::removeUser()
         UserPrompt::beep();
         return;
     }
+    if (name == Security->CurrentUser) {
+        m_message->setText(QStringLiteral("Sorry, you can't delete your own account."));
+        UserPrompt::beep();
+        return;
+    }
+    // removing an account cannot be undone: the user confirms it first
+    if (!UserPrompt::askYesNo(this, QStringLiteral("Remove the user account \"%1\"?").arg(name)))
+        return;
     if (Security->DeleteAccount(name)) {
         delete item;
         return;

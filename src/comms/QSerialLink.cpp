@@ -3,6 +3,8 @@
 
 #include <QSerialPort>
 
+#include <cerrno>
+
 namespace {
 /// Extra time allowed for a block to leave, in ms, beyond its time on the wire.
 constexpr int kWriteMarginMs = 500;
@@ -16,7 +18,27 @@ struct QSerialLink::Private
     qint32 baud = 9600;
     int lineError = 0;
     QString error;
+    /// The failure QSerialPort reported during the last open, with the operating system's text
+    /// for it; errorString() no longer holds it once the error has been cleared.
+    QSerialPort::SerialPortError openFailure = QSerialPort::NoError;
+    QString openFailureText;
 };
+
+QString QSerialLink::openFailureReason(bool accessRefused, const QString &systemText)
+{
+    QString reason = systemText.trimmed();
+    if (reason.isEmpty() || reason == u"No error")
+        reason = accessRefused ? qt_error_string(EACCES)
+                               : QStringLiteral("The device could not be opened (no reason given by the system)");
+#ifdef Q_OS_LINUX
+    // Serial devices belong to the "dialout" group on Linux; a user outside it is refused
+    // access. (A device that another program holds is refused too, with its own text: no
+    // hint then.)
+    if (accessRefused && reason == qt_error_string(EACCES))
+        reason += QStringLiteral(" \u2014 is the user in the dialout group?");
+#endif
+    return reason;
+}
 
 QSerialLink::QSerialLink(const QString &portName)
     : d(std::make_unique<Private>())
@@ -24,10 +46,14 @@ QSerialLink::QSerialLink(const QString &portName)
     d->port.setPortName(portName);
     QObject::connect(&d->port, &QSerialPort::errorOccurred, &d->port,
                      [this](QSerialPort::SerialPortError e) {
+                         if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError)
+                             return; // a wait that ended is not a failure
+                         if (!d->port.isOpen()) {
+                             // a failed open: keep the system's text before the error is cleared
+                             d->openFailure = e;
+                             d->openFailureText = d->port.errorString();
+                         }
                          switch (e) {
-                         case QSerialPort::NoError:
-                         case QSerialPort::TimeoutError: // a wait that ended, not a failure
-                             return;
                          case QSerialPort::ReadError:
                              d->lineError = kLineErrorIo;
                              break;
@@ -58,6 +84,8 @@ bool QSerialLink::open(qint32 baud, LinkParity parity, int stopBits)
         d->port.close();
     d->error.clear();
     d->lineError = 0;
+    d->openFailure = QSerialPort::NoError;
+    d->openFailureText.clear();
     d->baud = baud > 0 ? baud : 9600;
     d->port.setBaudRate(d->baud);
     d->port.setDataBits(QSerialPort::Data8);
@@ -67,7 +95,16 @@ bool QSerialLink::open(qint32 baud, LinkParity parity, int stopBits)
     d->port.setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     d->port.setFlowControl(QSerialPort::NoFlowControl);
     if (!d->port.open(QIODevice::ReadWrite)) {
-        d->error = QStringLiteral("Cannot open %1: %2").arg(d->port.portName(), d->port.errorString());
+        // The reason alone: the network names the path and the port around it.
+        QSerialPort::SerialPortError failure = d->openFailure;
+        QString text = d->openFailureText;
+        if (failure == QSerialPort::NoError) {
+            failure = d->port.error();
+            text = d->port.errorString();
+        }
+        if (text.trimmed().isEmpty() && failure == QSerialPort::DeviceNotFoundError)
+            text = qt_error_string(ENOENT);
+        d->error = openFailureReason(failure == QSerialPort::PermissionError, text);
         d->port.clearError();
         return false;
     }

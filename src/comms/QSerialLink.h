@@ -3,7 +3,9 @@
 //
 // QSerialPort reports no parity, framing or overrun conditions in Qt 6; its read error is
 // reported as line error 8 (port I/O error). A device that disappears (resource error) closes
-// the link, which the port treats as a serial-layer failure.
+// the link, which the port treats as a serial-layer failure. A line that cannot be opened
+// answers the operating system's reason alone ("No such file or directory", "Permission denied
+// ..."); the network names the path and the port around it.
 #pragma once
 
 #include "comms/SerialLink.h"
@@ -31,6 +33,10 @@ public:
     bool waitForReadyRead(int msecs) override;
     int takeLineError() override;
     QString errorString() const override;
+
+    /// What the user reads when an open fails: the system's text (never "No error"); a refused
+    /// access on Linux adds the question whether the user is in the "dialout" group.
+    static QString openFailureReason(bool accessRefused, const QString &systemText);
 
 private:
     struct Private;

@@ -7,6 +7,7 @@
 #include "foundation/TqnNotificationLog.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/UnitCommon.h"
+#include "foundation/ValueText.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,7 +142,7 @@ int TqnCCTFile::ImportInto(TqnDeviceCfg &cfg)
             const float v = qFromLittleEndian<float>(image + offset);
             if (!std::isfinite(v))
                 continue; // no number to store: the template's value stays
-            value = QString::number(static_cast<double>(v), 'g', 7);
+            value = ValueText::fromDouble(static_cast<double>(v));
         } else {
             value = TextAt(static_cast<int>(offset), size);
         }

@@ -6,6 +6,7 @@
 #include "foundation/TqnNotificationLog.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/UnitCommon.h"
+#include "foundation/ValueText.h"
 
 #include <QFileInfo>
 
@@ -22,16 +23,11 @@ const QString kLocFailRate = QStringLiteral("LOC_FAIL_RATE");
 // Field look-ups read only this much of a line.
 constexpr qsizetype kFieldReadLimit = 255;
 
-// Numbers in definition and table files always use "." as decimal point; the workstation's
-// own format is accepted as a second try.
+// Numbers in definition and table files use "." as decimal point (older files: ",").
 bool parseNumber(const QString &text, double &value)
 {
-    bool ok = false;
-    value = text.trimmed().toDouble(&ok);
-    if (ok)
-        return true;
-    value = SafeStrToFloat(text);
-    return value != 0.0;
+    value = 0.0;
+    return ValueText::toDouble(text, value);
 }
 
 double lenientNumber(const QString &text)
@@ -579,13 +575,15 @@ bool TqnDeviceDef::CheckRange(const QString &typeCode, const QString &range, flo
     if (!IsWritable(typeCode))
         return true;
     double low = 0.0;
-    if (!std::isnan(value) && inRange(value, range, low))
+    double high = 0.0;
+    rangeEnds(range, low, high);
+    // Compared in the register's own precision: the limits as the device stores them, so a
+    // value at its own limit ("0.00001", "0.1") is within the range.
+    const float lowSingle = static_cast<float>(low);
+    const float highSingle = static_cast<float>(high);
+    if (!std::isnan(value) && value >= lowSingle && value <= highSingle)
         return true;
-    if (std::isnan(value)) {
-        double high = 0.0;
-        rangeEnds(range, low, high);
-    }
-    value = static_cast<float>(low);
+    value = lowSingle;
     return false;
 }
 
@@ -596,8 +594,8 @@ bool TqnDeviceDef::ParseRange(const QString &range, double &low, double &high)
         return false;
     bool okLow = false;
     bool okHigh = false;
-    low = parts.at(0).toDouble(&okLow);
-    high = parts.at(2).toDouble(&okHigh);
+    okLow = ValueText::toDouble(parts.at(0), low);
+    okHigh = ValueText::toDouble(parts.at(2), high);
     return okLow && okHigh && low <= high;
 }
 

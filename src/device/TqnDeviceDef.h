@@ -97,8 +97,7 @@ public:
     /// ReferenceNumber(FindRegister(name)) as decimal text ("0" for an unknown name).
     QString ReferenceNumberOf(const QString &name) const;
     /// Low and high ends of a range text "<low> to <high>", as CheckRange reads them: "." as
-    /// decimal point, the workstation's own format as a second try, 0 for an end that is not a
-    /// number.
+    /// decimal point (the older "," accepted), 0 for an end that is not a number.
     static void RangeEnds(const QString &range, double &low, double &high);
     /// Register number of a display reference: a reference <= 0 is returned unchanged, else
     /// reference modulo 10000, minus 1.
@@ -142,7 +141,8 @@ public:
     // Otherwise low and high are parsed from the range text (low: the text before the first
     // blank; high: from three characters after the start of "to"; unparsable text counts as 0);
     // a value within [low, high] answers true, any other value is replaced by low and the
-    // answer is false.
+    // answer is false. The float variant compares in single precision, the register's own:
+    // a value at its own limit is within the range.
 
     static bool CheckRange(const QString &typeCode, const QString &range, qint16 &value);
     static bool CheckRange(const QString &typeCode, const QString &range, quint16 &value);

@@ -3,8 +3,7 @@
 
 #include "comms/TqnModbusPort.h"
 #include "device/TqnDeviceDef.h"
-
-#include <QLocale>
+#include "foundation/ValueText.h"
 
 TqnSingle::TqnSingle(QObject *owner, qint16 tag, quint8 pollMode, const QString &name)
     : TqnRegister(owner, tag, pollMode, name)
@@ -22,9 +21,8 @@ void TqnSingle::SetValue(double value)
 
 QString TqnSingle::AsText() const
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(Value, 'g', 15);
+    // the stored form, the same on every workstation; screens localise it for display
+    return ValueText::fromDouble(Value);
 }
 
 bool TqnSingle::Read()

@@ -17,7 +17,8 @@ public:
 
     void SetValue(double value);
 
-    /// Up to 15 significant digits, the locale's decimal separator, no group separators.
+    /// The stored form: general format with up to 15 significant digits, "." as decimal point,
+    /// whatever the workstation's locale (see ValueText).
     QString AsText() const override;
     bool Read() override;
     bool IsModified() const override { return Modified; }

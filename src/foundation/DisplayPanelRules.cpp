@@ -2,8 +2,7 @@
 #include "foundation/DisplayPanelRules.h"
 
 #include "foundation/ValueFormat.h"
-
-#include <QLocale>
+#include "foundation/ValueText.h"
 
 void DisplayPanelRules::setKind(TDisplayType kind)
 {
@@ -53,7 +52,8 @@ QString DisplayPanelRules::displayText(TDisplayType kind, const QString &format,
     const QString trimmed = text.trimmed();
     bool parsed = false;
     if (sigFig) {
-        const double value = QLocale::c().toDouble(trimmed, &parsed);
+        double value = 0.0;
+        parsed = ValueText::toDouble(trimmed, value);
         if (!parsed)
             return {};
         if (ok)
@@ -67,7 +67,8 @@ QString DisplayPanelRules::displayText(TDisplayType kind, const QString &format,
     }
     case dtFloat:
     case dtScientific: {
-        const double value = QLocale::c().toDouble(trimmed, &parsed);
+        double value = 0.0;
+        parsed = ValueText::toDouble(trimmed, value);
         return parsed ? ValueFormat::formatFloat(format, value, ok) : QString();
     }
     case dtString:

@@ -21,8 +21,10 @@ public:
     /// Turning it on also makes the panel a float panel.
     void setSigFig(bool on);
     const QString &Value() const { return m_value; }
-    /// String panels take their shown text as value; other panels parse the text and show it
-    /// formatted (empty when it does not parse or does not fit the format).
+    /// String panels take their shown text as value; other panels parse the text (a stored
+    /// value text, see ValueText) and show it formatted (empty when it does not parse or does
+    /// not fit the format). Caption then holds the "." form; the panel widget shows it in the
+    /// user's locale.
     void setValue(const QString &text);
     const QString &Caption() const { return m_caption; }
     void setCaption(const QString &text) { m_caption = text; }

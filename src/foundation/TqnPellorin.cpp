@@ -67,6 +67,7 @@ void TqnPellorin::create(const QString &workingFolder)
         m_creationError = error;
         return;
     }
+    m_settingsLoaded = true;
     // 7. the three settings kept in memory
     ActiveFluidTableName = ValueOfKey(Settings, QStringLiteral("ActiveFluidTableName"));
     RefreshRate = static_cast<qint16>(SafeStrToInt(ValueOfKey(Settings, QStringLiteral("RefreshRate"))));

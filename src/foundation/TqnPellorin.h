@@ -60,10 +60,13 @@ public:
     void setSetting(const QString &key, const QString &value, bool removeWhenEmpty = false);
     /// Path of the settings file.
     QString settingsPath() const;
+    /// The settings file was read at creation (a later step may still have stopped it).
+    bool settingsLoaded() const { return m_settingsLoaded; }
 
 private:
     void create(const QString &workingFolder);
 
     QChar m_sep = u'/';
     QString m_creationError;
+    bool m_settingsLoaded = false;
 };

@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/TextFile.h"
 #include "foundation/TqnPellorin.h"
+#include "foundation/ValueText.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -17,8 +18,12 @@ int SafeStrToInt(const QString &text)
 
 double SafeStrToFloat(const QString &text)
 {
+    // Stored texts first ("." or the older ","), then the form a user of this locale types.
+    double v = 0.0;
+    if (ValueText::toDouble(text, v))
+        return v;
     bool ok = false;
-    const double v = QLocale().toDouble(text.trimmed(), &ok);
+    v = QLocale().toDouble(text.trimmed(), &ok);
     return ok ? v : 0.0;
 }
 

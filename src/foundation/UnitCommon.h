@@ -9,7 +9,8 @@
 
 /// Decimal integer; any text that does not parse yields 0.
 int SafeStrToInt(const QString &text);
-/// Decimal number in the locale's format; any text that does not parse yields 0.
+/// Decimal number as files store it ("." or the older "," as decimal point, see ValueText),
+/// else in the locale's format; any text that does not parse yields 0.
 double SafeStrToFloat(const QString &text);
 
 /// Effective area of an actuator size designation from ProgramFolder + "Actsizes.txt", loaded

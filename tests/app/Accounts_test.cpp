@@ -44,6 +44,15 @@ protected:
         trigger("ActionUserSettings");
         return qobject_cast<TFormUsers *>(main->shownScreen());
     }
+    /// The Administrator logged in, an account "Temp" added and the accounts screen shown.
+    TFormUsers *openUsersWithTemp()
+    {
+        createMainWindow();
+        if (!logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p"))
+            || !Security->AddAccount(QStringLiteral("Temp"), QStringLiteral("1"), QStringLiteral("pw2")))
+            return nullptr;
+        return openUsers();
+    }
 };
 } // namespace
 
@@ -312,6 +321,41 @@ TEST_F(AccountsTest, TheAdministratorAndOnesOwnAccountCannotBeRemoved)
     EXPECT_FALSE(tree.readFile(QStringLiteral("Bin/userlist.pwd")).contains(QStringLiteral("Temp,")));
 }
 
+TEST_F(AccountsTest, RemovingAnAccountIsConfirmedFirst)
+{
+    TFormUsers *users = openUsersWithTemp();
+    ASSERT_NE(users, nullptr);
+    QTreeWidget *list = users->accountList();
+    const auto clickRemoveOnTemp = [&] {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(findAccount(users, QStringLiteral("Temp"))).center());
+        ASSERT_TRUE(users->removeButton()->isEnabled());
+        QTest::mouseClick(users->removeButton(), Qt::LeftButton);
+    };
+    // "No": the account stays, in the list and in the file
+    prompts.clear();
+    answerYes = false;
+    clickRemoveOnTemp();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(prompts.first(), QStringLiteral("Remove the user account \"Temp\"?"));
+    EXPECT_NE(findAccount(users, QStringLiteral("Temp")), nullptr);
+    EXPECT_TRUE(tree.readFile(QStringLiteral("Bin/userlist.pwd")).contains(QStringLiteral("Temp,")));
+    // "Yes": removed
+    prompts.clear();
+    answerYes = true;
+    clickRemoveOnTemp();
+    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_EQ(findAccount(users, QStringLiteral("Temp")), nullptr);
+    EXPECT_FALSE(tree.readFile(QStringLiteral("Bin/userlist.pwd")).contains(QStringLiteral("Temp,")));
+    // accounts that cannot be removed are refused without a question
+    prompts.clear();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(findAccount(users, QStringLiteral("Administrator"))).center());
+    QTest::mouseClick(users->removeButton(), Qt::LeftButton);
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_EQ(users->messageLine()->text(), QStringLiteral("Sorry, you can't delete the Administrator account."));
+}
+
 TEST_F(AccountsTest, ChangingTheDefaultPasswordEndsItsNotice)
 {
     createMainWindow();
@@ -327,10 +371,7 @@ TEST_F(AccountsTest, ChangingTheDefaultPasswordEndsItsNotice)
 
 TEST_F(AccountsTest, AClickBesideTheAccountsLeavesNothingForEditAndRemove)
 {
-    createMainWindow();
-    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
-    ASSERT_TRUE(Security->AddAccount(QStringLiteral("Temp"), QStringLiteral("1"), QStringLiteral("pw2")));
-    TFormUsers *users = openUsers();
+    TFormUsers *users = openUsersWithTemp();
     ASSERT_NE(users, nullptr);
     QTreeWidget *list = users->accountList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(findAccount(users, QStringLiteral("Temp"))).center());

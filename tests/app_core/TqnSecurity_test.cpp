@@ -4,6 +4,8 @@
 #include "app/core/UserRights.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnNotificationLog.h"
+#include "foundation/TqnPellorin.h"
+#include "InstallTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 QString readAll(const QString &path)
@@ -231,4 +235,156 @@ TEST_F(SecurityTest, SaveFailureIsReportedAndTheChangeStaysInMemory)
     EXPECT_FALSE(security.AddAccount(QStringLiteral("Bob"), QStringLiteral("20"), QStringLiteral("pw1")));
     EXPECT_FALSE(security.saveError().isEmpty());
     EXPECT_EQ(security.Users.size(), 2);
+}
+
+// --- the user list across starts of an installation ------------------------------------------
+
+namespace {
+// An installation tree with the context as the program sees it at start.
+class InstallationStartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tree.isValid());
+        TqnSecurity::setHashCost(TqnSecurity::HashCost::Minimum);
+        listPath = tree.binFolder() + QStringLiteral("/userlist.pwd");
+    }
+    void TearDown() override
+    {
+        delete Pellorin;
+        Pellorin = nullptr;
+        TqnSecurity::setHashCost(TqnSecurity::HashCost::Interactive);
+    }
+    /// A start: the context read afresh from the settings file, then the security object.
+    std::unique_ptr<TqnSecurity> start()
+    {
+        delete Pellorin;
+        Pellorin = new TqnPellorin(tree.binFolder());
+        EXPECT_TRUE(Pellorin->creationError().isEmpty()) << Pellorin->creationError().toStdString();
+        return std::make_unique<TqnSecurity>();
+    }
+    bool markerInSettingsFile() const
+    {
+        return tree.readFile(QStringLiteral("Bin/Pellorin XP.spf"))
+            .contains(TqnSecurity::firstStartMarkerKey() + QStringLiteral("=True"));
+    }
+
+    InstallTree tree;
+    QString listPath;
+};
+} // namespace
+
+TEST_F(InstallationStartTest, OnlyTheFirstStartCreatesTheList)
+{
+    ASSERT_FALSE(QFileInfo::exists(listPath));
+    ASSERT_FALSE(markerInSettingsFile());
+    {
+        const auto first = start();
+        EXPECT_TRUE(first->loadError().isEmpty()) << first->loadError().toStdString();
+        EXPECT_TRUE(first->CheckPassword(QStringLiteral("Administrator"), QStringLiteral("p")));
+    }
+    EXPECT_TRUE(QFileInfo::exists(listPath));
+    EXPECT_TRUE(markerInSettingsFile());
+    // the list is deleted: the next start refuses instead of bringing back the default password
+    ASSERT_TRUE(QFile::remove(listPath));
+    const auto later = start();
+    EXPECT_TRUE(later->Users.isEmpty());
+    EXPECT_FALSE(later->Login(QStringLiteral("Administrator"), QStringLiteral("p")));
+    EXPECT_FALSE(QFileInfo::exists(listPath));
+    EXPECT_TRUE(later->loadError().contains(listPath)) << later->loadError().toStdString();
+    EXPECT_TRUE(later->loadError().contains(QStringLiteral("pellorin-cli users reset-admin")));
+}
+
+TEST_F(InstallationStartTest, AnUnreadableListIsReportedWithTheWayBackAndKept)
+{
+    start(); // first start
+    ASSERT_TRUE(QFile::remove(listPath));
+    // a folder in the list's place cannot be read as a file
+    ASSERT_TRUE(QDir().mkpath(listPath));
+    const auto later = start();
+    EXPECT_TRUE(later->Users.isEmpty());
+    EXPECT_TRUE(later->loadError().contains(QStringLiteral("cannot be read"))) << later->loadError().toStdString();
+    EXPECT_TRUE(later->loadError().contains(QStringLiteral("pellorin-cli users reset-admin")));
+    EXPECT_TRUE(QFileInfo(listPath).isDir());
+}
+
+TEST_F(InstallationStartTest, AnExistingListWithoutTheMarkerKeepsWorkingAndGetsTheMarker)
+{
+    // an installation from before the marker: its list is proof of an earlier first start
+    ASSERT_TRUE(TqnSecurity(listPath, QStringLiteral("p")).AddAccount(QStringLiteral("Bob"), QStringLiteral("1"),
+                                                                       QStringLiteral("pw1")));
+    ASSERT_FALSE(markerInSettingsFile());
+    {
+        const auto upgraded = start();
+        EXPECT_TRUE(upgraded->loadError().isEmpty());
+        EXPECT_TRUE(upgraded->Login(QStringLiteral("Bob"), QStringLiteral("pw1")));
+    }
+    EXPECT_TRUE(markerInSettingsFile());
+    // the other settings are kept
+    EXPECT_TRUE(tree.readFile(QStringLiteral("Bin/Pellorin XP.spf")).contains(QStringLiteral("AdministratorDefaultPassword=p")));
+    ASSERT_TRUE(QFile::remove(listPath));
+    EXPECT_FALSE(start()->loadError().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(listPath));
+}
+
+TEST_F(InstallationStartTest, WithoutReadableSettingsNothingIsCreated)
+{
+    // no settings file: whether this is the first start cannot be known
+    ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("Bin/Pellorin XP.spf"))));
+    Pellorin = new TqnPellorin(tree.binFolder());
+    ASSERT_FALSE(Pellorin->settingsLoaded());
+    const TqnSecurity security;
+    EXPECT_FALSE(QFileInfo::exists(listPath));
+    EXPECT_TRUE(security.loadError().contains(QStringLiteral("pellorin-cli users reset-admin")));
+    EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("Bin/Pellorin XP.spf"))));
+}
+
+TEST_F(InstallationStartTest, ASettingOutsideItsFormStillAllowsTheFirstStart)
+{
+    // a later creation step fails, but the settings were read: the first start is known
+    tree.writeFile(QStringLiteral("Bin/Pellorin XP.spf"), QStringLiteral("RefreshRate=500\nEuroDate=maybe\n"));
+    Pellorin = new TqnPellorin(tree.binFolder());
+    ASSERT_FALSE(Pellorin->creationError().isEmpty());
+    const TqnSecurity security;
+    EXPECT_TRUE(security.loadError().isEmpty()) << security.loadError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(listPath));
+    EXPECT_TRUE(markerInSettingsFile());
+}
+
+TEST_F(SecurityTest, ResettingTheAdministratorKeepsTheOtherAccounts)
+{
+    {
+        TqnSecurity security(path, QStringLiteral("p"));
+        ASSERT_TRUE(security.AddAccount(QStringLiteral("Bob"), QStringLiteral("20"), QStringLiteral("pw1")));
+        ASSERT_TRUE(security.ChangeRights(QStringLiteral("Administrator"), QStringLiteral("1")));
+    }
+    QString error;
+    ASSERT_TRUE(TqnSecurity::ResetAdministrator(path, QStringLiteral("New1"), &error)) << error.toStdString();
+    TqnSecurity after(path, {}, TqnSecurity::MissingList::Refuse);
+    EXPECT_TRUE(after.Login(QStringLiteral("Administrator"), QStringLiteral("New1")));
+    EXPECT_EQ(after.Rights, UserRights::kAll);
+    EXPECT_FALSE(after.CheckPassword(QStringLiteral("Administrator"), QStringLiteral("p")));
+    EXPECT_TRUE(after.CheckPassword(QStringLiteral("Bob"), QStringLiteral("pw1")));
+    EXPECT_EQ(after.Users.first().section(u',', 0, 0), QStringLiteral("Administrator")); // in place
+    EXPECT_FALSE(readAll(path).contains(QStringLiteral("New1")));
+}
+
+TEST_F(SecurityTest, ResettingTheAdministratorRestoresAMissingOrUnreadableList)
+{
+    QString error;
+    // missing: a new list with the Administrator alone
+    ASSERT_TRUE(TqnSecurity::ResetAdministrator(path, QStringLiteral("New1"), &error)) << error.toStdString();
+    EXPECT_TRUE(TqnSecurity(path, {}, TqnSecurity::MissingList::Refuse).CheckPassword(QStringLiteral("Administrator"), QStringLiteral("New1")));
+    // unreadable: moved aside, never overwritten, and a new list written
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    QString aside;
+    ASSERT_TRUE(TqnSecurity::ResetAdministrator(path, QStringLiteral("New2"), &error, &aside)) << error.toStdString();
+    EXPECT_EQ(aside, path + QStringLiteral(".unreadable"));
+    EXPECT_TRUE(QFileInfo(aside).isDir());
+    EXPECT_TRUE(TqnSecurity(path, {}, TqnSecurity::MissingList::Refuse).CheckPassword(QStringLiteral("Administrator"), QStringLiteral("New2")));
+    // a blank password is refused
+    EXPECT_FALSE(TqnSecurity::ResetAdministrator(path, QString(), &error));
+    EXPECT_FALSE(error.isEmpty());
 }

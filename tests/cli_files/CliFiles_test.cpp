@@ -3,6 +3,7 @@
 // program folder of a temporary installation tree (so "Actsizes.txt" comes from there):
 // "convert" of an old signature, "dump" of signatures and logs, "export" to text and .xlsx,
 // and the one error line of a file that cannot be read.
+#include "CliProcess.h"
 #include "InstallTree.h"
 #include "foundation/TqnLog.h"
 #include "foundation/TqnSignature.h"
@@ -19,13 +20,6 @@
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 class CliFiles : public ::testing::Test
 {
 protected:
@@ -35,23 +29,7 @@ protected:
 
     QString bin(const QString &name) const { return tree.binFolder() + u'/' + name; }
 
-    CliRun run(const QStringList &args) const
-    {
-        QProcess p;
-        p.setWorkingDirectory(tree.binFolder());
-        p.start(QStringLiteral(PELLORIN_BIN_DIR "/pellorin-cli"), args);
-        CliRun r;
-        if (!p.waitForStarted(10000) || !p.waitForFinished(30000)) {
-            p.kill();
-            p.waitForFinished(5000);
-            r.err = QStringLiteral("pellorin-cli did not run: ") + p.errorString();
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
+    CliRun run(const QStringList &args) const { return runCli(tree.binFolder(), args); }
 
     static void writeBytes(const QString &path, const QByteArray &bytes)
     {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Test main of the screen libraries: a QApplication on the offscreen platform unless the
-// environment chooses another (test discovery runs the binary at build time without one).
+// environment chooses another (test discovery runs the binary at build time without one). The
+// locale is the environment's, as for the core tests.
 #include <QApplication>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QLocale::setDefault(QLocale::c());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -97,6 +97,35 @@ TEST_F(TqnCCTFileTest, ValuesRangesOddPAndTexts)
     EXPECT_FALSE(QFile::exists(c.TableFile)) << "nothing is saved until the user saves";
 }
 
+TEST_F(TqnCCTFileTest, FloatsAreWrittenWithFifteenSignificantDigits)
+{
+    writeProbeModel(QStringLiteral("Probe"));
+    const struct
+    {
+        float value;
+        const char *text;
+    } cases[] = {
+        {123456.78f, "123456.78125"}, // the single nearest 123456.78, every digit kept
+        {12345678.0f, "12345678"},
+        {0.1f, "0.100000001490116"},
+        {-2.5f, "-2.5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        CctImage img;
+        img.text(704, "Probe");
+        img.text(600, "01.02");
+        img.text(616, "F1");
+        img.single(202, c.value);
+        TqnCCTFile cct;
+        TqnDeviceCfg t = cfg();
+        ASSERT_TRUE(cct.Open(writeCct(QStringLiteral("f.cct"), img.bytes), t, tree.path(QStringLiteral("User/"))))
+            << cct.lastError().toStdString();
+        EXPECT_EQ(t.GetValueOf(202), QString::fromLatin1(c.text));
+        EXPECT_EQ(static_cast<float>(t.GetValueOf(202).toDouble()), c.value); // reads back exactly
+    }
+}
+
 TEST_F(TqnCCTFileTest, NemorakBecomesNtjAndHighVersionBecomes0102)
 {
     writeProbeModel(QStringLiteral("Nemorak NTJ"));

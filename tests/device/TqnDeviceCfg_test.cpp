@@ -3,6 +3,10 @@
 #include "device/TqnDeviceCfg.h"
 
 #include "InstallTree.h"
+#include "LocaleScope.h"
+#include "device/DeviceGlobals.h"
+#include "device/TqnSingle.h"
+#include "foundation/UnitCommon.h"
 
 #include <QFile>
 
@@ -153,6 +157,37 @@ TEST_F(TqnDeviceCfgTest, SaveTableAppendsKctAndRoundTrips)
     nowhere.ValueColumn = 1;
     EXPECT_FALSE(nowhere.SaveTable());
     EXPECT_FALSE(nowhere.lastError().isEmpty());
+}
+
+TEST_F(TqnDeviceCfgTest, AConfigurationSavedOnADecimalCommaWorkstationOpensUnchangedElsewhere)
+{
+    const QString saved = QStringLiteral("User/comma.kct");
+    {
+        // the configuration screens store a float register's text (TqnSingle::AsText)
+        const LocaleScope comma(LocaleScope::decimalComma());
+        TqnDeviceCfg cfg = makeCfg({});
+        ASSERT_GT(cfg.LoadStandardTemplate(QStringLiteral("Nemorak II"), QStringLiteral("02.14")), 0);
+        ConfigInMemory = &cfg;
+        TqnSingle span(nullptr, 0, TqnRegister::kDirect, QStringLiteral("SPAN_posn"));
+        ConfigInMemory = nullptr;
+        EXPECT_DOUBLE_EQ(span.Minimum, -1.0);
+        span.SetValue(-0.125);
+        cfg.SetValueOf(200, span.AsText());
+        cfg.TableFile = tree.path(saved);
+        ASSERT_TRUE(cfg.SaveTable());
+    }
+    EXPECT_TRUE(tree.readFile(saved).contains(QStringLiteral("\n200\t-0.125\r\n")));
+    for (const QLocale &locale : {QLocale::c(), LocaleScope::decimalComma()}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const LocaleScope scope(locale);
+        TqnDeviceCfg opened = makeCfg(saved);
+        ASSERT_GT(opened.LoadTable(), 0);
+        EXPECT_EQ(opened.GetValueOf(200), QStringLiteral("-0.125"));
+        EXPECT_DOUBLE_EQ(SafeStrToFloat(opened.GetValueOf(200)), -0.125);
+        // a table of the older comma form still reads as the same number
+        opened.SetValueOf(200, QStringLiteral("-0,125"));
+        EXPECT_DOUBLE_EQ(SafeStrToFloat(opened.GetValueOf(200)), -0.125);
+    }
 }
 
 TEST_F(TqnDeviceCfgTest, SetTagMakesAFolderName)

@@ -129,6 +129,33 @@ TEST(TqnDeviceDef, CheckRangeVariants)
     EXPECT_FALSE(TqnDeviceDef::ParseRange(QStringLiteral("Text"), lo, hi));
 }
 
+TEST(TqnDeviceDef, FloatLimitsAreComparedInTheRegistersOwnPrecision)
+{
+    const struct
+    {
+        const char *range;
+        float value;
+        bool inside;
+        float after;
+    } cases[] = {
+        {"0.00001 to 1000", 0.00001f, true, 0.00001f},
+        {"0.00001 to 1000", 1000.0f, true, 1000.0f},
+        {"-1 to 0.1", 0.1f, true, 0.1f},
+        {"-1 to 0.1", -1.0f, true, -1.0f},
+        {"0.1 to 0.3", 0.3f, true, 0.3f},
+        {"-1 to 0.1", 0.10001f, false, -1.0f},
+        {"0.00001 to 1000", 0.0000099f, false, 0.00001f},
+        {"-1,5 to 2,5", 2.5f, true, 2.5f}, // a range in the older comma form
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.range);
+        float v = c.value;
+        EXPECT_EQ(TqnDeviceDef::CheckRange(QStringLiteral("RWF04"), QString::fromLatin1(c.range), v), c.inside)
+            << c.value;
+        EXPECT_EQ(v, c.after);
+    }
+}
+
 TEST(TqnDeviceDef, LabelsFromTheLabelFile)
 {
     InstallTree tree;

@@ -2,6 +2,7 @@
 // Register objects: look-up by name (with the shared LOC_FAIL_ACTION register), ranges, values
 // read and written through a port on an in-process link to a small register device, the
 // owner's update notice, kernel queue requests, and the port binding to the live configuration.
+#include "LocaleScope.h"
 #include "comms/InProcessLink.h"
 #include "comms/ModbusChecksum.h"
 #include "comms/TqnModbusPort.h"
@@ -168,11 +169,29 @@ TEST_F(RegisterObjects, LooksUpNumberTypeAndRange)
 TEST_F(RegisterObjects, FloatRangeReadsTheSameOnAWorkstationWithADecimalComma)
 {
     // definition files write "." whatever the workstation's own format
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const LocaleScope comma(LocaleScope::decimalComma());
     TqnSingle single(nullptr, 0, TqnRegister::kDirect, QStringLiteral("P_ATMOS"));
-    QLocale::setDefault(QLocale::c());
     EXPECT_DOUBLE_EQ(single.Minimum, -10.5);
     EXPECT_DOUBLE_EQ(single.Maximum, 10.5);
+}
+
+TEST_F(RegisterObjects, FloatTextIsTheSameOnEveryWorkstation)
+{
+    TqnSingle single(nullptr, 0, TqnRegister::kDirect, QStringLiteral("P_ATMOS"));
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {{12.5, "12.5"},     {1234567.25, "1234567.25"}, {0.1, "0.1"},
+                 {-0.001, "-0.001"}, {static_cast<double>(123456.78f), "123456.78125"}};
+    for (const QLocale &locale : {QLocale::c(), LocaleScope::decimalComma()}) {
+        const LocaleScope scope(locale);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + c.text);
+            single.SetValue(c.value);
+            EXPECT_EQ(single.AsText(), QString::fromLatin1(c.text));
+        }
+    }
 }
 
 TEST_F(RegisterObjects, LocFailActionSharesTheRegisterOfLocFailRate)
@@ -355,19 +374,6 @@ TEST_F(RegisterObjects, PolledAndQueuedObjectsJoinAndLeaveTheKernelQueue)
     TqnWord lonely(nullptr, 0, TqnRegister::kPolled, QStringLiteral("UNIT_Patmos"));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(queue.seen.size(), 4);
-}
-
-TEST_F(RegisterObjects, FloatTextUsesTheLocale)
-{
-    TqnSingle single(nullptr, 0, TqnRegister::kDirect, QStringLiteral("P_ATMOS"));
-    single.Value = 1234567.25;
-    EXPECT_EQ(single.AsText(), QStringLiteral("1234567.25"));
-    single.Value = 0.1;
-    EXPECT_EQ(single.AsText(), QStringLiteral("0.1"));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    single.Value = 1234567.25;
-    EXPECT_EQ(single.AsText(), QStringLiteral("1234567,25"));
-    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(RegisterObjects, PortTakesAddressFromTheLiveConfiguration)

@@ -80,7 +80,8 @@ TEST(ExportTables, ValuesFormatAsPrintfDoes)
     for (float v : values) {
         char expected[80];
         std::snprintf(expected, sizeof expected, "%1.4f", static_cast<double>(v));
-        EXPECT_EQ(ExportTables::formatValue(v), QString::fromLatin1(expected)) << v;
+        // printf follows the workstation's decimal point; exported files always carry "."
+        EXPECT_EQ(ExportTables::formatValue(v), QString::fromLatin1(expected).replace(u',', u'.')) << v;
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The display widgets: the panel shows what its rules give, the scale reports refused settings,
 // and the line meter draws its value marker where the mapping puts it and raises OnOutofRange.
+#include "LocaleScope.h"
 #include "foundation/widgets/TQnScale.h"
 #include "foundation/widgets/TqnDisplayPanel.h"
 #include "foundation/widgets/TvrLineMeter.h"
@@ -14,6 +15,7 @@ namespace {
 
 TEST(DisplayPanelWidget, ShowsFormattedValues)
 {
+    const LocaleScope dot(QLocale::c());
     TqnDisplayPanel panel;
     EXPECT_EQ(panel.size(), QSize(73, 25));
     panel.setKind(dtInt);
@@ -26,6 +28,42 @@ TEST(DisplayPanelWidget, ShowsFormattedValues)
     EXPECT_EQ(panel.text(), "0.1230");
     panel.setCaption("by caption");
     EXPECT_EQ(panel.Caption(), "by caption");
+}
+
+TEST(DisplayPanelWidget, ShowsStoredValuesInTheUsersLocale)
+{
+    const LocaleScope comma(LocaleScope::decimalComma());
+    TqnDisplayPanel panel;
+    panel.setKind(dtFloat);
+    panel.setFormat("%1.2f");
+    const struct
+    {
+        const char *value;
+        const char *shown;
+    } cases[] = {
+        {"12.5", "12,50"},     // a register object's text
+        {"12,5", "12,50"},     // the older comma form of a stored table
+        {"-0.125", "-0,13"},
+        {"not a number", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        panel.setValue(c.value);
+        EXPECT_EQ(panel.text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(panel.Value(), QString::fromLatin1(c.value));
+    }
+    panel.setFormat("%1.1n");
+    panel.setValue("1234567.125");
+    EXPECT_EQ(panel.text(), "1.234.567,1");
+    panel.setSigFig(true);
+    panel.setValue("0.1234");
+    EXPECT_EQ(panel.text(), "0,1230");
+    panel.setKind(dtInt);
+    panel.setSigFig(false);
+    panel.setKind(dtString);
+    panel.setCaption("Ready. 1,5");
+    panel.setValue("anything");
+    EXPECT_EQ(panel.text(), "Ready. 1,5"); // texts are not numbers: shown as they are
 }
 
 TEST(ScaleWidget, RefusedSettingsShowTheirMessage)

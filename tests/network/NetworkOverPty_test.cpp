@@ -13,6 +13,8 @@
 #include "network/NetworkGlobals.h"
 #include "network/TqnNetwork.h"
 
+#include <cerrno>
+
 namespace {
 class NetworkOverPtyTest : public NetworkFixture
 {
@@ -58,7 +60,7 @@ TEST_F(NetworkOverPtyTest, AMappedPathThatDoesNotExistIsReported)
     writeTree(TqnNetwork::portSubtree(QStringLiteral("COM1:")));
     Network->LoadNetwork();
     EXPECT_EQ(Network->SearchRange(0, 1, 2), -1);
-    EXPECT_TRUE(Network->openError().startsWith(QStringLiteral("Cannot open ") + missing + QStringLiteral(" (COM1:): ")))
-        << qPrintable(Network->openError());
-    EXPECT_GT(Network->openError().size(), (QStringLiteral("Cannot open ") + missing + QStringLiteral(" (COM1:): ")).size());
+    // the operating system's reason, said once
+    EXPECT_EQ(Network->openError(), QStringLiteral("Cannot open ") + missing + QStringLiteral(" (COM1:): ")
+                                        + qt_error_string(ENOENT));
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtGlobal>
 
 #include <sodium.h>
 
@@ -49,20 +50,57 @@ void setFileHidden(const QString &path, bool hidden)
 void TqnSecurity::setHashCost(HashCost cost) { g_hashCost = cost; }
 TqnSecurity::HashCost TqnSecurity::hashCost() { return g_hashCost; }
 
+namespace {
+bool markerSet(const TqnPellorin &context)
+{
+    const QString value = context.setting(TqnSecurity::firstStartMarkerKey()).trimmed();
+    return !value.isEmpty() && value != u"0" && value.compare(u"false", Qt::CaseInsensitive) != 0;
+}
+
+// The list may be created only at an installation's first start: the settings were read and
+// carry no marker of an earlier one.
+TqnSecurity::MissingList missingListRule()
+{
+    if (!Pellorin)
+        return TqnSecurity::MissingList::Create;
+    if (!Pellorin->settingsLoaded() || markerSet(*Pellorin))
+        return TqnSecurity::MissingList::Refuse;
+    return TqnSecurity::MissingList::Create;
+}
+} // namespace
+
 TqnSecurity::TqnSecurity()
     : TqnSecurity(Pellorin ? Pellorin->ProgramFolder + kUserListFile : kUserListFile,
                   [] {
                       const QString setting = Pellorin ? Pellorin->setting(defaultPasswordKey()) : QString();
                       return setting.isEmpty() ? builtInDefaultPassword() : setting;
-                  }())
+                  }(),
+                  missingListRule())
 {
+    // A list that exists (created now or found from an earlier start) marks the first start
+    // as done, so that its later absence is an error and never a fresh start.
+    if (Pellorin && Pellorin->settingsLoaded() && !markerSet(*Pellorin) && QFileInfo::exists(m_path)) {
+        Pellorin->setSetting(firstStartMarkerKey(), QStringLiteral("True"));
+        // The list itself is usable; a settings file that cannot be written only leaves this
+        // installation without the marker (its existing list still counts at the next start).
+        QString error;
+        if (!Pellorin->SaveSettings(&error))
+            qWarning("The settings file cannot record that the user list exists: %s", qPrintable(error));
+    }
 }
 
-TqnSecurity::TqnSecurity(const QString &path, const QString &defaultPassword)
+TqnSecurity::TqnSecurity(const QString &path, const QString &defaultPassword, MissingList missing)
     : m_path(path), m_defaultPassword(defaultPassword)
 {
     sodiumReady();
+    const QString restore = QStringLiteral("To restore access, the administrator runs \"%1\" in the program "
+                                           "folder; it asks for a new Administrator password.")
+                                .arg(resetAdministratorCommand());
     if (!QFileInfo::exists(path)) {
+        if (missing == MissingList::Refuse) {
+            m_loadError = QStringLiteral("The user list \"%1\" is missing. Nobody can log in.\n%2").arg(path, restore);
+            return;
+        }
         // First start: the Administrator account with the default password, hashed.
         if (m_defaultPassword.isEmpty()) {
             m_loadError = QStringLiteral("The user list \"%1\" does not exist and no default "
@@ -75,7 +113,42 @@ TqnSecurity::TqnSecurity(const QString &path, const QString &defaultPassword)
             m_loadError = m_saveError;
         return;
     }
-    TextFile::readLines(path, Users, &m_loadError);
+    if (!TextFile::readLines(path, Users, &m_loadError)) {
+        Users.clear();
+        m_loadError = QStringLiteral("The user list \"%1\" cannot be read. %2\n%3").arg(path, m_loadError, restore);
+    }
+}
+
+bool TqnSecurity::ResetAdministrator(const QString &path, const QString &password, QString *error,
+                                     QString *movedAside)
+{
+    const auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (password.isEmpty())
+        return fail(QStringLiteral("The password cannot be blank."));
+    TqnSecurity list(path, {}, MissingList::Refuse);
+    if (QFileInfo::exists(path) && !list.loadError().isEmpty()) {
+        // Kept, not overwritten: its accounts may still be recovered by hand.
+        QString aside = path + QStringLiteral(".unreadable");
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = path + QStringLiteral(".unreadable-%1").arg(n);
+        if (!QFile::rename(path, aside))
+            return fail(QStringLiteral("The unreadable user list \"%1\" cannot be moved aside.").arg(path));
+        if (movedAside)
+            *movedAside = aside;
+        list.Users.clear();
+    }
+    const bool exists = list.findLine(administratorName()) >= 0;
+    const QString all = QString::number(UserRights::kAll);
+    const bool ok = exists ? list.ChangeAccount(administratorName(), all, password)
+                           : list.AddAccount(administratorName(), all, password);
+    if (!ok)
+        return fail(list.saveError().isEmpty() ? QStringLiteral("The Administrator account cannot be stored.")
+                                               : list.saveError());
+    return true;
 }
 
 QString TqnSecurity::nameOf(const QString &line) { return line.section(u',', 0, 0); }

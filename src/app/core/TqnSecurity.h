@@ -23,12 +23,27 @@ public:
     /// and the one the program uses; `Minimum` exists so tests that hash many times stay quick.
     enum class HashCost { Interactive, Minimum };
 
-    /// Loads ProgramFolder + "userlist.pwd" of the context.
+    /// What a missing user list means.
+    enum class MissingList {
+        /// The installation's first start: the list is created with the Administrator account.
+        Create,
+        /// The list existed once: its absence is an error (loadError()), nothing is created.
+        Refuse
+    };
+
+    /// Loads ProgramFolder + "userlist.pwd" of the context. The list is created only at the
+    /// first start of an installation, which the settings marker firstStartMarkerKey() records
+    /// (an existing list counts as proof of an earlier first start and sets the marker too).
+    /// Afterwards a missing or unreadable list sets loadError() with the way to restore access;
+    /// so deleting the file never brings back the default Administrator password. A context
+    /// whose settings could not be read creates nothing either.
     TqnSecurity();
-    /// Loads the given user list. A missing file is created with the single account
-    /// "Administrator" (all rights) whose password is `defaultPassword`, hashed. An unreadable
-    /// file leaves Users empty and sets loadError(); it is never overwritten by the creation.
-    explicit TqnSecurity(const QString &path, const QString &defaultPassword = {});
+    /// Loads the given user list. With `missing` Create, a missing file is created with the
+    /// single account "Administrator" (all rights) whose password is `defaultPassword`, hashed;
+    /// with Refuse it is an error. An unreadable file leaves Users empty and sets loadError();
+    /// it is never overwritten by the creation.
+    explicit TqnSecurity(const QString &path, const QString &defaultPassword = {},
+                         MissingList missing = MissingList::Create);
 
     QString CurrentUser;
     QStringList Users;
@@ -85,6 +100,16 @@ public:
     static QString defaultPasswordKey() { return QStringLiteral("AdministratorDefaultPassword"); }
     /// The default password used when the settings file names none.
     static QString builtInDefaultPassword() { return QStringLiteral("p"); }
+    /// Key of the settings marker set once the installation's user list has been created.
+    static QString firstStartMarkerKey() { return QStringLiteral("UserListCreated"); }
+    /// The command that gives the Administrator a new password (and creates a missing list).
+    static QString resetAdministratorCommand() { return QStringLiteral("pellorin-cli users reset-admin"); }
+    /// Creates a missing list or gives the Administrator account all rights and a new password
+    /// (hashed), keeping every other account. A list that exists but cannot be read is moved
+    /// aside to "<path>.unreadable" first. False with the reason in `error` when the list cannot
+    /// be written. Only the hash of the password is stored.
+    static bool ResetAdministrator(const QString &path, const QString &password, QString *error,
+                                   QString *movedAside = nullptr);
 
     static void setHashCost(HashCost cost);
     static HashCost hashCost();

@@ -12,7 +12,57 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
 #include <cstdio>
+
+#include <locale.h>
+#include <string>
+
+namespace {
+// libxlsxwriter prints numbers with the C library's printf, which follows the process's
+// numeric locale: under a decimal-comma locale the workbook would hold "12,5" and be corrupt.
+// While this lives, this thread prints numbers in the C locale.
+class CNumericLocale
+{
+public:
+    CNumericLocale()
+    {
+#ifdef Q_OS_WIN
+        m_previousMode = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+        const char *current = std::setlocale(LC_NUMERIC, nullptr);
+        m_previous = current ? current : "C";
+        std::setlocale(LC_NUMERIC, "C");
+#else
+        m_c = newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE));
+        if (m_c)
+            m_previous = uselocale(m_c);
+#endif
+    }
+    ~CNumericLocale()
+    {
+#ifdef Q_OS_WIN
+        std::setlocale(LC_NUMERIC, m_previous.c_str());
+        _configthreadlocale(m_previousMode);
+#else
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+#endif
+    }
+    CNumericLocale(const CNumericLocale &) = delete;
+    CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+private:
+#ifdef Q_OS_WIN
+    int m_previousMode = 0;
+    std::string m_previous;
+#else
+    locale_t m_c = nullptr;
+    locale_t m_previous = nullptr;
+#endif
+};
+} // namespace
 
 ExportWriter::Result ExportWriter::writeText(const TExportList &table, const QString &path, QString *error)
 {
@@ -51,6 +101,7 @@ ExportWriter::Result ExportWriter::writeXlsx(const TExportList &source, const QS
     reserve.close();
     const QByteArray partName = QFile::encodeName(partPath);
 
+    const CNumericLocale numbersWithADot;
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     lxw_workbook *workbook = workbook_new_opt(partName.constData(), &options);

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The program's default locale set for the life of a scope, then the previous one again: a
+// test can act as a workstation with another number format.
+#pragma once
+
+#include <QLocale>
+
+class LocaleScope
+{
+public:
+    explicit LocaleScope(const QLocale &locale) : m_saved(QLocale()) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(m_saved); }
+    LocaleScope(const LocaleScope &) = delete;
+    LocaleScope &operator=(const LocaleScope &) = delete;
+
+    /// A decimal-comma workstation ("12,5"; "." groups thousands).
+    static QLocale decimalComma() { return QLocale(QLocale::German, QLocale::Germany); }
+
+private:
+    QLocale m_saved;
+};
