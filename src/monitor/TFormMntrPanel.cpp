@@ -208,7 +208,6 @@ void TFormMntrPanel::buildScreen()
     m_positionSlider->setSingleStep(1);
     m_positionSlider->setPageStep(10);
     m_positionSlider->setValue(-10);
-    m_positionSlider->setEnabled(false);
     qg->addWidget(m_positionSlider, 4, 0, 1, 3);
     auto *posProps = new QPushButton(QStringLiteral("..."), pos);
     posProps->setObjectName(QStringLiteral("PositionMeterButton"));

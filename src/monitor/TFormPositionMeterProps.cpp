@@ -28,6 +28,9 @@ TFormPositionMeterProps::TFormPositionMeterProps(const PositionMeterSettings &cu
     m_end->setObjectName(QStringLiteral("MaxOp"));
     for (QDoubleSpinBox *b : {m_begin, m_end}) {
         b->setDecimals(1);
+        // A value counts once it is entered, not at each digit typed (the rules below would
+        // otherwise push a half-typed number past its partner).
+        b->setKeyboardTracking(false);
         b->setRange(std::min(regionOneEnd, regionThreeStart), std::max(regionOneEnd, regionThreeStart));
     }
     m_begin->setValue(m_settings.minOp());

@@ -37,6 +37,7 @@ TFormProcessMeterProps::TFormProcessMeterProps(const ProcessMeterSettings &curre
         m_max[i] = new QDoubleSpinBox(this);
         for (QDoubleSpinBox *b : {m_min[i], m_max[i]}) {
             b->setDecimals(3);
+            b->setKeyboardTracking(false); // a value counts once entered, not digit by digit
             b->setRange(std::min(lo, hi), std::max(lo, hi));
         }
         m_min[i]->setObjectName(QStringLiteral("Region") + n + QStringLiteral("Min"));

@@ -148,6 +148,10 @@ TEST_F(MonitorInMainWindowTest, MonitorViewsCloseAndHealthViewAfterIt)
     QLabel *watchDog = health->detailLabel(QStringLiteral("Electronics"), QStringLiteral("WATCH DOG"));
     ASSERT_TRUE(waitFor([&] { return TFormDeviceHealth::stateOf(watchDog) == hsAlarm; }))
         << "polling goes on after the monitor was replaced";
+    // A condition label with a help context opens the help window there.
+    EXPECT_EQ(main->helpWindow(), nullptr);
+    QTest::mouseClick(watchDog, Qt::LeftButton);
+    EXPECT_NE(main->helpWindow(), nullptr);
     QTest::mouseClick(health->findChild<QPushButton *>(QStringLiteral("CloseLabel")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return main->shownScreenName() == QStringLiteral("FormConnection"); }));
 }
