@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "monitor/MonitorLink.h"
 
+#include "app/core/AppGlobals.h"
+#include "app/core/TqnSecurity.h"
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
 #include "foundation/Globals.h"
@@ -58,4 +60,10 @@ QString MonitorLink::deviceFolder()
     const QString folder = ConnectSequence::DeviceFolder(Pellorin->UserFolder, DeviceCfg->TagFileName);
     QDir().mkpath(folder);
     return folder;
+}
+
+bool MonitorLink::setpointChangeAllowed()
+{
+    constexpr int kSetpointChangeRight = 8;
+    return !Security || (Security->Rights & (1 << kSetpointChangeRight)) != 0;
 }

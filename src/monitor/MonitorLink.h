@@ -19,6 +19,9 @@ QString monitorActiveForm(QWidget *screen);
 bool setMonitorActiveForm(QWidget *screen, const QString &name);
 /// Opens the help window at a context.
 void showHelp(QWidget *screen, int context);
+/// Whether the logged-in user may change the setpoint and the position command (rights bit 8,
+/// "Setpoint Change"); true where there are no user accounts (a screen shown on its own).
+bool setpointChangeAllowed();
 /// The device's data folder (created when missing); empty without a context or a device.
 QString deviceFolder();
 } // namespace MonitorLink

@@ -327,6 +327,14 @@ void TFormMntrPanel::showMonitor()
             m_processSlider->setEnabled(e.process);
         }
     }
+    // A user without the "Setpoint Change" right watches only: no slider, and nothing written.
+    m_writesAllowed = MonitorLink::setpointChangeAllowed();
+    if (!m_writesAllowed) {
+        m_positionSlider->setEnabled(false);
+        m_processSlider->setEnabled(false);
+        for (QSlider *s : {m_positionSlider, m_processSlider})
+            s->setToolTip(s->toolTip() + QStringLiteral(" (needs the Setpoint Change right)"));
+    }
     // 8. process meter by the kind of process variable
     setupProcessKind(static_cast<int>(pvSource), userFlow);
     // 9. value registers, polled, in this order
@@ -559,7 +567,7 @@ void TFormMntrPanel::refreshDeviation()
 
 void TFormMntrPanel::processSliderMoved(int position)
 {
-    if (!m_digSp)
+    if (!m_digSp || !m_writesAllowed)
         return;
     const auto code = CommandCode::fromProcessSlider(position, m_resolution, m_scaleMin, m_scaleMax);
     if (code)
@@ -568,7 +576,7 @@ void TFormMntrPanel::processSliderMoved(int position)
 
 void TFormMntrPanel::positionSliderMoved(int position)
 {
-    if (m_digCmd)
+    if (m_digCmd && m_writesAllowed)
         MonitorRegisters::setNumber(m_digCmd, CommandCode::fromPercent(position));
 }
 

@@ -125,6 +125,7 @@ private:
     bool m_shown = false;
     bool m_tornDown = false;
     bool m_dataSeen = false;
+    bool m_writesAllowed = true; // the user holds the "Setpoint Change" right
     bool m_firstCommand = true, m_firstPosition = true, m_firstPV = true, m_firstSP = true;
 
     TqnRegister *m_digSp = nullptr;

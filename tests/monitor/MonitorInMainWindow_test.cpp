@@ -11,6 +11,8 @@
 #include "app/FeatureBar.h"
 #include "app/TFormMain.h"
 #include "app/UserPrompt.h"
+#include "app/core/AppGlobals.h"
+#include "app/core/TqnSecurity.h"
 #include "comms/InProcessLink.h"
 #include "monitor/MonitorScreens.h"
 #include "monitor/TFormDeviceHealth.h"
@@ -105,10 +107,30 @@ protected:
 };
 } // namespace
 
+TEST_F(MonitorInMainWindowTest, WithoutTheSetpointChangeRightTheMonitorWritesNothing)
+{
+    setReg("MODE_BASE", 1);
+    setReg("MODE_CMD_SRC", 1);
+    setReg("NORM_DIG_CMD", 4003); // 37.5375 %: the slider's 38 % would write 4040
+    Security->CurrentUser = QStringLiteral("Operator");
+    Security->Rights = (1 << 2) | (1 << 7); // Active Device, Monitor Operation
+    command("ActionMonitor");
+    auto *monitor = qobject_cast<TFormMntrPanel *>(main->shownScreen());
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(waitFor([&] { return monitor->dataSeen(); })) << "the command read still counts as data";
+    EXPECT_EQ(monitor->positionSlider()->value(), 38);
+    EXPECT_FALSE(monitor->positionSlider()->isEnabled());
+    EXPECT_FALSE(monitor->processSlider()->isEnabled());
+    QTest::qWait(500);
+    EXPECT_EQ(reg("NORM_DIG_CMD"), 4003) << "nothing written back";
+}
+
 TEST_F(MonitorInMainWindowTest, MonitorViewsCloseAndHealthViewAfterIt)
 {
     setReg("MODE_BASE", 1);
     setReg("MODE_CMD_SRC", 1);
+    Security->CurrentUser = QStringLiteral("Administrator");
+    Security->Rights = 8191;
     command("ActionMonitor");
     auto *monitor = qobject_cast<TFormMntrPanel *>(main->shownScreen());
     ASSERT_NE(monitor, nullptr);
