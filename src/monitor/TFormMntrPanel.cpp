@@ -418,14 +418,15 @@ void TFormMntrPanel::applySoftLimits()
         r.ToValue = to;
         m_positionMeter->setRegion(i, r);
     };
-    const TvrRegion r1 = m_positionMeter->rules().Region(1);
+    // Region 3 from the upper soft limit, region 1 up to the lower one, region 2 the operating
+    // region between them.
     set(2, slmtMax, m_positionMeter->rules().Region(2).ToValue);
-    set(1, r1.FromValue, m_posSettings.useOpRegion() ? m_posSettings.maxOp() : r1.ToValue);
     set(0, m_positionMeter->rules().Region(0).FromValue, slmtMin);
-    set(1, m_posSettings.useOpRegion() ? m_posSettings.minOp() : r1.FromValue, m_positionMeter->rules().Region(1).ToValue);
-    if (changed) {
+    set(1, m_posSettings.minOp(), m_posSettings.maxOp());
+    const QString path = positionSettingsPath();
+    if (changed && !path.isEmpty()) {
         QString error;
-        if (!m_posSettings.list.save(positionSettingsPath(), &error))
+        if (!m_posSettings.list.save(path, &error))
             say(QStringLiteral("The position meter settings cannot be saved: %1").arg(error));
     }
 }

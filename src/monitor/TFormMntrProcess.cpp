@@ -102,8 +102,8 @@ void TFormMntrProcess::notice(TqnRegister *reg)
         setUnit("Temperature", QStringLiteral("TPRO"), code, QString());
         retire(m_unitT);
     } else if (reg == m_modeTotal) {
-        // The total follows the gas flow when a gas flow unit is set, else the liquid flow.
-        if (m_gasUnit != 0)
+        // The totaliser counts gas (MODE_TOTAL not 0) or liquid (0) in the unit of that flow.
+        if (code != 0)
             setUnit("Total flow", QStringLiteral("FLOWTW"), m_gasUnit, m_userTotal);
         else
             setUnit("Total flow", QStringLiteral("FLOWTQ"), m_liquidUnit, m_userTotal);

@@ -70,11 +70,12 @@ void TFormMntrRegViewer::start()
         const UserRegisterSlots::Slot s = m_slots.slot(n);
         if (s.varName.isEmpty())
             continue;
-        if (!s.label.isEmpty()) {
+        createSlotObject(n);
+        // A slot without an object (a text or unknown type) stays at its caption.
+        if (m_objects[n - 1] && !s.label.isEmpty()) {
             m_labels[n - 1]->setText(s.label);
             m_labels[n - 1]->setToolTip(s.label);
         }
-        createSlotObject(n);
     }
 }
 

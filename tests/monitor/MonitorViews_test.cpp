@@ -54,12 +54,18 @@ TEST_F(MonitorViewTest, ProcessViewShowsUnitsAndResetsTheTotaliser)
     connectTo(QStringLiteral("Nemorak 3"));
     setReg("FLW_TOTALIZER", 12345);
     setReg("FLW_TOT_TIME", 2 * 86400 + 3 * 3600 + 4 * 60 + 5);
+    setReg("MODE_TOTAL", 1); // the totaliser counts gas
+    setReg("UNIT_flow_w", 22);
+    setReg("UNIT_flow_q", 2);
     open();
     EXPECT_EQ(panel->currentViewName(), QStringLiteral("FormMntrProcess")) << "the first view by default";
     auto *view = qobject_cast<TFormMntrProcess *>(panel->currentView());
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitFor([view] { return !view->panel(QStringLiteral("Total flow"))->Value().isEmpty(); }, 20000));
     EXPECT_EQ(view->unitLabel(QStringLiteral("Upstream pressure"))->text(), QStringLiteral("psig"));
+    EXPECT_EQ(view->unitLabel(QStringLiteral("Gas flow"))->text(), QStringLiteral("scfh"));
+    EXPECT_EQ(view->unitLabel(QStringLiteral("Liquid flow"))->text(), QStringLiteral("l/m"));
+    EXPECT_EQ(view->unitLabel(QStringLiteral("Total flow"))->text(), QStringLiteral("scf")) << "a gas total";
     EXPECT_FALSE(view->fluidLabel()->text().isEmpty());
     EXPECT_TRUE(view->timeLabel()->text().startsWith(QStringLiteral("2 days 3 hours 4 minutes")))
         << qPrintable(view->timeLabel()->text());
@@ -134,7 +140,7 @@ TEST_F(MonitorViewTest, RegisterViewerLoadsSlotsAndSavesTheChosenRegister)
     EXPECT_EQ(view->slotLabel(1)->text(), QStringLiteral("Stem position"));
     EXPECT_EQ(view->slotLabel(1)->toolTip(), QStringLiteral("Stem position"));
     EXPECT_EQ(view->slotRegister(2), nullptr) << "a text slot gets no object";
-    EXPECT_EQ(view->slotLabel(2)->text(), QStringLiteral("Tag"));
+    EXPECT_EQ(view->slotLabel(2)->text(), QStringLiteral("Register 2")) << "it stays at its caption";
     ASSERT_TRUE(waitFor([view] { return view->slotPanel(4)->Value() == QStringLiteral("231"); }))
         << qPrintable(view->slotPanel(4)->Value());
     ASSERT_TRUE(waitFor([view] { return !view->slotPanel(1)->Value().isEmpty(); }));
