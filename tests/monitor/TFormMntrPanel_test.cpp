@@ -249,3 +249,19 @@ TEST_F(MonitorPanelTest, RecordingWritesOneRowPerRefresh)
     fields[4].toDouble(&ok);
     EXPECT_TRUE(ok) << "position recorded: " << qPrintable(lines.last());
 }
+
+TEST_F(MonitorPanelTest, ASilentDeviceStillLetsTheMonitorClose)
+{
+    connectTo(QStringLiteral("Nemorak NT"));
+    bus->faults().silent = true;
+    panel = std::make_unique<TFormMntrPanel>();
+    panel->show();
+    // Every read fails after its time-out and retries; the notices still arrive, so the
+    // monitor neither hangs nor refuses to close for ever.
+    ASSERT_TRUE(waitFor([this] { return panel->dataSeen(); }, 60000));
+    QCloseEvent close;
+    QCoreApplication::sendEvent(panel.get(), &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_TRUE(panel->panel("PV")->Value().isEmpty() || panel->panel("PV")->Value() == QStringLiteral("0"));
+    bus->faults().silent = false;
+}
