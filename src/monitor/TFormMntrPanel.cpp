@@ -67,6 +67,7 @@ TqnDisplayPanel *valuePanel(const QString &name, QWidget *parent)
     p->setKind(dtFloat);
     p->setFormat(QStringLiteral("%f"));
     p->setSigFig(true);
+    p->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return p;
 }
 
@@ -140,6 +141,7 @@ void TFormMntrPanel::buildScreen()
     m_processMeter = new TvrLineMeter(proc);
     m_processMeter->setObjectName(QStringLiteral("Process Meter"));
     m_processMeter->setCaption(QStringLiteral("Process Meter"));
+    m_processMeter->setMinimumSize(110, 200);
     m_processMeter->setScaleMax(100);
     m_processMeter->setScaleMin(0);
     for (int i = 0; i < 3; ++i)
@@ -177,6 +179,7 @@ void TFormMntrPanel::buildScreen()
     m_positionMeter = new TvrLineMeter(pos);
     m_positionMeter->setObjectName(QStringLiteral("Position Meter"));
     m_positionMeter->setCaption(QStringLiteral("Position Meter"));
+    m_positionMeter->setMinimumSize(110, 200);
     m_positionMeter->setScaleMax(110);
     m_positionMeter->setScaleMin(-10);
     m_positionMeter->setScaleStep(20);
@@ -199,6 +202,7 @@ void TFormMntrPanel::buildScreen()
     m_characterization = new QLabel(pos);
     m_characterization->setObjectName(QStringLiteral("Characterization"));
     m_characterization->setAutoFillBackground(true);
+    m_characterization->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_characterization->hide();
     qg->addWidget(m_characterization, 3, 1, 1, 3);
     m_positionSlider = new QSlider(Qt::Horizontal, pos);
@@ -214,7 +218,7 @@ void TFormMntrPanel::buildScreen()
     posProps->setToolTip(kCustomizeHint);
     qg->addWidget(posProps, 4, 3);
     groups->addWidget(pos);
-    top->addLayout(groups);
+    top->addLayout(groups, 3);
 
     // View bar and recording
     auto *bar = new QHBoxLayout;
@@ -237,7 +241,7 @@ void TFormMntrPanel::buildScreen()
     top->addLayout(bar);
 
     m_viewLayout = new QVBoxLayout;
-    top->addLayout(m_viewLayout, 1);
+    top->addLayout(m_viewLayout, 2);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("MessageLabel"));
     top->addWidget(m_message);

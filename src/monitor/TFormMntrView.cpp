@@ -122,6 +122,8 @@ TqnDisplayPanel *TFormMntrView::valuePanel(const QString &name)
     p->setKind(dtFloat);
     p->setFormat(QStringLiteral("%f"));
     p->setSigFig(true);
+    p->setMinimumWidth(90);
+    p->setMaximumWidth(140);
     return p;
 }
 
