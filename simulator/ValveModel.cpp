@@ -10,6 +10,8 @@ namespace {
 // Time constant of the actuator's response to a new command, in seconds: a mid-size actuator
 // covers most of its stroke in about three seconds.
 constexpr double kPositionLagS = 1.0;
+// A reversal of travel counts as a cycle once the valve has moved back this far (% of stroke).
+constexpr double kCycleBand = 1.0;
 // Largest integration step, in seconds; longer advances are cut into steps of this size.
 constexpr double kMaxStepS = 0.05;
 // Standard atmosphere in psia, used when P_ATMOS is missing or zero.
@@ -247,8 +249,10 @@ void ValveModel::stepOnce(double dt)
     m_lastMode = mode;
 
     target = std::clamp(target, 0.0, 100.0);
+    const double before = m_position;
     m_position += (target - m_position) * (1.0 - std::exp(-dt / kPositionLagS));
     m_position = std::clamp(m_position, 0.0, 100.0);
+    countTravel(before);
 
     const double x = m_position / 100.0;
     const double atmosphere = m_mem.number(QStringLiteral("P_ATMOS"), 0) > 0 ? m_mem.number(QStringLiteral("P_ATMOS")) : kStandardAtmosphere;
@@ -370,4 +374,26 @@ void ValveModel::publish()
     set("units_PV", pv);
     set("eng_SP", spPercent);
     set("units_SP", low + spPercent / 100.0 * (full - low));
+}
+
+void ValveModel::countTravel(double before)
+{
+    // The travel accumulator adds every movement (in % of stroke); the cycle counter counts a
+    // reversal once the valve has moved back more than kCycleBand from its last turning point.
+    const double moved = m_position - before;
+    if (moved == 0)
+        return;
+    m_mem.setNumber(QStringLiteral("TRAVEL_ACC"), m_mem.number(QStringLiteral("TRAVEL_ACC")) + std::abs(moved));
+    const int direction = moved > 0 ? 1 : -1;
+    if (m_direction == 0) {
+        m_direction = direction;
+        m_turnPoint = before;
+    }
+    if (direction == m_direction) {
+        m_turnPoint = m_position; // still going the same way: the turning point follows
+    } else if (std::abs(m_position - m_turnPoint) > kCycleBand) {
+        m_mem.setNumber(QStringLiteral("CYCLE_COUNT"), m_mem.number(QStringLiteral("CYCLE_COUNT")) + 1);
+        m_direction = direction;
+        m_turnPoint = m_position;
+    }
 }

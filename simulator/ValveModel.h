@@ -16,6 +16,9 @@
 // MIN_Tpro, OFFSET_Tpro), then converted to the configured unit codes; so counts and
 // engineering values always agree the way the calibration screens expect.
 //
+// The travel accumulator TRAVEL_ACC adds every movement of the valve (in % of stroke) and the
+// cycle counter CYCLE_COUNT counts each reversal of travel by more than 1 %.
+//
 // Registers the model does not find are skipped; health and status words are left alone.
 #pragma once
 
@@ -62,6 +65,7 @@ public:
 private:
     void stepOnce(double dt);
     void publish();
+    void countTravel(double before);
     double noise(double amplitude);
     double sourcePercent(int source, const QString &digitalCode) const;
     double processValue(int source, double &low, double &full) const;
@@ -76,6 +80,8 @@ private:
     double m_upstream = 100;   // psig
     double m_temperature = 70; // deg F
     double m_cvMax = 25;
+    int m_direction = 0;       // last direction of travel (+1 opening, -1 closing)
+    double m_turnPoint = 0;    // farthest position reached in that direction
     // process values of the last step, in base units
     double m_p1 = 0, m_p2 = 0, m_flowQ = 0, m_flowW = 0, m_cv = 0;
 };
