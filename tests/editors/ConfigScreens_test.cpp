@@ -16,6 +16,7 @@
 #include "editors/TFormCfgFiles.h"
 #include "editors/TFormCompare.h"
 #include "editors/TFormDownloadConfig.h"
+#include "foundation/Globals.h"
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/widgets/ScreenRegistry.h"
@@ -173,6 +174,7 @@ TEST_F(ConfigScreensTest, ItemListsItemScreensMarksAndSave)
 
     // an item screen this build does not have: the registry's text in the item area
     QTreeWidgetItem *tag = standard->findItems(QStringLiteral("Tag Name"), Qt::MatchExactly).first();
+    standard->scrollToItem(tag);
     QTest::mouseClick(standard->viewport(), Qt::LeftButton, {}, standard->visualItemRect(tag).center());
     EXPECT_EQ(screen->itemScreenName(), QStringLiteral("FormTagName"));
     auto *unknown = qobject_cast<QLabel *>(screen->itemScreen());
