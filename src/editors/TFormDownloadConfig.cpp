@@ -12,6 +12,7 @@
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
 
+#include <QHideEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -28,9 +29,14 @@ TFormDownloadConfig::TFormDownloadConfig(QWidget *parent)
     connect(m_start, &QPushButton::clicked, this, [this] { start(QStringLiteral("Retrieving ...")); });
 }
 
-TFormDownloadConfig::~TFormDownloadConfig()
+TFormDownloadConfig::~TFormDownloadConfig() = default;
+
+void TFormDownloadConfig::hideEvent(QHideEvent *event)
 {
-    if (Kernal)
+    ConfigTransferScreen::hideEvent(event);
+    // The screen leaves the work area (the main window hides it at once and frees it later):
+    // the kernel queue stops now, before the next screen may start it again.
+    if (!event->spontaneous() && Kernal)
         Kernal->StopQueue();
 }
 

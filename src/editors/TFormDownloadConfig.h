@@ -6,7 +6,8 @@
 // A run that reaches the last row saves the live configuration as UserFolder + "Retrieved.kct",
 // makes that file the configuration in memory and posts ConfigurationRetrieved to the main
 // window; a stopped run keeps the previous configuration in memory and writes nothing.
-// The "FastRetrieval" setting reads runs of adjacent registers in one request.
+// The "FastRetrieval" setting reads runs of adjacent registers in one request. The kernel queue
+// is stopped when the screen leaves the work area.
 #pragma once
 
 #include "editors/ConfigTransferScreen.h"
@@ -28,6 +29,7 @@ protected:
     bool atEnd() const override;
     void finish(bool stopped) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     std::unique_ptr<ConfigRetrieval> m_retrieval;

@@ -25,6 +25,7 @@
 #include "foundation/TqnPellorin.h"
 #include "network/ConnectSequence.h"
 #include "network/NetworkGlobals.h"
+#include "network/TFormKernal.h"
 #include "network/TqnNetwork.h"
 #include "network/widgets/NetworkScreens.h"
 
@@ -32,12 +33,14 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,10 @@ protected:
         ASSERT_NE(shown<TFormDownloadConfig>(), nullptr) << qPrintable(main->shownScreenName());
         EXPECT_FALSE(main->featureBar()->isEnabled());
         ASSERT_TRUE(waitFor([&] { return shown<TFormCfgFiles>() != nullptr; })) << qPrintable(main->shownScreenName());
+        ASSERT_TRUE(waitFor([&] { return main->findChild<TFormDownloadConfig *>() == nullptr; }));
+        const quint64 cycles = Kernal->cycleCount();
+        EXPECT_TRUE(waitFor([&] { return Kernal->cycleCount() > cycles + 1; }, 10000))
+            << "polling goes on under the configuration files screen";
         EXPECT_TRUE(main->featureBar()->isEnabled());
         EXPECT_TRUE(main->menuBar()->isEnabled());
         EXPECT_TRUE(main->configInMemoryLabel()->isVisible());
@@ -188,4 +195,70 @@ TEST_F(ConfigEndToEndTest, RetrieveEditCompareApplyRetrieveCompare)
     retrieveFromDevice();
     EXPECT_EQ(ConfigInMemory->GetValueOf(tagRegister), QStringLiteral("FV-EDIT"));
     EXPECT_EQ(compareWith(edited), QStringLiteral("No differences in Read/Write registers."));
+}
+
+TEST_F(ConfigEndToEndTest, FilesNewOpenAndOlderFilesShowTheConfigurationFilesScreen)
+{
+    main->logIn();
+    auto *login = shown<TFormLogin>();
+    ASSERT_NE(login, nullptr);
+    login->userNameBox()->setCurrentIndex(login->userNameBox()->findText(QStringLiteral("Administrator")));
+    QTest::keyClicks(login->passwordBox(), QStringLiteral("p"));
+    QTest::mouseClick(login->okButton(), Qt::LeftButton);
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+
+    // New from a template: shown, Save disabled (Save As only), no "Configuration in memory"
+    nextFile = tree.path(QStringLiteral("Templates/Standard/Nemorak II 02.14.stf"));
+    act("ActionFileNew")->trigger();
+    auto *files = shown<TFormCfgFiles>();
+    ASSERT_NE(files, nullptr) << qPrintable(main->shownScreenName());
+    EXPECT_FALSE(act("ActionFileSave")->isEnabled());
+    EXPECT_TRUE(act("ActionFileSaveAs")->isEnabled());
+    EXPECT_FALSE(main->configInMemoryLabel()->isVisible());
+    EXPECT_EQ(files->standardList()->topLevelItemCount(), 17) << "the lists follow the template's model";
+    EXPECT_EQ(files->findChild<QLabel *>(QStringLiteral("Message"))->text(), nextFile);
+
+    // Save As, then Open of the saved table
+    const QString saved = tree.path(QStringLiteral("User/From template.kct"));
+    nextFile = saved;
+    act("ActionFileSaveAs")->trigger();
+    ASSERT_FALSE(tree.readFile(QStringLiteral("User/From template.kct")).isEmpty());
+    act("ActionFileOpen")->trigger();
+    ASSERT_NE(shown<TFormCfgFiles>(), nullptr);
+    EXPECT_TRUE(main->configInMemoryLabel()->isVisible());
+    EXPECT_TRUE(act("ActionFileSave")->isEnabled());
+    ASSERT_NE(ConfigInMemory, nullptr);
+    EXPECT_EQ(ConfigInMemory->TableFile, saved);
+    EXPECT_EQ(ConfigInMemory->Model, QStringLiteral("Nemorak II"));
+
+    // Files/Save writes the table
+    ConfigInMemory->SetValueOf(ConfigInMemory->FindRegister(QStringLiteral("TAG_NO")), QStringLiteral("SAVED-1"));
+    act("ActionFileSave")->trigger();
+    EXPECT_TRUE(tree.readFile(QStringLiteral("User/From template.kct")).contains(QStringLiteral("\tSAVED-1\r\n")));
+
+    // an older configuration file: its model's template filled from the image
+    QByteArray cct(62 + 2048, '\0');
+    auto put = [&](int imageOffset, const QByteArray &text) { cct.replace(62 + imageOffset, text.size(), text); };
+    put(1408, "Nemorak NT");
+    put(1200, "01.08");
+    put(2 * 616, "OLD-7");
+    const QString old = tree.path(QStringLiteral("User/old.cct"));
+    tree.writeFile(QStringLiteral("User/old.cct"), QString());
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cct);
+    }
+    nextFile = old;
+    act("ActionFileOpen")->trigger();
+    ASSERT_NE(shown<TFormCfgFiles>(), nullptr);
+    ASSERT_NE(ConfigInMemory, nullptr);
+    EXPECT_EQ(ConfigInMemory->Model, QStringLiteral("Nemorak NT"));
+    EXPECT_EQ(ConfigInMemory->TableFile, Pellorin->UserFolder + QStringLiteral("OLD-7/Nemorak NT 01.08.kct"));
+    EXPECT_EQ(Pellorin->FileExtension, QStringLiteral(".kct"));
+
+    // Close drops it
+    act("ActionFileClose")->trigger();
+    EXPECT_EQ(ConfigInMemory, nullptr);
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormConnection"));
 }
