@@ -34,10 +34,14 @@ protected:
         ConfigStore::freeConfiguration();
         NetworkFixture::TearDown();
     }
-    void connectTo(const QString &model, int address = 5)
+    void connectTo(const QString &model, int address = 5, SimFraming framing = SimFraming::Rtu)
     {
-        buildBus({device(model, address, QStringLiteral("FV-1"))});
+        buildBus({device(model, address, QStringLiteral("FV-1"))}, framing);
         QStringList lines = TqnNetwork::portSubtree(QStringLiteral("COM2:"));
+        if (framing == SimFraming::Ascii) {
+            lines[6] = QStringLiteral("\t\tModbus mode: ASCII");
+            lines[7] = QStringLiteral("\t\t\tASCII");
+        }
         lines[13] = QStringLiteral("\t\t\t150");
         lines[15] = QStringLiteral("\t\t\t1");
         writeTree(lines);
@@ -114,9 +118,17 @@ TEST(ConfigTransferStep, EstimatesTheTimeLeftFromTheLastStep)
 
 TEST_F(ConfigTransferTest, FastRetrievalGivesTheSameTableAsRowByRowForEveryModel)
 {
-    for (const char *model : {"Nemorak 3", "Nemorak II", "Nemorak NT", "Nemorak NTJ"}) {
-        SCOPED_TRACE(model);
-        connectTo(QString::fromLatin1(model));
+    struct Case
+    {
+        const char *model;
+        SimFraming framing;
+    };
+    // every model in RTU, and the largest table in ASCII (its longest runs fill the frame)
+    const Case cases[] = {{"Nemorak 3", SimFraming::Rtu}, {"Nemorak II", SimFraming::Rtu}, {"Nemorak NT", SimFraming::Rtu},
+                          {"Nemorak NTJ", SimFraming::Rtu}, {"Nemorak 3", SimFraming::Ascii}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.model), c.framing == SimFraming::Ascii ? u"ASCII" : u"RTU").toStdString());
+        connectTo(QString::fromLatin1(c.model), 5, c.framing);
         const QString f = writable(u'F');
         const QString i = writable(u'I');
         ASSERT_FALSE(f.isEmpty());
