@@ -135,7 +135,8 @@ void ConfigTransferScreen::start(const QString &message)
     postStep();
 }
 
-void ConfigTransferScreen::postStep() { QCoreApplication::postEvent(this, new SystemMessage(m_stepId)); }
+// A step carries the screen itself, so no other message of the same number is taken for one.
+void ConfigTransferScreen::postStep() { QCoreApplication::postEvent(this, new SystemMessage(m_stepId, 0, 0, {}, this)); }
 
 void ConfigTransferScreen::showProgress(const ConfigTransferStep &s)
 {
@@ -159,7 +160,8 @@ void ConfigTransferScreen::endRun(const QString &message)
 
 bool ConfigTransferScreen::event(QEvent *e)
 {
-    if (static_cast<int>(e->type()) == m_stepId && dynamic_cast<SystemMessage *>(e)) {
+    auto *m = static_cast<int>(e->type()) == m_stepId ? dynamic_cast<SystemMessage *>(e) : nullptr;
+    if (m && m->pointer == this) {
         if (!m_running)
             return true;
         if (!m_stopped && !atEnd()) {
