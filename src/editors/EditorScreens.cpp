@@ -12,12 +12,14 @@ namespace {
 constexpr int kConfigureRight = 3;
 constexpr int kTransferRight = 5;
 constexpr int kFilesRight = 1;
+// the configuration files screen is reached both by Configure Nemorak and by the Files commands
+constexpr int kAnyRight = -1;
 } // namespace
 
 void RegisterEditorScreens()
 {
     ScreenRegistry &r = ScreenRegistry::instance();
-    r.add(QStringLiteral("FormCfgFiles"), QStringLiteral("Device Configuration Manager"), kConfigureRight,
+    r.add(QStringLiteral("FormCfgFiles"), QStringLiteral("Device Configuration Manager"), kAnyRight,
           [](QWidget *parent) { return new TFormCfgFiles(parent); });
     r.add(QStringLiteral("FormDownloadConfig"), QStringLiteral("Download Configuration"), kConfigureRight,
           [](QWidget *parent) { return new TFormDownloadConfig(parent); });

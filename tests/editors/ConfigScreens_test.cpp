@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -277,4 +278,35 @@ TEST_F(ConfigScreensTest, CompareFindsWritableDifferencesAndMoveAllLeftRemovesTh
     QTest::mouseClick(run, Qt::LeftButton);
     EXPECT_EQ(compare->message()->text(), QStringLiteral("No differences in Read/Write registers."));
     EXPECT_EQ(compare->currentGrid()->rowCount(), 0);
+}
+
+TEST_F(ConfigScreensTest, TheTwoGridsScrollTogether)
+{
+    connectTo(QStringLiteral("Nemorak 3"));
+    retrieveIntoMemory();
+    Pellorin->FileExtension = QStringLiteral(".kct");
+    // every writable text and number differs: a long list of differences
+    TqnDeviceCfg copy = *ConfigInMemory;
+    copy.TableFile = Pellorin->UserFolder + QStringLiteral("AllDifferent.kct");
+    for (int i = 0; i < copy.Lines.size(); ++i)
+        copy.SetValueAt(i, copy.GetValue(i) + QStringLiteral("9"));
+    ASSERT_TRUE(copy.SaveTable());
+    TFormCompare::fileChooser() = [&](QWidget *, const QString &) { return copy.TableFile; };
+    auto compare = std::make_unique<TFormCompare>();
+    compare->resize(700, 300);
+    compare->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(compare.get()));
+    QTest::mouseClick(compare->findChild<QToolButton *>(QStringLiteral("ComparisonBrowse")), Qt::LeftButton);
+    QTest::mouseClick(button(compare.get(), "Compare"), Qt::LeftButton);
+    QTableWidget *current = compare->currentGrid();
+    ASSERT_GT(current->rowCount(), 100);
+    ASSERT_TRUE(waitFor([&] { return current->verticalScrollBar()->maximum() > 0
+                                     && compare->comparisonGrid()->verticalScrollBar()->maximum() > 0; }));
+    // the user goes to the last row of the current grid; the comparison grid shows the same rows
+    QTest::mouseClick(current->viewport(), Qt::LeftButton, {}, current->visualItemRect(current->item(0, 0)).center());
+    QTest::keyClick(current, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_GT(current->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(compare->comparisonGrid()->verticalScrollBar()->value(), current->verticalScrollBar()->value());
+    QTest::keyClick(compare->comparisonGrid(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(current->verticalScrollBar()->value(), compare->comparisonGrid()->verticalScrollBar()->value());
 }
