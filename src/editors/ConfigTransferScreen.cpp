@@ -112,7 +112,14 @@ ConfigTransferScreen::~ConfigTransferScreen()
         HostWindow::setBarsEnabled(this, true);
 }
 
-void ConfigTransferScreen::setMessage(const QString &text) { m_message->setText(text); }
+void ConfigTransferScreen::setMessage(const QString &text)
+{
+    // A notice still on view would hide the line when its five seconds end: the message
+    // replaces it for good.
+    qDeleteAll(m_message->findChildren<TqnNotifyUser *>(QString(), Qt::FindDirectChildrenOnly));
+    m_message->setText(text);
+    m_message->setVisible(true);
+}
 
 void ConfigTransferScreen::notice(const QString &text, bool log) { TqnNotifyUser::Create(text, log, m_message); }
 

@@ -20,6 +20,7 @@
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/widgets/ScreenRegistry.h"
+#include "foundation/widgets/TqnNotifyUser.h"
 #include "network/ConnectSequence.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
@@ -106,6 +107,10 @@ TEST_F(ConfigScreensTest, DownloadStartsWhenShownAndEndsInTheConfigurationInMemo
 
     ASSERT_TRUE(waitFor([&] { return !screen->running(); }, 60000));
     EXPECT_EQ(message(screen.get()), QStringLiteral("Retrieval completed"));
+    // the refusal's notice is gone with it, so its end does not hide the final message
+    auto *line = screen->findChild<QLabel *>(QStringLiteral("Message"));
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->findChildren<TqnNotifyUser *>().isEmpty());
     EXPECT_TRUE(button(screen.get(), "Start")->isEnabled());
     EXPECT_FALSE(button(screen.get(), "Stop")->isEnabled());
     EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("Count"))->text(), QStringLiteral("1"));
