@@ -334,7 +334,18 @@ void TFormCfgFiles::save(bool saveAs)
         // the marks stay: the changes are still unsaved
         if (saveAs)
             ConfigInMemory->TableFile = before;
+        const QString line = m_message->text();
         TqnNotifyUser::Create(ConfigInMemory->lastError(), true, m_message);
+        // the message line comes back when the notice's time is up
+        const auto notices = m_message->findChildren<TqnNotifyUser *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!notices.isEmpty()) {
+            connect(notices.last(), &QObject::destroyed, m_message, [label = QPointer<QLabel>(m_message), line] {
+                if (label) {
+                    label->setText(line);
+                    label->setVisible(true);
+                }
+            });
+        }
         return;
     }
     if (saveAs && Pellorin && Pellorin->ConfigFromFile)

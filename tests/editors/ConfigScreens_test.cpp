@@ -214,6 +214,16 @@ TEST_F(ConfigScreensTest, ItemListsItemScreensMarksAndSave)
     ASSERT_TRUE(waitFor([&] { return TFormCfgFiles::isMarked(screen->standardList()->topLevelItem(tagIndex))
                                      && TFormCfgFiles::isMarked(screen->advancedList()->topLevelItem(1)); }));
 
+    // a Save As that cannot write keeps the marks and the file name, and says why
+    const QString fileBefore = ConfigInMemory->TableFile;
+    Pellorin->FileName = QStringLiteral("/proc/no-such-folder/x.kct");
+    SystemMessage saveAs(SystemEvent::SaveFileAs);
+    QCoreApplication::sendEvent(screen.get(), &saveAs);
+    EXPECT_TRUE(TFormCfgFiles::isMarked(screen->standardList()->topLevelItem(tagIndex)));
+    EXPECT_TRUE(StdItemMarks->Mark(tagIndex));
+    EXPECT_EQ(ConfigInMemory->TableFile, fileBefore);
+    EXPECT_NE(message(screen.get()), QStringLiteral("Configuration from connected device."));
+
     // Save writes the configuration in memory and clears every mark
     ConfigInMemory->SetValueOf(ConfigInMemory->FindRegister(QStringLiteral("TAG_NO")), QStringLiteral("SAVED"));
     SystemMessage save(SystemEvent::SaveFile);
