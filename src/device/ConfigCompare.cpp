@@ -3,10 +3,13 @@
 
 #include "device/TqnDeviceCfg.h"
 
-QList<ConfigDifference> ConfigCompare::differences(const TqnDeviceCfg &current, const TqnDeviceCfg &other)
+QList<ConfigDifference> ConfigCompare::differences(const TqnDeviceCfg &current, const TqnDeviceCfg &other,
+                                                   const std::function<void(int)> &perRow)
 {
     QList<ConfigDifference> found;
     for (int i = 0; i < current.Lines.size(); ++i) {
+        if (perRow)
+            perRow(i);
         const int n = current.GetOffSet(i);
         const QString type = current.GetDataTypeOf(n);
         if (!type.contains(QStringLiteral("RW")))

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class TqnDeviceCfg;
 
 struct ConfigDifference
@@ -21,8 +23,10 @@ struct ConfigDifference
 class ConfigCompare
 {
 public:
-    /// The differences, in the current table's row order.
-    static QList<ConfigDifference> differences(const TqnDeviceCfg &current, const TqnDeviceCfg &other);
+    /// The differences, in the current table's row order. `perRow` (when given) is called with
+    /// each row index before the row is compared.
+    static QList<ConfigDifference> differences(const TqnDeviceCfg &current, const TqnDeviceCfg &other,
+                                               const std::function<void(int row)> &perRow = {});
     /// Sets the value of the register a display address names ((address mod 10000) - 1) in
     /// `current`; nothing when the table does not list it.
     static void moveToCurrent(TqnDeviceCfg &current, int displayAddress, const QString &value);

@@ -153,8 +153,9 @@ void TFormCompare::compare()
     m_current->setRowCount(0);
     m_comparison->setRowCount(0);
     m_message->setText(QStringLiteral("Comparing..."));
-    const QList<ConfigDifference> found = ConfigCompare::differences(*ConfigInMemory, *m_table);
-    m_message->setText(QStringLiteral("Comparing line: %1").arg(ConfigInMemory->Lines.size() - 1));
+    const QList<ConfigDifference> found = ConfigCompare::differences(*ConfigInMemory, *m_table, [this](int row) {
+        m_message->setText(QStringLiteral("Comparing line: %1").arg(row));
+    });
     m_table.reset();
     if (found.isEmpty()) {
         m_message->setText(QStringLiteral("No differences in Read/Write registers."));
