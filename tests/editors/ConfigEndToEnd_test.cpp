@@ -16,6 +16,7 @@
 #include "app/core/TqnSecurity.h"
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
+#include "editors/ConfigTransferScreen.h"
 #include "editors/EditorScreens.h"
 #include "editors/TFormCfgApply.h"
 #include "editors/TFormCfgFiles.h"
@@ -183,6 +184,9 @@ TEST_F(ConfigEndToEndTest, RetrieveEditCompareApplyRetrieveCompare)
     EXPECT_FALSE(act("ActionApply")->isEnabled());
     QTest::mouseClick(apply->findChild<QPushButton *>(QStringLiteral("Start")), Qt::LeftButton);
     EXPECT_FALSE(main->menuBar()->isEnabled());
+    // the main window does not close under a running transfer
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(apply->findChild<QLabel *>(QStringLiteral("Message"))->text(), ConfigTransferScreen::closeRefusal());
     ASSERT_TRUE(waitFor([&] { return !apply->running(); }));
     EXPECT_TRUE(main->menuBar()->isEnabled());
     EXPECT_EQ(sim.command(QStringLiteral("get TAG_NO")), QStringLiteral("TAG_NO=FV-EDIT"));
