@@ -121,3 +121,18 @@ TEST_F(CliConfigTest, ErrorsHaveTheirOwnExitStatus)
     }
     EXPECT_FALSE(QFile::exists(tree.path(QStringLiteral("Bin/x.kct"))));
 }
+
+TEST_F(CliConfigTest, FastRetrievalOverAsciiGivesTheSameConfiguration)
+{
+    SimProcess ascii;
+    ASSERT_TRUE(ascii.start(tree.binFolder(), {QStringLiteral("--model"), QStringLiteral("Nemorak 3"), QStringLiteral("--address"),
+                                               QStringLiteral("7"), QStringLiteral("--mode"), QStringLiteral("ascii")}))
+        << qPrintable(ascii.error());
+    const QStringList connection = {QStringLiteral("--device"), ascii.ptyPath(), QStringLiteral("--parity"), QStringLiteral("none"),
+                                    QStringLiteral("--address"), QStringLiteral("7"), QStringLiteral("--mode"), QStringLiteral("ascii")};
+    const CliRun fast = cli(QStringList{QStringLiteral("retrieve"), QStringLiteral("--fast"), QStringLiteral("--out"), file("ascii.kct")} + connection, false);
+    ASSERT_EQ(fast.status, 0) << qPrintable(fast.err);
+    const CliRun same = cli(QStringList{QStringLiteral("compare"), file("ascii.kct"), QStringLiteral("--device")} + connection, false);
+    EXPECT_EQ(same.status, 0) << qPrintable(same.out) << qPrintable(same.err);
+    ascii.stop();
+}
