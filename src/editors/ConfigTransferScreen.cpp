@@ -128,8 +128,12 @@ void ConfigTransferScreen::start(const QString &message)
     if (m_running)
         return;
     int rows = 0;
-    if (!begin(rows))
+    if (!begin(rows)) {
+        // nothing to run: the main window's bars (disabled by the command that showed the
+        // screen) must not stay disabled
+        HostWindow::setBarsEnabled(this, true);
         return;
+    }
     setMessage(message);
     m_start->setEnabled(false);
     m_stop->setEnabled(true);
