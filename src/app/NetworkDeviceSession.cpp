@@ -2,6 +2,7 @@
 #include "app/NetworkDeviceSession.h"
 
 #include "comms/TqnModbusPort.h"
+#include "device/ConfigStore.h"
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
 #include "network/NetworkGlobals.h"
@@ -69,4 +70,36 @@ void NetworkDeviceSession::acknowledgeAlarm()
 {
     if (HealthReader)
         HealthReader->AcknowledgeAlarm();
+}
+
+bool NetworkDeviceSession::configInMemory() const { return ConfigInMemory != nullptr; }
+
+QString NetworkDeviceSession::configFileName() const { return ConfigInMemory ? ConfigInMemory->TableFile : QString(); }
+
+bool NetworkDeviceSession::openConfiguration(const QString &path, QString *error)
+{
+    return ConfigStore::openConfiguration(path, error);
+}
+
+bool NetworkDeviceSession::newConfigurationFromTemplate(const QString &path, QString *error)
+{
+    // The template keeps the name it was chosen by: lower-casing it would name another file on
+    // a file system that tells letter cases apart.
+    return ConfigStore::openConfiguration(path, error);
+}
+
+bool NetworkDeviceSession::importOlderConfiguration(const QString &path, QString *error)
+{
+    return ConfigStore::importOlderConfiguration(path, error);
+}
+
+void NetworkDeviceSession::freeConfigManagers() { ConfigStore::freeConfigManagers(); }
+
+void NetworkDeviceSession::freeConfiguration() { ConfigStore::freeConfiguration(); }
+
+void NetworkDeviceSession::freeCommandObjects()
+{
+    OfflineDeviceSession::freeCommandObjects();
+    ConfigStore::freeConfigManagers();
+    ConfigStore::freeConfiguration();
 }

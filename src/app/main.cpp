@@ -5,6 +5,7 @@
 #include "app/TFormMain.h"
 #include "app/TFormSplash.h"
 #include "monitor/MonitorScreens.h"
+#include "editors/EditorScreens.h"
 #include "network/widgets/NetworkScreens.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     RegisterAppScreens();
     RegisterNetworkScreens();
     RegisterMonitorScreens();
+    RegisterEditorScreens();
     {
         auto *splash = new TFormSplash;
         splash->exec();

@@ -10,6 +10,7 @@
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,14 @@ TEST_F(MainWindowTest, PropertiesSaveTheRefreshRateFluidTableAndPortMapping)
     EXPECT_EQ(Pellorin->RefreshRate, 1200);
     props->saveSettings(); // what leaving the box does
     EXPECT_TRUE(tree.readFile(QStringLiteral("Bin/Pellorin XP.spf")).contains(QStringLiteral("RefreshRate=1200\r\n")));
+
+    // fast retrieval, off at first, is kept in the settings file at once
+    auto *fast = props->findChild<QCheckBox *>(QStringLiteral("FastRetrieval"));
+    ASSERT_NE(fast, nullptr);
+    EXPECT_FALSE(fast->isChecked());
+    QTest::keyClick(fast, Qt::Key_Space);
+    EXPECT_EQ(Pellorin->setting(QStringLiteral("FastRetrieval")), QStringLiteral("1"));
+    EXPECT_TRUE(tree.readFile(QStringLiteral("Bin/Pellorin XP.spf")).contains(QStringLiteral("FastRetrieval=1\r\n")));
 
     chosenFiles << tree.path(QStringLiteral("User/water.fdt"));
     QTest::mouseClick(props->fluidTableButton(), Qt::LeftButton);
