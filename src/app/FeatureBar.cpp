@@ -63,10 +63,10 @@ int FeatureBar::addPage(const QString &caption, const QList<QPair<QString, QList
 
 void FeatureBar::headerClicked(int index)
 {
-    if (m_check && !m_check(index)) {
-        showChecked(); // the click toggled the header: show the page that stays
+    // the click toggled the header: the current page stays marked while the check is asked
+    showChecked();
+    if (m_check && !m_check(index))
         return;
-    }
     setCurrentPage(index);
 }
 

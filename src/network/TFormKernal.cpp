@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "network/TFormKernal.h"
 
+#include "comms/TqnModbusPort.h"
 #include "device/TqnRegister.h"
 #include "foundation/Globals.h"
 #include "foundation/SystemEvents.h"
@@ -157,6 +158,11 @@ void TFormKernal::runCycle()
                                           + QStringLiteral("\rKernal work failure."));
         }
         flushRequests();
+        // Nothing has answered in this cycle and the line is dead (no answer after the
+        // retries, not a refused request): the device is not there, and every further read
+        // would only wait for its time-out with the window blocked.
+        if (tried && !answered && TqnRegister::port() && TqnRegister::port()->Health() == thDead)
+            break;
         const qsizetype at = m_varList.indexOf(reg);
         // when the object itself left the list, the next one has moved up to i
         i = at >= 0 ? at + 1 : i;

@@ -12,8 +12,9 @@
 // after each object it handles, the queue applies every add and remove request posted so far,
 // so an object freed in the meantime (its remove request already posted) is never reached.
 //
-// A device that stops answering: after kDeadCycles cycles in a row in which no transaction was
-// answered, the queue reports respondingChanged(false) and backs off: each cycle then tries only
+// A device that stops answering: a cycle ends at its first transaction that finds the line dead
+// when nothing has answered in it yet; after kDeadCycles cycles in a row in which no transaction
+// was answered, the queue reports respondingChanged(false) and backs off: each cycle then tries only
 // the first object of the list, and rests at least kBackOffRestMs, so the window stays usable
 // while every read waits for its time-out. The first answer reports respondingChanged(true) and
 // full cycles at the rest period resume.

@@ -179,21 +179,29 @@ TEST_F(ConnectionStateTest, ADeviceThatStopsAnsweringIsReportedPolledLessAndFoun
     connectBesideAnother();
     QList<bool> reports;
     QObject::connect(Kernal, &TFormKernal::respondingChanged, &window, [&reports](bool r) { reports << r; });
+    int requests = 0;
+    bus->setTrace([&requests](bool sent, const QByteArray &) { requests += sent ? 0 : 1; });
     const quint64 before = Kernal->cycleCount();
     bus->faults().silent = true;
     ASSERT_TRUE(waitFor([&] { return reports.size() == 1; }, 30000));
     EXPECT_EQ(reports.at(0), false);
     EXPECT_FALSE(Kernal->Responding());
     EXPECT_GE(Kernal->cycleCount() - before, quint64(TFormKernal::kDeadCycles));
+    // a dead cycle ends at its first unanswered read (no retries here): the rest of the cycle
+    // under way, then one read per dead cycle, not all five of the reader's
+    EXPECT_LE(requests, 4 + TFormKernal::kDeadCycles);
     EXPECT_TRUE(DeviceCfg->Identified) << "the connection itself stays";
 
     // backed off: one probing read per cycle, the cycles at least the back-off rest apart
     QElapsedTimer clock;
     clock.start();
     const quint64 probing = Kernal->cycleCount();
+    requests = 0;
     ASSERT_TRUE(waitFor([&] { return Kernal->cycleCount() >= probing + 2; }, 30000));
     EXPECT_GE(clock.elapsed(), TFormKernal::kBackOffRestMs);
+    EXPECT_LE(requests, 2);
 
+    bus->setTrace({});
     bus->faults().silent = false;
     ASSERT_TRUE(waitFor([&] { return reports.size() == 2; }, 30000));
     EXPECT_EQ(reports.at(1), true);
