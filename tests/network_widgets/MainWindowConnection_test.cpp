@@ -343,3 +343,27 @@ TEST_F(MainWindowOnSimTest, RemovingAPortThatHoldsDevicesAsksFirst)
     EXPECT_TRUE(prompts.isEmpty());
     EXPECT_TRUE(Network->portLines().isEmpty());
 }
+
+TEST_F(MainWindowOnSimTest, AQuickScanWhileConnectedKeepsTheConnection)
+{
+    writeNetwork(deviceLines(QStringLiteral("FV-3"), 5, QStringLiteral("Nemorak 3")));
+    connectTo(QStringLiteral("FV-3"));
+    ASSERT_EQ(main->connectionLabel()->text(), QStringLiteral("ONLINE - FV-3"));
+    TqnHealthStatusReader *reader = HealthReader;
+    auto *conn = shown<TFormConnection>();
+    ASSERT_NE(conn, nullptr);
+    conn->editScanValue(conn->findNode(QStringLiteral("Start at: 1"))->child(0));
+    conn->commitScanValue(QStringLiteral("4"));
+    conn->editScanValue(conn->findNode(QStringLiteral("Stop at: 32"))->child(0));
+    conn->commitScanValue(QStringLiteral("7"));
+    conn->clickNode(conn->findNode(QStringLiteral("Go")));
+    EXPECT_EQ(conn->messageLabel()->text(), QStringLiteral("Search complete."));
+    EXPECT_NE(conn->findNode(QStringLiteral("Tag: PV-2")), nullptr);
+    EXPECT_EQ(main->connectionLabel()->text(), QStringLiteral("ONLINE - FV-3"));
+    EXPECT_TRUE(DeviceCfg->Identified);
+    EXPECT_EQ(DeviceCfg->TagName, QStringLiteral("FV-3"));
+    EXPECT_EQ(HealthReader, reader);
+    EXPECT_TRUE(Network->Port->IsOpen());
+    const quint64 cycles = Kernal->cycleCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Kernal->cycleCount() > cycles + 1; }, 10000)) << "polling goes on";
+}
