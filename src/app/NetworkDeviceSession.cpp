@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/NetworkDeviceSession.h"
 
+#include "fluids/core/FluidGlobals.h"
+
 #include "comms/TqnModbusPort.h"
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
@@ -69,4 +71,18 @@ void NetworkDeviceSession::acknowledgeAlarm()
 {
     if (HealthReader)
         HealthReader->AcknowledgeAlarm();
+}
+
+bool NetworkDeviceSession::fluidTableOpen() const { return FluidTable != nullptr; }
+
+bool NetworkDeviceSession::openFluidTable(const QString &path, QString *error) { return FluidTables::open(path, error); }
+
+void NetworkDeviceSession::renameFluidTable(const QString &path) { FluidTables::rename(path); }
+
+void NetworkDeviceSession::freeFluidTable() { FluidTables::free(); }
+
+void NetworkDeviceSession::freeCommandObjects()
+{
+    OfflineDeviceSession::freeCommandObjects();
+    FluidTables::free();
 }

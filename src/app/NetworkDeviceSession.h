@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The device side of the main window's command flow on the network subsystem's objects: the
 // kernel queue (Kernal), the live device configuration (DeviceCfg), the network's serial port
-// and the health status reader. Configuration tables and fluid tables are still answered by the
-// offline stand-in until their subsystems provide them.
+// and the health status reader; the current fluid table (FluidTable). Configuration tables are
+// still answered by the offline stand-in until their subsystem provides them.
 #pragma once
 
 #include "app/core/DeviceSession.h"
@@ -22,4 +22,9 @@ public:
     bool healthReaderExists() const override;
     void clearAlarmAndFreeHealthReader() override;
     void acknowledgeAlarm() override;
+    bool fluidTableOpen() const override;
+    bool openFluidTable(const QString &path, QString *error) override;
+    void renameFluidTable(const QString &path) override;
+    void freeFluidTable() override;
+    void freeCommandObjects() override;
 };

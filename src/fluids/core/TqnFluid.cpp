@@ -76,7 +76,9 @@ bool TqnFluid::SaveToFile()
 std::unique_ptr<TFluidRecord> TqnFluid::NewFluid()
 {
     auto r = std::make_unique<TFluidRecord>();
-    r->setName(QStringLiteral("Fluid") + QString::number(QElapsedTimer::msecsSinceReference()));
+    QElapsedTimer tick; // the monotonic clock: milliseconds since the system started
+    tick.start();
+    r->setName(QStringLiteral("Fluid") + QString::number(tick.msecsSinceReference()));
     return r;
 }
 
