@@ -47,14 +47,14 @@ TEST_F(DeviceSequencesTest, FluidApplyWritesTheElevenNumbersInFieldOrderThenTheN
     FluidSettings s;
     s.Name = QStringLiteral("Carbon dioxide");
     for (int i = 0; i < FluidSettings::kNumberCount; ++i)
-        s.Numbers[i] = 10.5 + i;
+        s.Numbers[i] = 0.5 + 0.75 * i; // inside every register's range (FK 0 to 10)
     ASSERT_TRUE(s.apply());
     EXPECT_EQ(writes, FluidSettings::numberRegisters() + QStringList{QStringLiteral("FLUID_NAME")});
     EXPECT_EQ(FluidSettings::numberRegisters().first(), QStringLiteral("P_CRIT"));
     EXPECT_EQ(FluidSettings::numberRegisters().last(), QStringLiteral("ATON_C"));
     for (int i = 0; i < FluidSettings::kNumberCount; ++i)
-        EXPECT_EQ(device().memory().number(FluidSettings::numberRegisters()[i]), 10.5 + i) << i;
-    EXPECT_EQ(device().memory().text(QStringLiteral("FLUID_NAME")), QStringLiteral("Carbon dioxide"));
+        EXPECT_EQ(sim().memory().number(FluidSettings::numberRegisters()[i]), 0.5 + 0.75 * i) << i;
+    EXPECT_EQ(sim().memory().text(QStringLiteral("FLUID_NAME")), QStringLiteral("Carbon dioxide"));
 
     FluidSettings back;
     ASSERT_TRUE(back.retrieve());
@@ -72,8 +72,8 @@ TEST_F(DeviceSequencesTest, CompositionIsOneArrayThenTheGasName)
     ASSERT_TRUE(s.apply());
     EXPECT_EQ(writes, (QStringList{QStringLiteral("AGA8_Methane"), QStringLiteral("FLUID_NAME")}));
     for (int i = 0; i < Aga8Settings::kCount; ++i)
-        EXPECT_EQ(device().memory().number(Aga8Settings::componentRegisters()[i]), i * 0.5) << i;
-    device().memory().setNumber(QStringLiteral("AGA8_ENABLE"), 1);
+        EXPECT_EQ(sim().memory().number(Aga8Settings::componentRegisters()[i]), i * 0.5) << i;
+    sim().memory().setNumber(QStringLiteral("AGA8_ENABLE"), 1);
     Aga8Settings back;
     ASSERT_TRUE(back.retrieve());
     EXPECT_EQ(back.Percent, s.Percent);
@@ -90,14 +90,14 @@ TEST_F(DeviceSequencesTest, DownloadStoresEveryRowAsTheCalculatorComputedIt)
     ASSERT_TRUE(o.ok()) << qPrintable(o.reason);
     EXPECT_EQ(progress.size(), TqnAGA8::kTableRows);
     EXPECT_EQ(progress.last(), TqnAGA8::kTableRows);
-    EXPECT_EQ(device().aga8RowsStored(), TqnAGA8::kTableRows);
+    EXPECT_EQ(sim().aga8RowsStored(), TqnAGA8::kTableRows);
     for (int r = 0; r < TqnAGA8::kTableRows; ++r) {
-        const QList<float> row = device().aga8Row(r);
+        const QList<float> row = sim().aga8Row(r);
         ASSERT_EQ(row.size(), TqnAGA8::kTableColumns);
         for (int c = 0; c < TqnAGA8::kTableColumns; ++c)
             ASSERT_EQ(row[c], static_cast<float>(calc.zTable()[r][c])) << "row " << r << " column " << c;
     }
-    EXPECT_EQ(device().memory().number(QStringLiteral("AGA8_ENABLE")), 1);
+    EXPECT_EQ(sim().memory().number(QStringLiteral("AGA8_ENABLE")), 1);
     // 98 table writes, the switch last
     ASSERT_EQ(writes.size(), 2 * TqnAGA8::kTableRows + 1);
     EXPECT_EQ(writes[0], QStringLiteral("AGA8ARRAY_1"));
@@ -108,7 +108,7 @@ TEST_F(DeviceSequencesTest, DownloadStoresEveryRowAsTheCalculatorComputedIt)
 TEST_F(DeviceSequencesTest, BrokenOffDownloadSwitchesTheCalculationOff)
 {
     connectDevice();
-    device().memory().setNumber(QStringLiteral("AGA8_ENABLE"), 1); // it was on with an older table
+    sim().memory().setNumber(QStringLiteral("AGA8_ENABLE"), 1); // it was on with an older table
     breakOffAtRow(20);
     const Aga8Download::Outcome o = Aga8Download::switchOn(gas().zTable(), {});
     EXPECT_FALSE(o.ok());
@@ -116,8 +116,8 @@ TEST_F(DeviceSequencesTest, BrokenOffDownloadSwitchesTheCalculationOff)
     EXPECT_TRUE(o.enableWritten);
     EXPECT_EQ(o.enable, 0);
     EXPECT_EQ(o.rowsWritten, 20);
-    EXPECT_EQ(device().memory().number(QStringLiteral("AGA8_ENABLE")), 0);
-    EXPECT_EQ(device().aga8RowsStored(), 20);
+    EXPECT_EQ(sim().memory().number(QStringLiteral("AGA8_ENABLE")), 0);
+    EXPECT_EQ(sim().aga8RowsStored(), 20);
     const QString message = Aga8Download::failureMessage(o);
     EXPECT_TRUE(message.startsWith(QStringLiteral("Failed download of table.\nReason: "))) << qPrintable(message);
     EXPECT_TRUE(message.contains(QStringLiteral("switched off"))) << qPrintable(message);
@@ -126,11 +126,11 @@ TEST_F(DeviceSequencesTest, BrokenOffDownloadSwitchesTheCalculationOff)
 TEST_F(DeviceSequencesTest, SwitchingOffWritesZeroWithoutADownload)
 {
     connectDevice();
-    device().memory().setNumber(QStringLiteral("AGA8_ENABLE"), 1);
+    sim().memory().setNumber(QStringLiteral("AGA8_ENABLE"), 1);
     QString reason;
     ASSERT_TRUE(Aga8Download::switchOff(&reason)) << qPrintable(reason);
     EXPECT_EQ(writes, QStringList{QStringLiteral("AGA8_ENABLE")});
-    EXPECT_EQ(device().memory().number(QStringLiteral("AGA8_ENABLE")), 0);
+    EXPECT_EQ(sim().memory().number(QStringLiteral("AGA8_ENABLE")), 0);
 }
 
 TEST_F(DeviceSequencesTest, ModelWithoutAnAga8TableRefusesTheDownload)

@@ -9,6 +9,7 @@
 #include "fluids/core/FluidGlobals.h"
 #include "fluids/core/TqnFluid.h"
 #include "foundation/Globals.h"
+#include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
 #include "InstallTree.h"
 
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -223,7 +225,8 @@ TEST_F(FluidTableScreenTest, TableFromATemplateIsWrittenOnlyBySaveIntoTheUserFol
     key(Qt::Key_Return);
     select(1, 1);
     ASSERT_EQ(screen->marker(0), QStringLiteral("u"));
-    QCoreApplication::sendEvent(screen.get(), new SystemMessage(SystemEvent::SaveFile));
+    SystemMessage save(SystemEvent::SaveFile);
+    QCoreApplication::sendEvent(screen.get(), &save);
     ASSERT_TRUE(QFileInfo::exists(target));
     EXPECT_EQ(QFileInfo(target).size(), 66 * grid()->rowCount());
     EXPECT_EQ(screen->marker(0), QString()) << "Save clears the marks";
@@ -234,7 +237,8 @@ TEST_F(FluidTableScreenTest, TableFromATemplateIsWrittenOnlyBySaveIntoTheUserFol
         << "the template itself is unchanged";
 
     Pellorin->FileName = Pellorin->UserFolder + QStringLiteral("copy.fdt");
-    QCoreApplication::sendEvent(screen.get(), new SystemMessage(SystemEvent::SaveFileAs));
+    SystemMessage saveAs(SystemEvent::SaveFileAs);
+    QCoreApplication::sendEvent(screen.get(), &saveAs);
     EXPECT_TRUE(QFileInfo::exists(Pellorin->FileName));
     EXPECT_EQ(FluidTable->FileName, Pellorin->FileName);
 }
@@ -295,6 +299,7 @@ TEST_F(FluidTableScreenTest, PickerSelectsTheGivenFluidOrSaysItIsMissing)
     QTest::keyClicks(picker.searchBox(), QStringLiteral("x")); // no fluid starts so: the selection stays
     EXPECT_EQ(picker.selectedRecord()->name(), QStringLiteral("Nitrogen"));
     const QRect water = picker.grid()->visualItemRect(picker.grid()->item(3, 0));
+    QTest::mouseClick(picker.grid()->viewport(), Qt::LeftButton, {}, water.center());
     QTest::mouseDClick(picker.grid()->viewport(), Qt::LeftButton, {}, water.center());
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(picker.selectedRecord()->name(), QStringLiteral("Water"));

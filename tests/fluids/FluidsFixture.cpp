@@ -5,7 +5,10 @@
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
 #include "fluids/core/FluidGlobals.h"
+#include "foundation/Globals.h"
+#include "foundation/TqnPellorin.h"
 #include "network/ConnectSequence.h"
+#include "network/NetworkGlobals.h"
 #include "network/TqnNetwork.h"
 
 #include <QAbstractButton>
@@ -14,6 +17,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtEndian>
+
+#include <memory>
 
 void FluidsFixture::SetUp()
 {
@@ -93,4 +98,33 @@ void FluidsFixture::answerNextMessageBox(const QString &button, QString *text)
         }
         box->close();
     });
+}
+
+void FluidsFixture::answerMessageBoxes(const QStringList &buttons, QStringList *texts)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    auto remaining = std::make_shared<QStringList>(buttons);
+    auto last = std::make_shared<QPointer<QWidget>>();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, remaining, last, texts] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == last->data())
+            return;
+        *last = box;
+        if (texts)
+            *texts << box->text();
+        const QString wanted = remaining->takeFirst();
+        if (remaining->isEmpty()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text().remove(u'&') == wanted) {
+                b->click();
+                return;
+            }
+        }
+        box->close();
+    });
+    timer->start();
 }

@@ -21,7 +21,7 @@ protected:
 
     /// Connects to a simulated device of the model at address 1.
     void connectDevice(const QString &model = QStringLiteral("Nemorak 3"));
-    SimDevice &device() { return *bus->device(1); }
+    SimDevice &sim() { return *bus->device(1); }
     /// Names of the registers written, in order (one entry per write request).
     QStringList writes;
     /// Called with each request the device receives (function code, first register, its name).
@@ -32,4 +32,7 @@ protected:
     /// Clicks the message box button with this text on the next modal message box; answers
     /// the box's text through `text` when given.
     static void answerNextMessageBox(const QString &button, QString *text = nullptr);
+    /// Answers the next message boxes one after another with these buttons; their texts are
+    /// appended to `texts`.
+    static void answerMessageBoxes(const QStringList &buttons, QStringList *texts);
 };
