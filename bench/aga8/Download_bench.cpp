@@ -6,9 +6,9 @@
 // The limit counts what a real line cannot avoid: every request and response byte at 11 bits
 // (8 data bits, parity, start and stop bit), the 3.5-character gap the device waits before it
 // answers, and the 3.5-character gap before the master's next request; the device itself is
-// taken to answer at once. Our side has no pacing of its own on a pseudo-terminal, so its
-// requests take no wire time there; the limit still counts them, as a real line would, which
-// makes the ratio below a little kind to us on the request side and strict on the answer side.
+// taken to answer at once. A pseudo-terminal moves our requests at once, but the paced simulator
+// starts each answer only after the request's own wire time and the 3.5-character gap, so the
+// measured time covers the same bytes and gaps as the limit.
 //
 // Run: bench_aga8_download (about 4 s per iteration); the last line gives the mean time, the
 // limit and their ratio.

@@ -144,6 +144,12 @@ void TFormFluidSelection::storeToConfig() { m_settings.store(ConfigInMemory); }
 
 bool TFormFluidSelection::Lookup()
 {
+    if (!Pellorin || Pellorin->ActiveFluidTableName.isEmpty()) {
+        QMessageBox::warning(this, kTitle.trimmed(),
+                             QStringLiteral("No fluid table is active. Choose one under Properties, Directories and Files "
+                                            "(Fluid Table Location)."));
+        return false;
+    }
     TqnFluid table; // the active fluid table, freed when the lookup ends
     if (table.LoadFromFile() < 0) {
         QMessageBox::warning(this, kTitle.trimmed(), table.lastError());

@@ -2,6 +2,7 @@
 // The fluid table editor and the fluid picker offscreen, driven by keys and clicks: rows bound to
 // their own records, the typing rules, "Name exists", Escape, Add and Delete, Save (the file's
 // bytes), a table made from a template, printing to PDF, and the picker's search.
+#include "app/NetworkDeviceSession.h"
 #include "app/core/AppGlobals.h"
 #include "fluids/TFormFluidSelector.h"
 #include "fluids/TFormFluidTable.h"
@@ -303,4 +304,23 @@ TEST_F(FluidTableScreenTest, PickerSelectsTheGivenFluidOrSaysItIsMissing)
     QTest::mouseDClick(picker.grid()->viewport(), Qt::LeftButton, {}, water.center());
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(picker.selectedRecord()->name(), QStringLiteral("Water"));
+}
+
+TEST_F(FluidTableScreenTest, MainWindowSessionOpensRenamesAndFreesTheFluidTable)
+{
+    NetworkDeviceSession session;
+    QString error;
+    EXPECT_FALSE(session.openFluidTable(Pellorin->UserFolder + QStringLiteral("none.fdt"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("none.fdt"))) << qPrintable(error);
+    EXPECT_FALSE(session.fluidTableOpen());
+    ASSERT_TRUE(session.openFluidTable(tree.path(QStringLiteral("Templates/Common fluids SI.ftf")), &error)) << qPrintable(error);
+    ASSERT_TRUE(session.fluidTableOpen());
+    session.renameFluidTable(Pellorin->UserFolder + QStringLiteral("common fluids si.fdt"));
+    EXPECT_EQ(FluidTable->FileName, Pellorin->UserFolder + QStringLiteral("common fluids si.fdt"));
+    show();
+    EXPECT_GE(grid()->rowCount(), 12);
+    screen.reset();
+    session.freeCommandObjects();
+    EXPECT_FALSE(session.fluidTableOpen());
+    EXPECT_EQ(FluidTable, nullptr);
 }
