@@ -242,3 +242,37 @@ TEST_F(ConfigScreensTest, CompositionOfZeroIsRefused)
     EXPECT_FALSE(screen->switchButton()->isChecked());
     EXPECT_TRUE(writes.isEmpty());
 }
+
+TEST_F(ConfigScreensTest, SaveToAndLoadFromGoThroughTheWorkingTables)
+{
+    connectDevice();
+    auto screen = show<TFormAGA8>();
+    QStringList texts;
+    answerMessageBoxes({QStringLiteral("OK")}, &texts);
+    QTest::mouseClick(screen->commands()->saveToButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return texts.size() == 1; }));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("save to"))) << "no save-to table chosen yet: " << qPrintable(texts[0]);
+
+    const QString file = Pellorin->UserFolder + QStringLiteral("saved.kct");
+    SaveToConfig = new TqnDeviceCfg(*ConfigInMemory);
+    SaveToConfig->TableFile = file;
+    typeInto(screen->componentField(0), QStringLiteral("90"));
+    typeInto(screen->componentField(13), QStringLiteral("10")); // Nitrogen
+    QTest::mouseClick(screen->commands()->saveToButton(), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(file));
+
+    LoadFromConfig = new TqnDeviceCfg;
+    LoadFromConfig->TableFile = file;
+    setComposition({50, 50});
+    QTest::mouseClick(screen->commands()->loadFromButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->componentField(0)->value(), 90);
+    EXPECT_EQ(screen->componentField(1)->value(), 0);
+    EXPECT_EQ(screen->componentField(13)->value(), 10);
+    EXPECT_EQ(ConfigValueText::number(ConfigInMemory, QStringLiteral("AGA8_Methane")), 90) << "loaded values stand in memory too";
+    EXPECT_EQ(ConfigValueText::number(ConfigInMemory, QStringLiteral("AGA8_Nitro")), 10);
+    EXPECT_TRUE(writes.isEmpty()) << "Save To and Load From do not touch the device";
+    delete SaveToConfig;
+    SaveToConfig = nullptr;
+    delete LoadFromConfig;
+    LoadFromConfig = nullptr;
+}
