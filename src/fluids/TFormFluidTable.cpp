@@ -108,7 +108,15 @@ TFormFluidTable::TFormFluidTable(QWidget *parent) : QWidget(parent)
     fillGrid();
 }
 
-TFormFluidTable::~TFormFluidTable() { rememberCell(); }
+TFormFluidTable::~TFormFluidTable()
+{
+    rememberCell();
+    // the grid and an open cell editor outlive this part of the object; nothing they send on
+    // their way out may reach it
+    m_grid->disconnect(this);
+    m_grid->removeEventFilter(this);
+    m_grid->blockSignals(true);
+}
 
 QAction *TFormFluidTable::action(const QString &name) const { return findChild<QAction *>(name); }
 
@@ -130,7 +138,8 @@ void TFormFluidTable::fillGrid()
 void TFormFluidTable::updateMarks()
 {
     for (int r = 0; r < m_grid->rowCount(); ++r) {
-        const bool changed = ChangedFluids && r < m_rows.size() && ChangedFluids->contains(m_rows[r]->name());
+        const bool changed = ChangedFluids && r < m_rows.size() && recordAlive(m_rows[r])
+            && ChangedFluids->contains(m_rows[r]->name());
         m_grid->setVerticalHeaderItem(r, new QTableWidgetItem(changed ? QStringLiteral("u") : QString()));
     }
 }
@@ -235,10 +244,18 @@ bool TFormFluidTable::eventFilter(QObject *watched, QEvent *e)
     return false;
 }
 
+bool TFormFluidTable::recordAlive(const TFluidRecord *record) const
+{
+    // the main window frees the table before it replaces this screen (Files/Close)
+    return FluidTable && FluidTable->indexOf(record) >= 0;
+}
+
 void TFormFluidTable::restorePending()
 {
-    if (m_pendingRow < 0 || m_pendingRow >= m_rows.size())
+    if (m_pendingRow < 0 || m_pendingRow >= m_rows.size() || !recordAlive(m_rows[m_pendingRow])) {
+        m_pendingRow = m_pendingColumn = -1;
         return;
+    }
     m_filling = true;
     FluidGrid::showRow(m_grid, m_pendingRow, *m_rows[m_pendingRow]);
     m_filling = false;
@@ -254,6 +271,8 @@ void TFormFluidTable::commitPending()
         return;
     m_pendingRow = m_pendingColumn = -1;
     TFluidRecord *record = m_rows[row];
+    if (!recordAlive(record))
+        return;
     QTableWidgetItem *item = m_grid->item(row, column);
     const QString text = item ? item->text() : QString();
     AddChangedFluid(record->name());

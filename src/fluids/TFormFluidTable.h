@@ -63,6 +63,7 @@ private:
     void restorePending();
     bool keyAccepted(int column, QKeyEvent *key) const;
     void rememberCell();
+    bool recordAlive(const TFluidRecord *record) const;
 
     QToolBar *m_toolBar;
     QTableWidget *m_grid;

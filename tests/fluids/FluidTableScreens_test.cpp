@@ -324,3 +324,38 @@ TEST_F(FluidTableScreenTest, MainWindowSessionOpensRenamesAndFreesTheFluidTable)
     EXPECT_FALSE(session.fluidTableOpen());
     EXPECT_EQ(FluidTable, nullptr);
 }
+
+TEST_F(FluidTableScreenTest, CloseButtonAsksTheMainWindowAndAFreedTableIsNeverTouched)
+{
+    makeTable();
+    struct Host : QWidget
+    {
+        int closeRequests = 0;
+        bool event(QEvent *e) override
+        {
+            if (static_cast<int>(e->type()) == SystemEvent::CloseDeviceScreen) {
+                ++closeRequests;
+                return true;
+            }
+            return QWidget::event(e);
+        }
+    } host;
+    auto *embedded = new TFormFluidTable(&host);
+    host.resize(1400, 500);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    QWidget *x = embedded->toolBar()->widgetForAction(embedded->action(QStringLiteral("ActionClose")));
+    ASSERT_NE(x, nullptr);
+    QTest::mouseClick(x, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.closeRequests == 1; }, 5000));
+
+    // Files/Close frees the table first, then replaces the screen: a cell being typed into is
+    // dropped, not written into the freed record
+    QTableWidget *g = embedded->grid();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(2, 1)).center());
+    QTest::keyClick(QApplication::focusWidget(), '5');
+    FluidTables::free();
+    delete embedded;
+    SUCCEED();
+}
