@@ -116,6 +116,13 @@ TFormAGA8::TFormAGA8(QWidget *parent) : QWidget(parent)
     LoadFromTable();
 }
 
+TFormAGA8::~TFormAGA8()
+{
+    // a field that loses the focus while the screen goes must not store into a half-freed screen
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
+
 void TFormAGA8::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);

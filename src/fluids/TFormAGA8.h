@@ -28,6 +28,7 @@ class TFormAGA8 : public QWidget
     Q_OBJECT
 public:
     explicit TFormAGA8(QWidget *parent = nullptr);
+    ~TFormAGA8() override;
 
     /// The warning asked before switching on.
     static QString activationWarning();

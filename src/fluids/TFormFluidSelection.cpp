@@ -108,6 +108,13 @@ TFormFluidSelection::TFormFluidSelection(QWidget *parent) : QWidget(parent)
     LoadFromTable();
 }
 
+TFormFluidSelection::~TFormFluidSelection()
+{
+    // a field that loses the focus while the screen goes must not store into a half-freed screen
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
+
 void TFormFluidSelection::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);

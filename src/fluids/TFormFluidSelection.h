@@ -22,6 +22,7 @@ class TFormFluidSelection : public QWidget
     Q_OBJECT
 public:
     explicit TFormFluidSelection(QWidget *parent = nullptr);
+    ~TFormFluidSelection() override;
 
     /// The captions of the eleven number fields, in field order.
     static const QStringList &numberCaptions();
