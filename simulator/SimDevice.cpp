@@ -228,6 +228,9 @@ void SimDevice::afterWrite(quint16 start, quint16 count)
         }
         m_memory.setNumber(flag, 0);
     }
+    // AGA8 table download: the index names the row the buffer goes to.
+    if (touches(start, count, QStringLiteral("AGA8_TBLINDEX")))
+        storeAga8Row(static_cast<int>(m_memory.number(QStringLiteral("AGA8_TBLINDEX"))) - 1);
     // Packet handshakes: no stored packets yet, so a load request is answered at once with an
     // empty packet (the flag reads 0 again).
     for (const char *f : {"sign_load_flg", "logger_load_flg", "tlog_load_flg"}) {
@@ -236,3 +239,36 @@ void SimDevice::afterWrite(quint16 start, quint16 count)
             m_memory.setNumber(flag, 0);
     }
 }
+
+void SimDevice::storeAga8Row(int row)
+{
+    const SimRegister *buffer = m_memory.find(QStringLiteral("AGA8ARRAY_1"));
+    if (!buffer || row < 0 || row >= kAga8Rows)
+        return;
+    if (m_aga8Table.isEmpty()) {
+        m_aga8Table = QList<QList<float>>(kAga8Rows, QList<float>(kAga8Columns, 0.0f));
+        m_aga8Stored = QList<bool>(kAga8Rows, false);
+    }
+    QList<float> values;
+    for (int c = 0; c < kAga8Columns && 2 * c + 1 < buffer->words; ++c) {
+        const quint16 reg = static_cast<quint16>(buffer->number + 2 * c);
+        values << RegisterMemory::wordsToFloat(m_memory.word(reg), m_memory.word(static_cast<quint16>(reg + 1)));
+    }
+    values.resize(kAga8Columns, 0.0f);
+    m_aga8Table[row] = values;
+    m_aga8Stored[row] = true;
+}
+
+bool SimDevice::aga8RowStored(int row) const
+{
+    return row >= 0 && row < m_aga8Stored.size() && m_aga8Stored[row];
+}
+
+QList<float> SimDevice::aga8Row(int row) const
+{
+    if (row < 0 || row >= kAga8Rows)
+        return {};
+    return row < m_aga8Table.size() ? m_aga8Table[row] : QList<float>(kAga8Columns, 0.0f);
+}
+
+int SimDevice::aga8RowsStored() const { return static_cast<int>(m_aga8Stored.count(true)); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/NetworkDeviceSession.h"
 
+#include "fluids/core/FluidGlobals.h"
+
 #include "comms/TqnModbusPort.h"
 #include "device/ConfigStore.h"
 #include "device/DeviceGlobals.h"
@@ -96,10 +98,15 @@ bool NetworkDeviceSession::importOlderConfiguration(const QString &path, QString
 void NetworkDeviceSession::freeConfigManagers() { ConfigStore::freeConfigManagers(); }
 
 void NetworkDeviceSession::freeConfiguration() { ConfigStore::freeConfiguration(); }
+bool NetworkDeviceSession::fluidTableOpen() const { return FluidTable != nullptr; }
+bool NetworkDeviceSession::openFluidTable(const QString &path, QString *error) { return FluidTables::open(path, error); }
+void NetworkDeviceSession::renameFluidTable(const QString &path) { FluidTables::rename(path); }
+void NetworkDeviceSession::freeFluidTable() { FluidTables::free(); }
 
 void NetworkDeviceSession::freeCommandObjects()
 {
     OfflineDeviceSession::freeCommandObjects();
     ConfigStore::freeConfigManagers();
     ConfigStore::freeConfiguration();
+    FluidTables::free();
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The device side of the main window's command flow on the network subsystem's objects: the
 // kernel queue (Kernal), the live device configuration (DeviceCfg), the network's serial port
-// and the health status reader, and the configuration tables (ConfigInMemory, the working tables
-// and the change trackers of the configuration files screen). Fluid tables are still answered by
-// the offline stand-in until their subsystem provides them.
+// and the health status reader, the configuration tables (ConfigInMemory, the working tables
+// and the change trackers of the configuration files screen) and the current fluid table
+// (FluidTable).
 #pragma once
 
 #include "app/core/DeviceSession.h"
@@ -30,5 +30,9 @@ public:
     bool importOlderConfiguration(const QString &path, QString *error) override;
     void freeConfigManagers() override;
     void freeConfiguration() override;
+    bool fluidTableOpen() const override;
+    bool openFluidTable(const QString &path, QString *error) override;
+    void renameFluidTable(const QString &path) override;
+    void freeFluidTable() override;
     void freeCommandObjects() override;
 };

@@ -6,6 +6,7 @@
 #include "app/TFormSplash.h"
 #include "monitor/MonitorScreens.h"
 #include "editors/EditorScreens.h"
+#include "fluids/FluidScreens.h"
 #include "network/widgets/NetworkScreens.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     RegisterNetworkScreens();
     RegisterMonitorScreens();
     RegisterEditorScreens();
+    RegisterFluidScreens();
     {
         auto *splash = new TFormSplash;
         splash->exec();

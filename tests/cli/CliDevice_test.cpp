@@ -223,3 +223,36 @@ TEST_F(CliDeviceTest, MonitorPrintsRowsOfCsvAtTheInterval)
         EXPECT_EQ(e.err.count(u'\n'), 1) << qPrintable(e.err);
     }
 }
+
+TEST_F(CliDeviceTest, Aga8DownloadWritesTheTableRowByRowAndSwitchesOn)
+{
+    startSim({QStringLiteral("--address"), QStringLiteral("3"), QStringLiteral("--add"), QStringLiteral("5,Nemorak II")});
+    const QString gas = QStringLiteral("Methane=96.5,Ethane=1.8,Nitrogen=0.3,Carbon dioxide=0.6,Propane=0.8");
+    const CliRun table = cli({QStringLiteral("aga8"), QStringLiteral("--mole-percent"), gas, QStringLiteral("--table")}, false);
+    ASSERT_EQ(table.status, 0) << qPrintable(table.err);
+    const QStringList lines = table.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 49);
+
+    const CliRun run = cli(QStringList{QStringLiteral("aga8"), QStringLiteral("--mole-percent"), gas, QStringLiteral("--download"),
+                                       QStringLiteral("--address"), QStringLiteral("3")} + kFast);
+    ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("row 1 of 49")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("row 49 of 49")));
+    EXPECT_EQ(sim.command(QStringLiteral("device 3")), QStringLiteral("ok"));
+    EXPECT_EQ(sim.command(QStringLiteral("get aga8.rows")), QStringLiteral("aga8.rows=49"));
+    EXPECT_EQ(sim.command(QStringLiteral("get AGA8_ENABLE")), QStringLiteral("AGA8_ENABLE=1"));
+    for (int r : {0, 24, 48}) {
+        SCOPED_TRACE(r);
+        const QStringList stored = sim.command(QStringLiteral("get aga8.row.%1").arg(r)).section(u'=', 1).split(u',');
+        const QStringList computed = lines[r].split(u'\t');
+        ASSERT_EQ(stored.size(), 21);
+        for (int c = 0; c < 21; ++c)
+            EXPECT_EQ(stored[c].toFloat(), static_cast<float>(computed[c].toDouble())) << c;
+    }
+
+    // a model without the AGA8 table is refused before anything is written
+    const CliRun other = cli(QStringList{QStringLiteral("aga8"), QStringLiteral("--mole-percent"), gas, QStringLiteral("--download"),
+                                         QStringLiteral("--address"), QStringLiteral("5")} + kFast);
+    EXPECT_EQ(other.status, 1);
+    EXPECT_TRUE(other.err.contains(QStringLiteral("has no AGA8 table"))) << qPrintable(other.err);
+}
