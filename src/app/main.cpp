@@ -4,6 +4,7 @@
 #include "app/AppScreens.h"
 #include "app/TFormMain.h"
 #include "app/TFormSplash.h"
+#include "calibration/CalibrationScreens.h"
 #include "network/widgets/NetworkScreens.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pellorin XP"));
     RegisterAppScreens();
     RegisterNetworkScreens();
+    RegisterCalibrationScreens();
     {
         auto *splash = new TFormSplash;
         splash->exec();
