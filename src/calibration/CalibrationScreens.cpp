@@ -14,8 +14,8 @@
 #include "foundation/widgets/ScreenRegistry.h"
 
 namespace {
-// Bit of the user rights word that allows the calibration screen ("Active Device").
-constexpr int kActiveDeviceRight = 2;
+// Bit of the user rights word that allows the "Calibrate" command ("Configure Nemorak").
+constexpr int kConfigureRight = 3;
 // Wizards are opened by the calibration screen, not by a right of their own.
 constexpr int kNoRight = -1;
 
@@ -29,7 +29,7 @@ void addWizard(const QString &name, const QString &title)
 void RegisterCalibrationScreens()
 {
     ScreenRegistry &r = ScreenRegistry::instance();
-    r.add(QStringLiteral("FormCalibration"), QStringLiteral("Nemorak Calibrations"), kActiveDeviceRight,
+    r.add(QStringLiteral("FormCalibration"), QStringLiteral("Nemorak Calibrations"), kConfigureRight,
           [](QWidget *parent) { return new TFormCalibration(parent); });
     addWizard<TFormSelectCal>(QStringLiteral("FormSelectCal"), QStringLiteral("Process Transducers"));
     addWizard<TFormActCal>(QStringLiteral("FormActCal"), QStringLiteral("Calibrate Actuator Transducers"));
