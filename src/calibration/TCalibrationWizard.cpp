@@ -11,7 +11,9 @@
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
@@ -112,14 +114,35 @@ void TCalibrationWizard::startKernel()
 
 QPushButton *TCalibrationWizard::makeHelpButton(int topic)
 {
+    m_helpTopic = topic;
     auto *help = new QPushButton(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("HelpButton"));
-    connect(help, &QPushButton::clicked, this, [this, topic] {
-        QWidget *w = window();
-        if (w && w != this && w->metaObject()->indexOfMethod("showHelp(int)") >= 0)
-            QMetaObject::invokeMethod(w, "showHelp", Qt::DirectConnection, Q_ARG(int, topic));
-    });
+    connect(help, &QPushButton::clicked, this, [this, topic] { openHelp(topic); });
     return help;
+}
+
+void TCalibrationWizard::keyPressEvent(QKeyEvent *e)
+{
+    // F1, which the focused control passes on, opens the control's own topic if it has one
+    if (e->key() != Qt::Key_F1 || m_helpTopic == 0) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    int topic = m_helpTopic;
+    for (QWidget *w = focusWidget(); w && w != this; w = w->parentWidget()) {
+        if (const QVariant t = w->property(kHelpTopicProperty); t.isValid()) {
+            topic = t.toInt();
+            break;
+        }
+    }
+    openHelp(topic);
+}
+
+void TCalibrationWizard::openHelp(int topic)
+{
+    QWidget *w = window();
+    if (w && w != this && w->metaObject()->indexOfMethod("showHelp(int)") >= 0)
+        QMetaObject::invokeMethod(w, "showHelp", Qt::DirectConnection, Q_ARG(int, topic));
 }
 
 void TCalibrationWizard::addStartAbortRow(int helpTopic, QPushButton *&start, QPushButton *&abort)

@@ -44,6 +44,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     /// One register notification.
     virtual void registerNotice(const QString &name, bool success, int tag, TqnRegister *reg) = 0;
 
@@ -55,8 +56,12 @@ protected:
 
     /// The body under the heading, where the wizard puts its controls.
     QVBoxLayout *body() const { return m_body; }
-    /// A "Help" button that opens the help file at the topic.
+    /// A "Help" button that opens the help file at the topic; F1 does the same, or opens the
+    /// topic a focused control names in its kHelpTopicProperty.
     QPushButton *makeHelpButton(int topic);
+    static constexpr const char *kHelpTopicProperty = "helpTopic";
+    /// Asks the main window to show the help file at the topic.
+    void openHelp(int topic);
     /// Adds the row "Start", "Abort" (disabled) ... "Help" at the end of the body.
     void addStartAbortRow(int helpTopic, QPushButton *&start, QPushButton *&abort);
     /// Adds a captioned count panel ("%d") as a row of the body; the panel is named `name`.
@@ -69,4 +74,5 @@ private:
     QVBoxLayout *m_body = nullptr;
     TCalMessageLine *m_message = nullptr;
     bool m_locked = false;
+    int m_helpTopic = 0;
 };

@@ -100,7 +100,8 @@ void TFormActCal::build()
     text->setWordWrap(true);
     body()->addWidget(text);
     m_supplyField = new TSupplyPressureField(this);
-    m_supplyField->setWhatsThis(QString::number(kSupplyHelpTopic));
+    if (m_kind.quick)
+        m_supplyField->setProperty(kHelpTopicProperty, kSupplyHelpTopic);
     body()->addWidget(m_supplyField);
     m_topPanel = addCountPanel(QStringLiteral("Port 1 A/D value"), QStringLiteral("adc_Ptop"));
     m_bottomPanel = addCountPanel(QStringLiteral("Port 2 A/D value"), QStringLiteral("adc_Pbot"));

@@ -222,4 +222,16 @@ TEST_F(DeviceRunTest, HelpOpensTheWizardsTopic)
     choose(0);
     click(screen->wizard()->findChild<QPushButton *>(QStringLiteral("HelpButton")));
     EXPECT_EQ(host->helpTopics, (QList<int>{80, 70}));
+
+    // the quick calibration's supply-pressure field has a topic of its own
+    choose(12);
+    auto *quick = wizard<TFormQuickCal>();
+    ASSERT_NE(quick, nullptr);
+    host->helpTopics.clear();
+    host->activateWindow();
+    quick->supplyField()->editor()->setFocus();
+    QTest::keyClick(quick->supplyField()->editor(), Qt::Key_F1);
+    quick->startButton()->setFocus();
+    QTest::keyClick(quick->startButton(), Qt::Key_F1);
+    EXPECT_EQ(host->helpTopics, (QList<int>{1670, 70}));
 }
