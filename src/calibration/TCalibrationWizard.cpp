@@ -11,7 +11,6 @@
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QHBoxLayout>
