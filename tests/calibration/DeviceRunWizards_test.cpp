@@ -10,6 +10,8 @@
 #include "calibration/TFormQuickCal.h"
 #include "calibration/TFormStrokeCal.h"
 #include "calibration/TSupplyPressureField.h"
+#include "calibration/core/TqnPressConverter.h"
+#include "device/TqnDeviceDef.h"
 #include "foundation/SystemEvents.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
@@ -91,6 +93,32 @@ TEST_F(DeviceRunTest, ActuatorCalibrationRunsLocksAndCompletes)
     EXPECT_NE(simNumber(QStringLiteral("ZERO_Ptop")), 700) << "the device wrote its new constants";
     EXPECT_EQ(simText(QStringLiteral("ACT_CAL_DATE")).trimmed(),
               QDate::currentDate().toString(QStringLiteral("M/d/yy")));
+}
+
+TEST_F(DeviceRunTest, SupplyPressureIsEnteredInTheActuatorUnitAndWrittenInPsig)
+{
+    connectAndShow(QStringLiteral("Nemorak II"));
+    setSimNumber(QStringLiteral("UNIT_Pact"), 42); // kPa gauge
+    choose(0);
+    auto *w = wizard<TFormActCal>();
+    ASSERT_NE(w, nullptr);
+    QDoubleSpinBox *field = w->supplyField()->editor();
+    TqnPressConverter kPa; // psig -> kPa g with the atmosphere of the device
+    kPa.UnitOut = 42;
+    kPa.SetAtmosphere(14.696f);
+    auto toKPa = [&kPa](float psig) {
+        kPa.Convert(psig);
+        return double(kPa.Result);
+    };
+    EXPECT_EQ(w->supplyField()->unitLabel()->text(), TqnDeviceDef::UnitLabel(QStringLiteral("PACT"), 42, QString()));
+    EXPECT_NEAR(field->value(), toKPa(60), 0.01);
+    EXPECT_DOUBLE_EQ(field->minimum(), 5.0) << "the range minimum as stored";
+    EXPECT_NEAR(field->maximum(), toKPa(150), 0.01) << "the range maximum converted";
+    EXPECT_EQ(field->decimals(), 2);
+    typeValue(field, QString::number(toKPa(50), 'f', 2));
+    click(w->startButton());
+    EXPECT_NEAR(simNumber(QStringLiteral("SUPPLY_PRESS")), 50.0, 0.01);
+    ASSERT_TRUE(waitFor([w] { return w->messageLine()->text() == QStringLiteral("Calibration completed"); }, 20000));
 }
 
 TEST_F(DeviceRunTest, AbortedRunReadsAsAbortedAndAnyOtherStatusKeepsTheLock)

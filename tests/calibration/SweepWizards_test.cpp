@@ -52,8 +52,6 @@ TEST_F(SweepTest, ActuatorSweepWritesZeroMaximumAndSpanOfBothPorts)
         EXPECT_EQ(simNumber(QStringLiteral("MODE_BASE")), 0) << "Test mode while the wizard is open";
         EXPECT_EQ(w->step(), 8);
         w->settleWatch().setSettleMs(kShortSettleMs);
-        // a supply of 50 psig entered in kPa g
-        setSimNumber(QStringLiteral("UNIT_Pact"), 42);
         click(w->startButton());
         EXPECT_EQ(w->messageLine()->text(), QStringLiteral("Calibrating"));
         EXPECT_TRUE(screen->lockedOut());
@@ -83,19 +81,42 @@ TEST_F(SweepTest, ActuatorSweepWritesZeroMaximumAndSpanOfBothPorts)
 
 TEST_F(SweepTest, ActuatorSweepReportsAPortThatDoesNotMoveAndWritesNothing)
 {
-    connectAndShow(QStringLiteral("Nemorak NTJ"));
-    setSimNumber(QStringLiteral("MAX_dac1"), simNumber(QStringLiteral("ZERO_dac1"))); // the drive moves nothing
-    choose(0);
-    auto *w = wizard<TFormSP1ActCal>();
-    ASSERT_NE(w, nullptr);
-    w->settleWatch().setSettleMs(kShortSettleMs);
-    const double zeroTop = simNumber(QStringLiteral("ZERO_Ptop"));
-    click(w->startButton());
-    ASSERT_TRUE(waitFor([w] { return w->messageLine()->text() == QStringLiteral("Actuator top sensor malfunctioned"); },
-                        kSweepTimeoutMs));
-    ASSERT_TRUE(waitFor([w] { return w->step() == 8; }));
-    EXPECT_FALSE(screen->lockedOut());
-    EXPECT_EQ(simNumber(QStringLiteral("ZERO_Ptop")), zeroTop);
+    // the valve is stuck where it stands: closed, the top port never reaches supply pressure;
+    // open, the bottom port never does
+    struct Case
+    {
+        int command; // digital position command code: 1000 closed, 9000 open
+        const char *message;
+    };
+    for (const Case &c : {Case{1000, "Actuator top sensor malfunctioned"}, Case{9000, "Actuator bottom sensor malfunctioned"}}) {
+        SCOPED_TRACE(c.message);
+        TearDown();
+        SetUp();
+        connectAndShow(QStringLiteral("Nemorak NTJ"));
+        setSimNumber(QStringLiteral("MODE_CMD_SRC"), 1);
+        setSimNumber(QStringLiteral("NORM_DIG_CMD"), c.command);
+        const double end = c.command == 1000 ? 0.0 : 100.0;
+        // nothing polls the valve while no wizard is open: its process time is moved on here
+        ASSERT_TRUE(waitFor([&] {
+            bus->advance();
+            return std::abs(valve().position() - end) < 0.5;
+        }));
+        setSimNumber(QStringLiteral("MAX_dac1"), simNumber(QStringLiteral("ZERO_dac1"))); // the drive moves nothing
+        choose(0);
+        auto *w = wizard<TFormSP1ActCal>();
+        ASSERT_NE(w, nullptr);
+        w->settleWatch().setSettleMs(kShortSettleMs);
+        const double zeroTop = simNumber(QStringLiteral("ZERO_Ptop"));
+        const double maxBottom = simNumber(QStringLiteral("MAX_Pbot"));
+        click(w->startButton());
+        ASSERT_TRUE(waitFor([w, &c] { return w->messageLine()->text() == QString::fromLatin1(c.message); },
+                            kSweepTimeoutMs));
+        ASSERT_TRUE(waitFor([w] { return w->step() == 8; }));
+        EXPECT_FALSE(screen->lockedOut());
+        EXPECT_TRUE(w->startButton()->isEnabled());
+        EXPECT_EQ(simNumber(QStringLiteral("ZERO_Ptop")), zeroTop);
+        EXPECT_EQ(simNumber(QStringLiteral("MAX_Pbot")), maxBottom);
+    }
 }
 
 TEST_F(SweepTest, PositionSweepDrivesTheClosedEndFirstAndWritesTheCalibration)
