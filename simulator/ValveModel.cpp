@@ -66,8 +66,31 @@ bool ValveModel::setInput(const QString &name, double value)
     return true;
 }
 
+void ValveModel::captureSensors()
+{
+    auto sensor = [this](const char *zero, const char *span) {
+        return Sensor{m_mem.number(QString::fromLatin1(zero)), m_mem.number(QString::fromLatin1(span))};
+    };
+    m_posSensor = sensor("ZERO_posn", "SPAN_posn");
+    m_topSensor = sensor("ZERO_Ptop", "SPAN_Ptop");
+    m_bottomSensor = sensor("ZERO_Pbot", "SPAN_Pbot");
+    m_sensorsCaptured = true;
+}
+
+double ValveModel::positionCount(double percent) const
+{
+    return m_posSensor.span != 0 ? m_posSensor.zero + percent / m_posSensor.span : m_posSensor.zero;
+}
+
+double ValveModel::portCount(bool top, double psig) const
+{
+    const Sensor &s = top ? m_topSensor : m_bottomSensor;
+    return s.span != 0 ? s.zero + psig / s.span : s.zero;
+}
+
 void ValveModel::reset()
 {
+    captureSensors();
     m_position = std::clamp(m_mem.number(QStringLiteral("eng_posn")), 0.0, 100.0);
     m_command = m_position;
     m_integral = m_position;
@@ -215,8 +238,12 @@ void ValveModel::stepOnce(double dt)
 
     if (mode == 0) {
         // Test: the raw I/P drive decides; its calibration maps it to a position.
-        const double zero = m_mem.number(QStringLiteral("ZERO_dac1"));
-        const double max = m_mem.number(QStringLiteral("MAX_dac1"));
+        double zero = m_mem.number(QStringLiteral("ZERO_dac1"));
+        double max = m_mem.number(QStringLiteral("MAX_dac1"));
+        if (m_dacFullScale > 4095 && max <= 4095 && zero <= 4095) {
+            zero *= m_dacFullScale / 4095.0;
+            max *= m_dacFullScale / 4095.0;
+        }
         if (max != zero) {
             const double p = ratio(m_mem.number(QStringLiteral("dac_chan1")) - zero, max - zero) * 100.0;
             target = airToClose ? 100.0 - p : p;
@@ -247,6 +274,10 @@ void ValveModel::stepOnce(double dt)
         target = m_command;
     }
     m_lastMode = mode;
+    if (m_override) {
+        target = *m_override;
+        m_command = target;
+    }
 
     target = std::clamp(target, 0.0, 100.0);
     const double before = m_position;
@@ -302,8 +333,10 @@ void ValveModel::publish()
     // Command and position.
     set("eng_posner", m_command);
     set("eng_dac1", m_command);
+    if (!m_sensorsCaptured)
+        captureSensors();
     const double posZero = num("ZERO_posn"), posSpan = num("SPAN_posn");
-    const double posCount = toCount(m_position + noise(0.05), posZero, posSpan);
+    const double posCount = std::round(positionCount(m_position) + noise(1.5));
     set("adc_posn", posCount);
     const double reportedCount = m.number(QStringLiteral("adc_posn")); // after clamping to the register's type
     set("eng_posn", (reportedCount - posZero) * posSpan);
@@ -314,13 +347,13 @@ void ValveModel::publish()
     const double closing = supply * (0.9 - 0.8 * x);
     const double top = airToClose ? closing : opening;
     const double bottom = airToClose ? opening : closing;
-    const struct { const char *adc, *zero, *span, *user; double psig; } ports[] = {
-        {"adc_Ptop", "ZERO_Ptop", "SPAN_Ptop", "Ptop_user", top},
-        {"adc_Pbot", "ZERO_Pbot", "SPAN_Pbot", "Pbot_user", bottom},
+    const struct { const char *adc, *zero, *span, *user; double psig; bool top; } ports[] = {
+        {"adc_Ptop", "ZERO_Ptop", "SPAN_Ptop", "Ptop_user", top, true},
+        {"adc_Pbot", "ZERO_Pbot", "SPAN_Pbot", "Pbot_user", bottom, false},
     };
     for (const auto &p : ports) {
         const double zero = num(p.zero), span = num(p.span);
-        set(p.adc, toCount(p.psig + noise(0.1), zero, span));
+        set(p.adc, std::round(portCount(p.top, p.psig) + noise(1.5)));
         const double psig = (num(p.adc) - zero) * span;
         set(p.user, pressureFromPsig(psig, pactUnit, atmosphere));
     }

@@ -7,6 +7,7 @@
 #include "monitor/MonitorScreens.h"
 #include "editors/EditorScreens.h"
 #include "fluids/FluidScreens.h"
+#include "calibration/CalibrationScreens.h"
 #include "network/widgets/NetworkScreens.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     RegisterMonitorScreens();
     RegisterEditorScreens();
     RegisterFluidScreens();
+    RegisterCalibrationScreens();
     {
         auto *splash = new TFormSplash;
         splash->exec();
