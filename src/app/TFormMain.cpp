@@ -17,6 +17,7 @@
 #include "network/TqnNetwork.h"
 #include "app/core/FileDialogRules.h"
 #include "foundation/HelpTopics.h"
+#include "foundation/widgets/WindowPlacement.h"
 #include "app/core/InstallationFiles.h"
 #include "app/core/TqnSecurity.h"
 #include "app/core/UserRights.h"
@@ -1112,21 +1113,7 @@ void TFormMain::placeWindow(QWidget *window, QSize minimum)
     if (!window)
         return;
     window->ensurePolished();
-    QSize size = window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(minimum);
-    const QRect parentFrame = frameGeometry();
-    const QScreen *screen = this->screen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    if (available.isValid())
-        size = size.boundedTo(available.size());
-    window->resize(size);
-    QRect r(QPoint(0, 0), size);
-    r.moveCenter(parentFrame.center());
-    if (available.isValid()) {
-        // keep it on the screen
-        r.moveLeft(std::clamp(r.left(), available.left(), std::max(available.left(), available.right() - r.width() + 1)));
-        r.moveTop(std::clamp(r.top(), available.top(), std::max(available.top(), available.bottom() - r.height() + 1)));
-    }
-    window->move(r.topLeft());
+    WindowPlacement::centreOnParent(window, this, minimum);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "app/TFormUsers.h"
 
 #include "app/TFormAddNewUser.h"
+#include "foundation/widgets/WindowPlacement.h"
 #include "app/TFormMain.h"
 #include "app/UserPrompt.h"
 #include "app/core/AppGlobals.h"
@@ -122,6 +123,7 @@ bool TFormUsers::eventFilter(QObject *watched, QEvent *event)
 
 int TFormUsers::runDialog(TFormAddNewUser &dialog)
 {
+    WindowPlacement::centreOnParent(&dialog, this);
     if (dialogRunner())
         return dialogRunner()(dialog);
     return dialog.exec();

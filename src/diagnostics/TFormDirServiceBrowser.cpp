@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagnostics/TFormDirServiceBrowser.h"
 
-#include "diagnostics/WindowPlacement.h"
+#include "foundation/widgets/WindowPlacement.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/TqnSignature.h"

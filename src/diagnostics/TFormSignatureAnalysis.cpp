@@ -5,7 +5,7 @@
 #include "diagnostics/DiagnosticsIcon.h"
 #include "diagnostics/DiagnosticsPrompt.h"
 #include "diagnostics/TFormAnalysisGraph.h"
-#include "diagnostics/WindowPlacement.h"
+#include "foundation/widgets/WindowPlacement.h"
 #include "diagnostics/core/AnalysisExport.h"
 #include "diagnostics/core/AnalysisFiles.h"
 #include "diagnostics/core/ExportTables.h"

@@ -213,7 +213,12 @@ TEST_F(AccountsTest, AdministratorAddsALimitedUserWhoSeesOnlyWhatTheRightsAllow)
     TFormUsers *users = openUsers();
     ASSERT_NE(users, nullptr);
     EXPECT_NE(findAccount(users, QStringLiteral("Administrator")), nullptr);
-    TFormUsers::setDialogRunner([](TFormAddNewUser &dialog) {
+    const QPoint mainCentre = main->frameGeometry().center();
+    TFormUsers::setDialogRunner([mainCentre](TFormAddNewUser &dialog) {
+        // the dialog opens centred on the main window, at a size that shows its content
+        EXPECT_LE((dialog.geometry().center() - mainCentre).manhattanLength(), 2);
+        EXPECT_GE(dialog.width(), dialog.sizeHint().width());
+        EXPECT_GE(dialog.height(), dialog.sizeHint().height());
         dialog.show();
         EXPECT_TRUE(dialog.AddUser());
         EXPECT_TRUE(dialog.changePasswordBox()->isChecked());

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Secondary windows of the analysis program open centred on their parent window, at a size that
+// Secondary windows of both programs open centred on their parent window, at a size that
 // shows their content (at least their size hint, at most the screen's available area).
 #pragma once
 

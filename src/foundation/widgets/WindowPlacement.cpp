@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "diagnostics/WindowPlacement.h"
+#include "foundation/widgets/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
