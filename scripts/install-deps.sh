@@ -9,7 +9,7 @@ packages=(
   libqt6opengl6-dev libgl-dev
   libxlsxwriter-dev libsodium-dev libmodbus-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  unzip xvfb xauth
+  unzip xvfb xauth poppler-utils
 )
 
 missing=()
