@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagnostics/TFormFriction.h"
 
+#include "diagnostics/TFormFrictionReport.h"
+
 #include "diagnostics/AnalysisChartView.h"
 #include "diagnostics/AnalysisMessages.h"
 #include "diagnostics/core/AnalysisFiles.h"
@@ -53,6 +55,15 @@ QStringList TFormFriction::reportLines() const
     for (const QString &name : m_fileNames)
         lines << name;
     return lines;
+}
+
+std::unique_ptr<TFormReport> TFormFriction::createReport() const
+{
+    auto report = std::make_unique<TFormFrictionReport>();
+    report->setFiles(m_first, m_third);
+    report->setFileNames(m_fileNames);
+    report->setCharts(charts());
+    return report;
 }
 
 void TFormFriction::plot(const FrictionSeries &series)

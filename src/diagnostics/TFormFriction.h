@@ -30,6 +30,7 @@ public:
 
     QString reportTitle() const override { return QStringLiteral("Friction Report"); }
     QStringList reportLines() const override;
+    std::unique_ptr<TFormReport> createReport() const override;
 
 protected:
     bool showMessage(SystemMessage &message) override;

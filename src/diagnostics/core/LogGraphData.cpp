@@ -24,6 +24,7 @@ const Curve kCurves[] = {
     {&LogSeries::temperature, R::Temp, 15}, {&LogSeries::discrete, R::Acc, 20},
 };
 
+// Data log: the lines with markers on every n-th record. Event: the points only (no line).
 void draw(const QList<TimedRecord> &records, bool gasFlow, bool markers, LogSeries &out)
 {
     int sample = 0;
@@ -32,8 +33,10 @@ void draw(const QList<TimedRecord> &records, bool gasFlow, bool markers, LogSeri
         const double x = static_cast<double>(r.time.toMSecsSinceEpoch());
         for (const Curve &c : kCurves) {
             const int index = c.value >= 0 ? c.value : (gasFlow ? R::FlowW : R::FlowQ);
-            (out.*c.series).add(x, r.record.Values[index],
-                                markers && AnalysisSeries::markedFromOne(sample, c.markerStep));
+            if (markers)
+                (out.*c.series).add(x, r.record.Values[index], AnalysisSeries::markedFromOne(sample, c.markerStep));
+            else
+                (out.*c.series).addMarker(QPointF(x, r.record.Values[index]));
         }
     }
 }

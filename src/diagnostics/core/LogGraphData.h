@@ -64,7 +64,7 @@ public:
     static TimedRecords readTimes(const TqnLog &log);
     /// The data log curves, with their markers.
     static void drawDataLog(const QList<TimedRecord> &records, bool gasFlow, LogSeries &out);
-    /// Adds the records of one event (no markers: the event view shows its points).
+    /// Adds the records of one event as points only (the markers; the lines stay empty).
     static void drawEvent(const QList<TimedRecord> &event, bool gasFlow, LogSeries &out);
     /// Keeps the records from the buffer's wrap on.
     static QList<TimedRecord> fromWrap(const QList<TimedRecord> &records);
