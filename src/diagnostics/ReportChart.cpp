@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegend>
 #include <QLegendMarker>
@@ -74,11 +75,10 @@ std::unique_ptr<QChart> ReportChart::copyOf(const QChart &source)
             if (QAbstractAxis *a = axes.value(axis))
                 copy->attachAxis(a);
         copy->setVisible(series->isVisible());
-        // the legend lists what the screen's legend lists
-        const QList<QLegendMarker *> from = source.legend()->markers(series);
-        const QList<QLegendMarker *> to = chart->legend()->markers(copy);
-        for (int i = 0; i < to.size(); ++i)
-            to[i]->setVisible(i < from.size() ? from[i]->isVisible() : false);
+        // the legend lists the curves; marker series travel with their curve and stay out of it
+        if (qobject_cast<QScatterSeries *>(copy))
+            for (QLegendMarker *m : chart->legend()->markers(copy))
+                m->setVisible(false);
     }
     return chart;
 }
@@ -87,10 +87,15 @@ void ReportChart::paint(const QChart &source, QPainter &painter, const QRectF &t
 {
     QGraphicsScene scene;
     std::unique_ptr<QChart> chart = copyOf(source);
-    const QSizeF size(target.width() / pointScale, target.height() / pointScale);
+    // laid out a little larger than the page place, so axis captions fit beside the scales
+    constexpr double kLayoutScale = 1.3;
+    const QSizeF size(target.width() / pointScale * kLayoutScale, target.height() / pointScale * kLayoutScale);
     QChart *item = chart.release();
     scene.addItem(item); // the scene owns it from here
     item->setGeometry(QRectF(QPointF(0, 0), size));
     scene.setSceneRect(QRectF(QPointF(0, 0), size));
+    // lay the chart out now (axes, legend, plot area), not at the next turn of the event loop
+    if (QGraphicsLayout *layout = item->layout())
+        layout->activate();
     scene.render(&painter, target, scene.sceneRect(), Qt::IgnoreAspectRatio);
 }

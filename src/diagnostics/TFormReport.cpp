@@ -255,15 +255,27 @@ qreal TFormReport::paintTable(QPainter &painter, const Page &page, qreal top) co
     painter.setFont(fontOf(painter, 10, true, true));
     painter.drawText(QRectF(r.left(), y, r.width(), line), Qt::AlignLeft | Qt::AlignVCenter, m_tableCaption);
     y += line * 1.3;
-    int columns = 1;
-    for (const QStringList &row : m_table)
-        columns = std::max(columns, static_cast<int>(row.size()));
-    const qreal width = r.width() / columns;
+    // each column as wide as its widest text, all narrowed together when the page is too narrow
+    QList<qreal> widths;
     for (int i = 0; i < m_table.size(); ++i) {
         painter.setFont(fontOf(painter, 8, i == 0));
-        for (int c = 0; c < m_table[i].size(); ++c)
-            painter.drawText(QRectF(r.left() + c * width, y, width - 2 * pt, line), Qt::AlignLeft | Qt::AlignVCenter,
-                             m_table[i][c]);
+        for (int c = 0; c < m_table[i].size(); ++c) {
+            if (widths.size() <= c)
+                widths.append(0);
+            widths[c] = std::max(widths[c], painter.fontMetrics().horizontalAdvance(m_table[i][c]) + 8 * pt);
+        }
+    }
+    qreal total = 0;
+    for (qreal w : widths)
+        total += w;
+    const qreal shrink = total > r.width() ? r.width() / total : 1.0;
+    for (int i = 0; i < m_table.size(); ++i) {
+        painter.setFont(fontOf(painter, 8, i == 0));
+        qreal x = r.left();
+        for (int c = 0; c < m_table[i].size(); ++c) {
+            painter.drawText(QRectF(x, y, widths[c] * shrink, line), Qt::AlignLeft | Qt::AlignVCenter, m_table[i][c]);
+            x += widths[c] * shrink;
+        }
         y += line;
     }
     return y;
