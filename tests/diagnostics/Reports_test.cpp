@@ -13,14 +13,20 @@
 #include "foundation/TqnLog.h"
 #include "foundation/TqnSignature.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -301,4 +307,46 @@ TEST_F(ReportsTest, LoggerReportAndFailures)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(report->writePdf(dir.filePath(QStringLiteral("y.pdf")), false, 3, &error));
     EXPECT_EQ(error, QStringLiteral("The report has no graph #4."));
+}
+
+// Without a printer chosen beforehand the report opens in the print preview; its "Save as
+// PDF..." button writes the same report. A printer that cannot start says why.
+TEST_F(ReportsTest, PreviewSavesPdfAndFailuresAreReported)
+{
+    const QString ana = dir.filePath(QStringLiteral("Step.ana"));
+    ASSERT_TRUE(writeStepSignature(ana, QStringLiteral("FV-101")));
+    auto screen = show<TFormValveBaseline>(AnalysisMessage::ValveStandard, {ana});
+    const QString pdf = dir.filePath(QStringLiteral("saved.pdf"));
+    DiagnosticsPrompt::setFileHandler([&](DiagnosticsPrompt::FileRequest &request) {
+        EXPECT_EQ(request.mode, DiagnosticsPrompt::FileMode::Save);
+        return pdf;
+    });
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        auto *save = preview->findChild<QAction *>(QStringLiteral("SavePdf"));
+        ASSERT_NE(save, nullptr);
+        QWidget *button = preview->findChild<QToolBar *>()->widgetForAction(save);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        clicked = true;
+        preview->reject();
+    });
+    EXPECT_FALSE(screen->print(true, 0)); // closed without printing
+    DiagnosticsPrompt::setFileHandler({});
+    EXPECT_TRUE(clicked);
+    const PdfText text = readPdf(pdf);
+    EXPECT_EQ(text.pages, 2);
+    EXPECT_FALSE(text.find(0, QStringLiteral("Valve Signature Report")).isNull());
+    EXPECT_TRUE(messages.isEmpty());
+
+    TFormAnalysisGraph::setPrinterChooser([&](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("missing/report.pdf")));
+        return true;
+    });
+    EXPECT_FALSE(screen->print(false, 0));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The report could not be printed: ")));
 }
