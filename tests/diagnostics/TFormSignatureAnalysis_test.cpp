@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "diagnostics/DiagnosticsScreens.h"
 #include "diagnostics/TFormSignatureAnalysis.h"
 
 #include "InstallTree.h"
@@ -39,6 +40,7 @@ TEST(DiagnosticsStartUp, MainWindowCreatesTheContextAndFreesIt)
         EXPECT_FALSE(window.printAction()->isEnabled());
         EXPECT_EQ(window.hint()->text(), QStringLiteral("Click the desired signature type to begin the analysis."));
         // the data log message creates the log graph screen; without a loaded log it stays empty
+        RegisterDiagnosticsScreens();
         SystemMessage show(0x809E);
         QCoreApplication::sendEvent(&window, &show);
         ASSERT_NE(window.graphScreen(), nullptr);
