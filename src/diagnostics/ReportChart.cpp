@@ -88,7 +88,7 @@ void ReportChart::paint(const QChart &source, QPainter &painter, const QRectF &t
     QGraphicsScene scene;
     std::unique_ptr<QChart> chart = copyOf(source);
     // laid out a little larger than the page place, so axis captions fit beside the scales
-    constexpr double kLayoutScale = 1.3;
+    constexpr double kLayoutScale = 1.6;
     const QSizeF size(target.width() / pointScale * kLayoutScale, target.height() / pointScale * kLayoutScale);
     QChart *item = chart.release();
     scene.addItem(item); // the scene owns it from here
