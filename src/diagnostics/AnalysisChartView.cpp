@@ -100,6 +100,7 @@ void AnalysisChartView::setTimeAxes(const QString &bottomCaption, const QString 
     if (!m_bottom && !m_time) {
         m_time = new QDateTimeAxis(this);
         m_time->setObjectName(QStringLiteral("BottomAxis"));
+        m_time->setTickCount(4); // date and time labels are wide
         chart()->addAxis(m_time, Qt::AlignBottom);
     }
     if (m_time) {
