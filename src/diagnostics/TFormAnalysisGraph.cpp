@@ -7,7 +7,6 @@
 #include "diagnostics/TFormReport.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <QAction>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -57,40 +56,6 @@ bool TFormAnalysisGraph::event(QEvent *event)
             return true;
     }
     return QWidget::event(event);
-}
-
-void TFormAnalysisGraph::paintGraphs(QPainter &painter, const QRectF &page, bool all, int graph) const
-{
-    QList<AnalysisChartView *> charts;
-    if (all)
-        charts = m_charts;
-    else if (graph >= 0 && graph < m_charts.size())
-        charts.append(m_charts.at(graph));
-    painter.save();
-    QFont heading = painter.font();
-    heading.setPointSizeF(heading.pointSizeF() * 1.4);
-    heading.setBold(true);
-    painter.setFont(heading);
-    const qreal lineHeight = painter.fontMetrics().height();
-    qreal y = page.top();
-    painter.drawText(QRectF(page.left(), y, page.width(), lineHeight), Qt::AlignLeft, reportTitle());
-    y += lineHeight * 1.5;
-    painter.setFont(QFont(painter.font().family(), static_cast<int>(heading.pointSizeF() / 1.4)));
-    const qreal small = painter.fontMetrics().height();
-    for (const QString &line : reportLines()) {
-        painter.drawText(QRectF(page.left(), y, page.width(), small), Qt::AlignLeft, line);
-        y += small;
-    }
-    y += small / 2;
-    if (!charts.isEmpty()) {
-        const qreal each = (page.bottom() - y) / charts.size();
-        for (AnalysisChartView *chart : charts) {
-            const QRectF target(page.left(), y, page.width(), each * 0.96);
-            chart->render(&painter, target, QRect(), Qt::KeepAspectRatio);
-            y += each;
-        }
-    }
-    painter.restore();
 }
 
 std::unique_ptr<TFormReport> TFormAnalysisGraph::createReport() const

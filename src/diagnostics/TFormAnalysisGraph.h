@@ -21,7 +21,6 @@
 #include <QWidget>
 
 class AnalysisChartView;
-class QPainter;
 class QPrinter;
 class SystemMessage;
 class TFormReport;
@@ -41,13 +40,6 @@ public:
 
     /// The report heading of printed graphs.
     virtual QString reportTitle() const { return windowTitle(); }
-    /// Lines under the heading (tag, file names).
-    virtual QStringList reportLines() const { return {}; }
-
-    /// Paints the charts (all, or the one numbered `graph`) into `page`: one painter for the
-    /// screen and for paper.
-    void paintGraphs(QPainter &painter, const QRectF &page, bool all, int graph) const;
-
     /// The report form of this screen, filled with its header items and charts.
     virtual std::unique_ptr<TFormReport> createReport() const;
 

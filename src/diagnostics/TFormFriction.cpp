@@ -45,18 +45,6 @@ TFormFriction::TFormFriction(QWidget *parent)
 AnalysisChartView *TFormFriction::responseChart() const { return charts().at(0); }
 AnalysisChartView *TFormFriction::thrustChart() const { return charts().at(1); }
 
-QStringList TFormFriction::reportLines() const
-{
-    QStringList lines;
-    if (!m_first.isEmpty())
-        lines << QStringLiteral("Tag: %1   %2").arg(m_first.tag, m_first.typeDescription);
-    if (!m_third.isEmpty())
-        lines << QStringLiteral("Tag: %1   %2").arg(m_third.tag, m_third.typeDescription);
-    for (const QString &name : m_fileNames)
-        lines << name;
-    return lines;
-}
-
 std::unique_ptr<TFormReport> TFormFriction::createReport() const
 {
     auto report = std::make_unique<TFormFrictionReport>();

@@ -73,15 +73,6 @@ AnalysisChartView *TFormValveBaseline::valveChart() const { return charts().at(0
 AnalysisChartView *TFormValveBaseline::thrustChart() const { return charts().at(1); }
 AnalysisChartView *TFormValveBaseline::balanceChart() const { return charts().at(2); }
 
-QStringList TFormValveBaseline::reportLines() const
-{
-    QStringList lines;
-    for (const SignatureReportItems *items : {&m_first, &m_second})
-        if (!items->isEmpty())
-            lines << QStringLiteral("Tag: %1   %2   %3").arg(items->tag, items->typeDescription, items->fileName);
-    return lines;
-}
-
 std::unique_ptr<TFormReport> TFormValveBaseline::createReport() const
 {
     auto report = std::make_unique<TFormVlvReport>();

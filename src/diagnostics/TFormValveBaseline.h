@@ -28,7 +28,6 @@ public:
     const SignatureReportItems &secondFile() const { return m_second; }
 
     QString reportTitle() const override { return QStringLiteral("Valve Signature Report"); }
-    QStringList reportLines() const override;
     std::unique_ptr<TFormReport> createReport() const override;
     /// The response figures of file 1 (steps of a step test, or dead band and hysteresis of a
     /// ramp): first row the headings; shown beside the graphs and printed in the full report.
