@@ -15,6 +15,7 @@
 #include "diagnostics/TFormValveBaselineWiz.h"
 #include "diagnostics/core/AnalysisFiles.h"
 #include "InstallTree.h"
+#include "foundation/SystemEvents.h"
 #include "foundation/TqnLog.h"
 #include "foundation/TqnSignature.h"
 #include "foundation/widgets/ScreenRegistry.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPrinter>
+#include <QPointer>
 #include <QProcess>
 #include <QScatterSeries>
 #include <QScreen>
@@ -543,6 +545,52 @@ TEST_F(AnalysisTest, ProcessScreenShowsGasFlowWhenTheFlagsSaySo)
     EXPECT_FALSE(shown(process->processChart(), QStringLiteral("Flow_2")));
     EXPECT_EQ(window->helpContext(), 590);
     EXPECT_TRUE(window->printAction()->isEnabled());
+}
+
+// Overlay and difference of two process signatures handed over as the wizard hands them: the
+// second file's curves appear in the overlay; the difference pairs samples and frees both.
+TEST_F(AnalysisTest, ProcessOverlayAndDifference)
+{
+    auto write = [&](const QString &name, float upstream, int count) {
+        TqnSignature s;
+        s.SetTag(name);
+        for (int i = 0; i < count; ++i) {
+            TSignaturePoint &p = s.AddPoint();
+            p.Values[TSignaturePoint::Cmd] = float(i * 10);
+            p.Values[TSignaturePoint::P1] = upstream;
+            p.Values[TSignaturePoint::P2] = 10;
+            p.Values[TSignaturePoint::FlowQ] = float(i);
+        }
+        return s.SaveToFile(file(name + QStringLiteral(".ana")));
+    };
+    ASSERT_TRUE(write(QStringLiteral("p1"), 50, 8));
+    ASSERT_TRUE(write(QStringLiteral("p2"), 45, 5));
+    for (const int message : {0x809B, 0x809C}) {
+        ASSERT_TRUE(AnalysisFiles::shared().loadSignature(1, file(QStringLiteral("p1.ana"))));
+        ASSERT_TRUE(AnalysisFiles::shared().loadSignature(2, file(QStringLiteral("p2.ana"))));
+        const QPointer<QWidget> before = window->graphScreen();
+        QCoreApplication::postEvent(window.get(), new SystemMessage(message, 0));
+        TFormProcessBaseline *process = nullptr;
+        QTRY_VERIFY(window->graphScreen() != before.data()
+                    && (process = qobject_cast<TFormProcessBaseline *>(window->graphScreen())) != nullptr
+                    && process->processChart()->curve(QStringLiteral("Upstream"))->count() > 0);
+        EXPECT_EQ(AnalysisFiles::shared().signature(1), nullptr);
+        EXPECT_EQ(AnalysisFiles::shared().signature(2), nullptr);
+        AnalysisChartView *chart = process->processChart();
+        if (message == 0x809B) {
+            EXPECT_EQ(chart->chart()->title(), QStringLiteral("Process Signature Overlay"));
+            EXPECT_EQ(points(chart, QStringLiteral("Upstream")), 8);
+            EXPECT_EQ(points(chart, QStringLiteral("Upstream_2")), 5);
+            EXPECT_TRUE(shown(chart, QStringLiteral("Upstream_2")));
+            EXPECT_TRUE(shown(process->pumpChart(), QStringLiteral("Upstream Pressure_2")));
+            EXPECT_EQ(process->secondFile().tag, QStringLiteral("p2"));
+        } else {
+            EXPECT_EQ(points(chart, QStringLiteral("Upstream")), 5); // ends with file 2
+            EXPECT_EQ(chart->curve(QStringLiteral("Upstream"))->at(4), QPointF(40, 5));
+            EXPECT_EQ(chart->curve(QStringLiteral("Pressure Drop"))->at(0).y(), 5);
+            EXPECT_EQ(points(chart, QStringLiteral("Upstream_2")), 0);
+        }
+    }
 }
 
 TEST_F(AnalysisTest, LogBrowserWithTwoFilesShowsNothing)
