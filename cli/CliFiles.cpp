@@ -4,6 +4,7 @@
 
 #include "diagnostics/core/ExportTables.h"
 #include "diagnostics/core/ExportWriter.h"
+#include "diagnostics/core/StepResponseMetrics.h"
 #include "diagnostics/core/TExportList.h"
 #include "foundation/TqnLog.h"
 #include "foundation/TqnPellorin.h"
@@ -151,6 +152,7 @@ int exportFile(const QStringList &args, CliContext &io)
         return 1;
     const bool log = isLogFile(path);
     QStringList lines;
+    QList<QStringList> figures; // a signature's response figures: the workbook's second sheet
     if (log) {
         TqnLog file;
         if (!file.LoadFromFile(path)) {
@@ -163,13 +165,16 @@ int exportFile(const QStringList &args, CliContext &io)
         if (!loadSignature(file, path, io))
             return 1;
         lines = ExportTables::signatureLines(file);
+        if (file.Count() > 0)
+            figures = StepResponseMetrics::table(file);
     }
     TExportList table;
     table.setLines(lines);
     QString error;
     const ExportWriter::Result result = args[1] == QLatin1String("--text")
                                             ? ExportWriter::writeText(table, out, &error)
-                                            : ExportWriter::writeXlsx(table, out, ExportTables::title(log), &error);
+                                            : ExportWriter::writeXlsx(table, out, ExportTables::title(log), &error,
+                                                                      figures, QStringLiteral("Response Figures"));
     if (result != ExportWriter::Written) {
         printError(io, out + QStringLiteral(": ") + error);
         return 1;
@@ -197,7 +202,8 @@ const CliCommands::Registration kExport(
     QStringLiteral("Usage: pellorin-cli export FILE --text OUT.txt\n"
                    "       pellorin-cli export FILE --xlsx OUT.xlsx\n"
                    "Writes the export table of the signature (.ana, .sig) or log (.lgr, .evt): a header line\n"
-                   "and one line per point or record, values with four decimals. Nothing is written for a\n"
+                   "and one line per point or record, values with four decimals; a signature's workbook also\n"
+                   "gets a second sheet \"Response Figures\" (see \"analyse\"). Nothing is written for a\n"
                    "file without points or records (exit status 1)."),
     exportFile);
 } // namespace

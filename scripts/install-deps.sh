@@ -9,7 +9,7 @@ packages=(
   libqt6opengl6-dev libgl-dev
   libxlsxwriter-dev libsodium-dev libmodbus-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  unzip xvfb xauth locales
+  unzip xvfb xauth locales poppler-utils
 )
 
 missing=()

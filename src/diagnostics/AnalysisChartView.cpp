@@ -5,6 +5,8 @@
 
 #include <QChart>
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDateTimeAxis>
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
@@ -82,15 +84,40 @@ AnalysisChartView::AnalysisChartView(const QString &title, QWidget *parent)
 
 void AnalysisChartView::setAxes(const QString &bottomCaption, const QString &leftCaption, const QString &rightCaption)
 {
-    if (!m_bottom) {
+    if (!m_bottom && !m_time) {
         m_bottom = new QValueAxis(this);
         m_bottom->setObjectName(QStringLiteral("BottomAxis"));
         chart()->addAxis(m_bottom, Qt::AlignBottom);
+    }
+    if (m_bottom)
+        m_bottom->setTitleText(bottomCaption);
+    addLeftRight(leftCaption, rightCaption);
+}
+
+void AnalysisChartView::setTimeAxes(const QString &bottomCaption, const QString &format, const QString &leftCaption,
+                                    const QString &rightCaption)
+{
+    if (!m_bottom && !m_time) {
+        m_time = new QDateTimeAxis(this);
+        m_time->setObjectName(QStringLiteral("BottomAxis"));
+        m_time->setTickCount(4); // date and time labels are wide
+        chart()->addAxis(m_time, Qt::AlignBottom);
+    }
+    if (m_time) {
+        m_time->setTitleText(bottomCaption);
+        m_time->setFormat(format);
+        m_timeFormat = format;
+    }
+    addLeftRight(leftCaption, rightCaption);
+}
+
+void AnalysisChartView::addLeftRight(const QString &leftCaption, const QString &rightCaption)
+{
+    if (!m_left) {
         m_left = new QValueAxis(this);
         m_left->setObjectName(QStringLiteral("LeftAxis"));
         chart()->addAxis(m_left, Qt::AlignLeft);
     }
-    m_bottom->setTitleText(bottomCaption);
     m_left->setTitleText(leftCaption);
     if (!rightCaption.isEmpty() && !m_right) {
         m_right = new QValueAxis(this);
@@ -101,11 +128,32 @@ void AnalysisChartView::setAxes(const QString &bottomCaption, const QString &lef
         m_right->setTitleText(rightCaption);
 }
 
+QAbstractAxis *AnalysisChartView::xAxis() const
+{
+    if (m_bottom)
+        return m_bottom;
+    return m_time;
+}
+
+bool AnalysisChartView::xRange(double &min, double &max) const
+{
+    if (m_bottom) {
+        min = m_bottom->min();
+        max = m_bottom->max();
+    } else if (m_time) {
+        min = static_cast<double>(m_time->min().toMSecsSinceEpoch());
+        max = static_cast<double>(m_time->max().toMSecsSinceEpoch());
+    } else {
+        return false;
+    }
+    return max > min;
+}
+
 void AnalysisChartView::attach(QAbstractSeries *series, bool rightAxis)
 {
     chart()->addSeries(series);
-    if (m_bottom)
-        series->attachAxis(m_bottom);
+    if (QAbstractAxis *x = xAxis())
+        series->attachAxis(x);
     QValueAxis *y = rightAxis && m_right ? m_right : m_left;
     if (y)
         series->attachAxis(y);
@@ -197,6 +245,15 @@ void AnalysisChartView::fixLeftRange(double min, double max)
         m_left->setRange(min, max);
 }
 
+void AnalysisChartView::fixRightRange(double min, double max)
+{
+    m_rightFixed = true;
+    m_rightMin = min;
+    m_rightMax = max;
+    if (m_right)
+        m_right->setRange(min, max);
+}
+
 void AnalysisChartView::fitToData()
 {
     chart()->zoomReset();
@@ -205,17 +262,31 @@ void AnalysisChartView::fitToData()
         if (!c->isVisible())
             continue;
         const bool onRight = m_right && c->attachedAxes().contains(m_right);
-        for (const QPointF &p : c->points()) {
+        QList<QPointF> points = c->points();
+        if (const QScatterSeries *m = m_markers.value(c))
+            points += m->points();
+        for (const QPointF &p : points) {
             x.take(p.x());
             (onRight ? right : left).take(p.y());
         }
     }
-    x.applyTo(m_bottom);
+    if (m_time) {
+        if (x.min <= x.max) {
+            const double pad = x.min < x.max ? (x.max - x.min) * 0.02 : 1000.0;
+            m_time->setRange(QDateTime::fromMSecsSinceEpoch(qint64(x.min - pad)),
+                             QDateTime::fromMSecsSinceEpoch(qint64(x.max + pad)));
+        }
+    } else {
+        x.applyTo(m_bottom);
+    }
     if (m_leftFixed && m_left)
         m_left->setRange(m_leftMin, m_leftMax);
     else
         left.applyTo(m_left);
-    right.applyTo(m_right);
+    if (m_rightFixed && m_right)
+        m_right->setRange(m_rightMin, m_rightMax);
+    else
+        right.applyTo(m_right);
 }
 
 QString AnalysisChartView::readout() const { return m_readout; }
@@ -242,11 +313,12 @@ void AnalysisChartView::updateCrosshair(const QPointF &viewPos)
     const QLineSeries *best = nullptr;
     QPointF bestValue, bestPos;
     double bestDistance = std::numeric_limits<double>::infinity();
-    if (!m_bottom || m_bottom->max() <= m_bottom->min()) {
+    double xMin = 0, xMax = 0;
+    if (!xRange(xMin, xMax)) {
         hideCrosshair();
         return;
     }
-    const double sx = plot.width() / (m_bottom->max() - m_bottom->min());
+    const double sx = plot.width() / (xMax - xMin);
     for (QLineSeries *c : m_curves) {
         if (!c->isVisible())
             continue;
@@ -254,8 +326,11 @@ void AnalysisChartView::updateCrosshair(const QPointF &viewPos)
         if (!y || y->max() <= y->min())
             continue;
         const double sy = plot.height() / (y->max() - y->min());
-        for (const QPointF &p : c->points()) {
-            const QPointF pos(plot.left() + (p.x() - m_bottom->min()) * sx, plot.bottom() - (p.y() - y->min()) * sy);
+        QList<QPointF> points = c->points();
+        if (const QScatterSeries *m = m_markers.value(c))
+            points += m->points();
+        for (const QPointF &p : points) {
+            const QPointF pos(plot.left() + (p.x() - xMin) * sx, plot.bottom() - (p.y() - y->min()) * sy);
             const double d = std::hypot(pos.x() - chartPos.x(), pos.y() - chartPos.y());
             if (d < bestDistance) {
                 bestDistance = d;
@@ -271,8 +346,9 @@ void AnalysisChartView::updateCrosshair(const QPointF &viewPos)
     }
     m_vLine->setLine(bestPos.x(), plot.top(), bestPos.x(), plot.bottom());
     m_hLine->setLine(plot.left(), bestPos.y(), plot.right(), bestPos.y());
-    m_readout = QStringLiteral("%1: %2, %3")
-                    .arg(best->name(), QLocale().toString(bestValue.x(), 'g', 6), QLocale().toString(bestValue.y(), 'g', 6));
+    const QString xText = m_time ? QDateTime::fromMSecsSinceEpoch(qint64(bestValue.x())).toString(m_timeFormat)
+                                 : QLocale().toString(bestValue.x(), 'g', 6);
+    m_readout = QStringLiteral("%1: %2, %3").arg(best->name(), xText, QLocale().toString(bestValue.y(), 'g', 6));
     m_label->setText(m_readout);
     QPointF labelPos = bestPos + QPointF(8, -20);
     const QRectF box = m_label->boundingRect();

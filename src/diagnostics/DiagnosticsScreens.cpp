@@ -4,6 +4,8 @@
 #include "diagnostics/AnalysisMessages.h"
 #include "diagnostics/TFormFriction.h"
 #include "diagnostics/TFormLogBrowser.h"
+#include "diagnostics/TFormLogGraph.h"
+#include "diagnostics/TFormProcessBaseline.h"
 #include "diagnostics/TFormValveBaseline.h"
 #include "diagnostics/TFormValveBaselineWiz.h"
 #include "foundation/widgets/ScreenRegistry.h"
@@ -19,4 +21,8 @@ void RegisterDiagnosticsScreens()
           [](QWidget *parent) { return new TFormValveBaseline(parent); });
     r.add(AnalysisScreen::Friction, QStringLiteral("Valve Position Response with Friction"), -1,
           [](QWidget *parent) { return new TFormFriction(parent); });
+    r.add(AnalysisScreen::ProcessBaseline, QStringLiteral("Process Baseline Test"), -1,
+          [](QWidget *parent) { return new TFormProcessBaseline(parent); });
+    r.add(AnalysisScreen::LogGraph, QStringLiteral("Logger"), -1,
+          [](QWidget *parent) { return new TFormLogGraph(parent); });
 }

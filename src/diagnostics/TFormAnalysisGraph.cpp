@@ -3,11 +3,15 @@
 
 #include "diagnostics/AnalysisChartView.h"
 #include "diagnostics/AnalysisMessages.h"
+#include "diagnostics/DiagnosticsPrompt.h"
+#include "diagnostics/TFormReport.h"
 
 #include <QCoreApplication>
-#include <QPainter>
+#include <QAction>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QToolBar>
 
 #include <functional>
 
@@ -54,59 +58,53 @@ bool TFormAnalysisGraph::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void TFormAnalysisGraph::paintGraphs(QPainter &painter, const QRectF &page, bool all, int graph) const
+std::unique_ptr<TFormReport> TFormAnalysisGraph::createReport() const
 {
-    QList<AnalysisChartView *> charts;
-    if (all)
-        charts = m_charts;
-    else if (graph >= 0 && graph < m_charts.size())
-        charts.append(m_charts.at(graph));
-    painter.save();
-    QFont heading = painter.font();
-    heading.setPointSizeF(heading.pointSizeF() * 1.4);
-    heading.setBold(true);
-    painter.setFont(heading);
-    const qreal lineHeight = painter.fontMetrics().height();
-    qreal y = page.top();
-    painter.drawText(QRectF(page.left(), y, page.width(), lineHeight), Qt::AlignLeft, reportTitle());
-    y += lineHeight * 1.5;
-    painter.setFont(QFont(painter.font().family(), static_cast<int>(heading.pointSizeF() / 1.4)));
-    const qreal small = painter.fontMetrics().height();
-    for (const QString &line : reportLines()) {
-        painter.drawText(QRectF(page.left(), y, page.width(), small), Qt::AlignLeft, line);
-        y += small;
-    }
-    y += small / 2;
-    if (!charts.isEmpty()) {
-        const qreal each = (page.bottom() - y) / charts.size();
-        for (AnalysisChartView *chart : charts) {
-            const QRectF target(page.left(), y, page.width(), each * 0.96);
-            chart->render(&painter, target, QRect(), Qt::KeepAspectRatio);
-            y += each;
-        }
-    }
-    painter.restore();
+    auto report = std::make_unique<TFormReport>(reportTitle());
+    report->setCharts(m_charts);
+    return report;
 }
 
 bool TFormAnalysisGraph::print(bool all, int graph)
 {
+    const std::unique_ptr<TFormReport> report = createReport();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(all ? QPageLayout::Portrait : QPageLayout::Landscape);
+    printer.setPageLayout(TFormReport::pageLayout(all));
+    QString error;
+    bool printed = false;
     if (printerChooser()) {
         if (!printerChooser()(printer, this))
             return false;
+        printed = report->paint(printer, all, graph, &error);
     } else {
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted)
+        QPrintPreviewDialog preview(&printer, this);
+        preview.setWindowTitle(report->title());
+        connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
+            printed = report->paint(*target, all, graph, &error);
+        });
+        if (auto *tools = preview.findChild<QToolBar *>()) {
+            QAction *pdf = tools->addAction(QStringLiteral("Save as PDF..."));
+            pdf->setObjectName(QStringLiteral("SavePdf"));
+            connect(pdf, &QAction::triggered, &preview, [&] {
+                DiagnosticsPrompt::FileRequest request;
+                request.mode = DiagnosticsPrompt::FileMode::Save;
+                request.caption = QStringLiteral("Save Report as PDF");
+                request.filter = QStringLiteral("PDF file (*.pdf)|*.pdf");
+                request.defaultSuffix = QStringLiteral("pdf");
+                const QString path = DiagnosticsPrompt::chooseFile(&preview, request);
+                QString pdfError;
+                if (!path.isEmpty() && !report->writePdf(path, all, graph, &pdfError))
+                    DiagnosticsPrompt::message(&preview, DiagnosticsPrompt::Kind::Error,
+                                               QStringLiteral("The report could not be saved: ") + pdfError);
+            });
+        }
+        if (preview.exec() != QDialog::Accepted)
             return false;
     }
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    paintGraphs(painter, printer.pageLayout().paintRectPixels(printer.resolution()).translated(
-                             -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft()),
-                all, graph);
-    return painter.end();
+    if (!printed && !error.isEmpty())
+        DiagnosticsPrompt::message(this, DiagnosticsPrompt::Kind::Error,
+                                   QStringLiteral("The report could not be printed: ") + error);
+    return printed;
 }
 
 void TFormAnalysisGraph::setPrinterChooser(PrinterChooser chooser) { printerChooser() = std::move(chooser); }

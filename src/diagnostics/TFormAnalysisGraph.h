@@ -8,20 +8,22 @@
 //  - adds its charts with addChart() in the order of their graph numbers (Graph #1, #2, #3);
 //    a double-click on any of them posts ToggleFloat to the main window;
 //  - sets its help topic with setHelpContext() (the main window's Help button shows it);
-//  - prints with print(): PrintGraphs arrives with wParam 0 (all graphs) or 1 (the graph
-//    lParam 0..2). The base prints the charts, each on its own part of the page, under the
-//    screen's report title; a screen with a fuller report overrides print().
+//  - prints with print(): PrintGraphs arrives with wParam 0 (all graphs: the full report) or 1
+//    (the single-graph report of graph lParam 0..2). The screen's createReport() makes the
+//    report form and fills it; the base shows it in a print preview (print, or save as PDF) and
+//    frees it afterwards.
 #pragma once
 
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <QWidget>
 
 class AnalysisChartView;
-class QPainter;
 class QPrinter;
 class SystemMessage;
+class TFormReport;
 
 class TFormAnalysisGraph : public QWidget
 {
@@ -38,14 +40,12 @@ public:
 
     /// The report heading of printed graphs.
     virtual QString reportTitle() const { return windowTitle(); }
-    /// Lines under the heading (tag, file names).
-    virtual QStringList reportLines() const { return {}; }
+    /// The report form of this screen, filled with its header items and charts.
+    virtual std::unique_ptr<TFormReport> createReport() const;
 
-    /// Paints the charts (all, or the one numbered `graph`) into `page`: one painter for the
-    /// screen and for paper.
-    void paintGraphs(QPainter &painter, const QRectF &page, bool all, int graph) const;
-
-    /// Asks for a printer (replaceable in tests) and prints; false when cancelled or failed.
+    /// Shows the report in a print preview (from which it is printed or saved as PDF); with a
+    /// printer chooser set (tests, batch use) the report goes straight to the chosen printer.
+    /// False when cancelled or failed (a failure is reported to the user).
     virtual bool print(bool all, int graph);
     using PrinterChooser = std::function<bool(QPrinter &printer, QWidget *parent)>;
     static void setPrinterChooser(PrinterChooser chooser);

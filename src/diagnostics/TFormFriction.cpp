@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagnostics/TFormFriction.h"
 
+#include "diagnostics/TFormFrictionReport.h"
+
 #include "diagnostics/AnalysisChartView.h"
 #include "diagnostics/AnalysisMessages.h"
 #include "diagnostics/core/AnalysisFiles.h"
@@ -43,16 +45,13 @@ TFormFriction::TFormFriction(QWidget *parent)
 AnalysisChartView *TFormFriction::responseChart() const { return charts().at(0); }
 AnalysisChartView *TFormFriction::thrustChart() const { return charts().at(1); }
 
-QStringList TFormFriction::reportLines() const
+std::unique_ptr<TFormReport> TFormFriction::createReport() const
 {
-    QStringList lines;
-    if (!m_first.isEmpty())
-        lines << QStringLiteral("Tag: %1   %2").arg(m_first.tag, m_first.typeDescription);
-    if (!m_third.isEmpty())
-        lines << QStringLiteral("Tag: %1   %2").arg(m_third.tag, m_third.typeDescription);
-    for (const QString &name : m_fileNames)
-        lines << name;
-    return lines;
+    auto report = std::make_unique<TFormFrictionReport>();
+    report->setFiles(m_first, m_third);
+    report->setFileNames(m_fileNames);
+    report->setCharts(charts());
+    return report;
 }
 
 void TFormFriction::plot(const FrictionSeries &series)

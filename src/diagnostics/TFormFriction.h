@@ -29,7 +29,7 @@ public:
     const QStringList &fileNames() const { return m_fileNames; }
 
     QString reportTitle() const override { return QStringLiteral("Friction Report"); }
-    QStringList reportLines() const override;
+    std::unique_ptr<TFormReport> createReport() const override;
 
 protected:
     bool showMessage(SystemMessage &message) override;

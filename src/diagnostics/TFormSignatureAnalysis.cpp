@@ -11,9 +11,11 @@
 #include "diagnostics/core/ExportTables.h"
 #include "diagnostics/core/ExportWriter.h"
 #include "diagnostics/core/SignatureImport.h"
+#include "diagnostics/core/StepResponseMetrics.h"
 #include "foundation/Globals.h"
 #include "foundation/HelpTopics.h"
 #include "foundation/TqnPellorin.h"
+#include "foundation/TqnSignature.h"
 #include "foundation/widgets/ScreenRegistry.h"
 #include "foundation/widgets/TFormHelp.h"
 
@@ -491,7 +493,15 @@ void TFormSignatureAnalysis::exportToExcel()
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".xlsx");
     const bool log = AnalysisExport::isLog(source, filterIndex);
-    switch (ExportWriter::writeXlsx(table, target, ExportTables::title(log), &error)) {
+    // a signature's response figures go to a second sheet
+    QList<QStringList> figures;
+    if (!log) {
+        TqnSignature signature;
+        if (signature.LoadFromFile(source) && signature.Count() > 0)
+            figures = StepResponseMetrics::table(signature);
+    }
+    switch (ExportWriter::writeXlsx(table, target, ExportTables::title(log), &error, figures,
+                                    QStringLiteral("Response Figures"))) {
     case ExportWriter::Written:
         if (!DiagnosticsPrompt::openDocument(target))
             DiagnosticsPrompt::message(this, DiagnosticsPrompt::Kind::Information,

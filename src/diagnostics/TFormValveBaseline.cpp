@@ -3,12 +3,16 @@
 
 #include "diagnostics/AnalysisChartView.h"
 #include "diagnostics/AnalysisMessages.h"
+#include "diagnostics/TFormVlvReport.h"
 #include "diagnostics/core/AnalysisFiles.h"
+#include "diagnostics/core/StepResponseMetrics.h"
 #include "diagnostics/core/ValveBaselineAnalysis.h"
 #include "foundation/HelpTopics.h"
 #include "foundation/TqnSignature.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -46,9 +50,19 @@ TFormValveBaseline::TFormValveBaseline(QWidget *parent)
     balance->addCurve(QStringLiteral("Balance"));
     balance->addCurve(QStringLiteral("Balance_2"), false, false);
 
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(QStringLiteral("ResponseFigures"));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->setMinimumWidth(220);
+    m_table->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(valve, 1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(valve, 3);
+    top->addWidget(m_table, 1);
+    layout->addLayout(top, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(thrust, 1);
     bottom->addWidget(balance, 1);
@@ -59,13 +73,14 @@ AnalysisChartView *TFormValveBaseline::valveChart() const { return charts().at(0
 AnalysisChartView *TFormValveBaseline::thrustChart() const { return charts().at(1); }
 AnalysisChartView *TFormValveBaseline::balanceChart() const { return charts().at(2); }
 
-QStringList TFormValveBaseline::reportLines() const
+std::unique_ptr<TFormReport> TFormValveBaseline::createReport() const
 {
-    QStringList lines;
-    for (const SignatureReportItems *items : {&m_first, &m_second})
-        if (!items->isEmpty())
-            lines << QStringLiteral("Tag: %1   %2   %3").arg(items->tag, items->typeDescription, items->fileName);
-    return lines;
+    auto report = std::make_unique<TFormVlvReport>();
+    report->setFiles(m_first, m_second);
+    report->setCharts(charts());
+    if (m_figures.size() > 1)
+        report->setTable(QStringLiteral("Response Figures (") + m_first.fileName.section(u'/', -1) + u')', m_figures);
+    return report;
 }
 
 bool TFormValveBaseline::showMessage(SystemMessage &message)
@@ -137,6 +152,29 @@ void TFormValveBaseline::standard(const TqnSignature &signature, bool timeAxis)
     ValveSeries series;
     ValveBaselineAnalysis::draw(signature, timeAxis, m_units.factor, ValveBaselineAnalysis::kStandardSteps, series);
     plot(series);
+    showFigures(signature);
+}
+
+void TFormValveBaseline::showFigures(const TqnSignature &signature)
+{
+    m_figures = StepResponseMetrics::table(signature);
+    m_table->clear();
+    if (m_figures.isEmpty())
+        return;
+    const QStringList &heading = m_figures.first();
+    m_table->setColumnCount(static_cast<int>(heading.size()));
+    m_table->setHorizontalHeaderLabels(heading);
+    m_table->setRowCount(static_cast<int>(m_figures.size()) - 1);
+    const QLocale locale;
+    for (int r = 1; r < m_figures.size(); ++r)
+        for (int c = 0; c < m_figures[r].size(); ++c) {
+            bool number = false;
+            const double value = m_figures[r][c].toDouble(&number);
+            m_table->setItem(r - 1, c, new QTableWidgetItem(number && c > 0 ? locale.toString(value, 'g', 4)
+                                                                            : m_figures[r][c]));
+        }
+    m_table->resizeColumnsToContents();
+    m_table->show();
 }
 
 void TFormValveBaseline::keepSecond(const TqnSignature &second)

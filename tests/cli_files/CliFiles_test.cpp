@@ -202,3 +202,45 @@ TEST_F(CliFiles, UnreadableFileGivesOneErrorLine)
 }
 
 } // namespace
+
+// "analyse": a heading and one CSV line per step of a step test; a ramp gives its figures.
+TEST_F(CliFiles, AnalysePrintsOneLinePerStep)
+{
+    TqnSignature step;
+    step.SetTestFlags(1);
+    const float rows[][3] = {{0, 10, 10}, {1, 20, 10}, {2, 20, 20}, {3, 20, 20}, {4, 20, 20},
+                             {5, 30, 20}, {6, 30, 25}, {7, 30, 30}, {8, 30, 30}, {9, 30, 30}};
+    for (const auto &r : rows) {
+        TSignaturePoint &p = step.AddPoint();
+        p.Values[TSignaturePoint::Time] = r[0];
+        p.Values[TSignaturePoint::Cmd] = r[1];
+        p.Values[TSignaturePoint::Pos] = r[2];
+    }
+    ASSERT_TRUE(step.SaveToFile(bin(QStringLiteral("step.ana"))));
+    const CliRun r = run({QStringLiteral("analyse"), bin(QStringLiteral("step.ana"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Step,Start (s),From (%),To (%),Size (%),Dead time (s),T63 (s)")));
+    // step 1: 10 -> 20 between t = 1 and 2 (T63 0.632 s); step 2: half way at t = 6, then 30 at 7
+    EXPECT_EQ(lines[1].split(u',').mid(0, 7), QStringList({"1", "1", "10", "20", "10", "0.02", "0.632"}));
+    EXPECT_EQ(lines[2].split(u',').mid(0, 5), QStringList({"2", "5", "20", "30", "10"}));
+    EXPECT_EQ(lines[2].split(u',').at(6), QStringLiteral("1.264"));
+
+    TqnSignature ramp;
+    for (int i = 0; i <= 20; ++i) {
+        TSignaturePoint &p = ramp.AddPoint();
+        p.Values[TSignaturePoint::Cmd] = float(i <= 10 ? i * 10 : (20 - i) * 10);
+        p.Values[TSignaturePoint::Pos] = float(i <= 10 ? i * 10 : std::max(0, (20 - i) * 10 - 5));
+    }
+    ASSERT_TRUE(ramp.SaveToFile(bin(QStringLiteral("ramp.ana"))));
+    const CliRun rr = run({QStringLiteral("analyse"), bin(QStringLiteral("ramp.ana"))});
+    ASSERT_EQ(rr.exitCode, 0);
+    EXPECT_EQ(rr.out.split(u'\n', Qt::SkipEmptyParts).mid(0, 2),
+              QStringList({QStringLiteral("Figure,Value (%)"), QStringLiteral("Hysteresis,5")})); // closing 5 % below opening
+
+    const CliRun missing = run({QStringLiteral("analyse"), bin(QStringLiteral("none.ana"))});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.startsWith(QStringLiteral("pellorin-cli: ")));
+    EXPECT_EQ(run({QStringLiteral("analyse")}).exitCode, 2);
+}

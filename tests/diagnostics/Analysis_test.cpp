@@ -8,11 +8,14 @@
 #include "diagnostics/TFormDirServiceBrowser.h"
 #include "diagnostics/TFormFriction.h"
 #include "diagnostics/TFormLogBrowser.h"
+#include "diagnostics/TFormLogGraph.h"
+#include "diagnostics/TFormProcessBaseline.h"
 #include "diagnostics/TFormSignatureAnalysis.h"
 #include "diagnostics/TFormValveBaseline.h"
 #include "diagnostics/TFormValveBaselineWiz.h"
 #include "diagnostics/core/AnalysisFiles.h"
 #include "InstallTree.h"
+#include "foundation/SystemEvents.h"
 #include "foundation/TqnLog.h"
 #include "foundation/TqnSignature.h"
 #include "foundation/widgets/ScreenRegistry.h"
@@ -21,6 +24,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChart>
+#include <QDateTimeAxis>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -30,6 +34,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPrinter>
+#include <QPointer>
 #include <QProcess>
 #include <QScatterSeries>
 #include <QScreen>
@@ -494,19 +499,98 @@ TEST_F(AnalysisTest, HelpShowsTheGraphTopicFromTheInstalledFolder)
     EXPECT_TRUE(window->helpWindow()->currentTopic().endsWith(QStringLiteral("Bin/Help/600.html")));
 }
 
-TEST_F(AnalysisTest, ProcessWizardHandsItsFileToTheProcessScreen)
+// A gas-flow signature (bit 3 of its flags): gas flow and its unit in the flow axis of the process
+// graph, the pump curve's bottom axis and the flow curve; on the time axis.
+TEST_F(AnalysisTest, ProcessScreenShowsGasFlowWhenTheFlagsSaySo)
 {
+    TqnSignature s;
+    s.SetDescription(QStringLiteral("ANAROATO signature data file"));
+    s.SetTag(QStringLiteral("FV-101"));
+    s.SetTestFlags(8);
+    s.SetUnitText(TqnSignature::ufLiquidFlow, QStringLiteral("gpm"));
+    s.SetUnitText(TqnSignature::ufGasFlow, QStringLiteral("lb/h"));
+    s.SetUnitText(TqnSignature::ufProcessPressure, QStringLiteral("psig"));
+    s.SetUnitText(TqnSignature::ufProcessTemperature, QStringLiteral("F"));
+    for (int i = 0; i < 30; ++i) {
+        TSignaturePoint &p = s.AddPoint();
+        p.Values[TSignaturePoint::Time] = float(i);
+        p.Values[TSignaturePoint::Cmd] = float(i * 3);
+        p.Values[TSignaturePoint::P1] = 100.0f - float(i);
+        p.Values[TSignaturePoint::P2] = 20;
+        p.Values[TSignaturePoint::FlowQ] = 1;      // liquid: small
+        p.Values[TSignaturePoint::FlowW] = float(500 + i); // gas: shown
+        p.Values[TSignaturePoint::Temp] = 70;
+    }
+    ASSERT_TRUE(s.SaveToFile(file(QStringLiteral("gas.ana"))));
     clickNode(NodeProcess);
-    pick(1, QStringLiteral("open.ana"));
+    pick(1, QStringLiteral("gas.ana"));
     QTest::mouseClick(wizard()->axisButton(1), Qt::LeftButton);
     proceed();
-    // the process graphs are another screen's: the file waits for it in slot 1
-    QLabel *label = nullptr;
-    QTRY_VERIFY((label = qobject_cast<QLabel *>(window->graphScreen())) != nullptr);
-    EXPECT_EQ(label->text(), ScreenRegistry::unknownScreenMessage(QStringLiteral("FormProcessBaseline")));
-    ASSERT_NE(AnalysisFiles::shared().signature(1), nullptr);
-    EXPECT_EQ(AnalysisFiles::shared().signature(1)->Count(), 41);
+    auto *process = waitForGraph<TFormProcessBaseline>();
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(AnalysisFiles::shared().signature(1), nullptr); // taken and freed
+    EXPECT_EQ(process->processChart()->rightAxis()->titleText(), QStringLiteral("Flow (lb/h)"));
+    EXPECT_EQ(process->pumpChart()->bottomAxis()->titleText(), QStringLiteral("Flow (lb/h)"));
+    EXPECT_EQ(process->processChart()->leftAxis()->titleText(), QStringLiteral("Pressure (psig)"));
+    EXPECT_EQ(process->processChart()->bottomAxis()->titleText(), QStringLiteral("Time(seconds)"));
+    EXPECT_EQ(process->temperatureChart()->bottomAxis()->titleText(), QStringLiteral("Time(seconds)"));
+    EXPECT_EQ(process->temperatureChart()->leftAxis()->titleText(), QStringLiteral("Temperature (F)"));
+    QLineSeries *flow = process->processChart()->curve(QStringLiteral("Flow"));
+    ASSERT_EQ(flow->count(), 30);
+    EXPECT_EQ(flow->at(3), QPointF(3, 503));
+    QLineSeries *pump = process->pumpChart()->curve(QStringLiteral("Upstream Pressure"));
+    EXPECT_EQ(pump->at(0), QPointF(500, 100));
+    EXPECT_EQ(process->processChart()->markersOf(flow)->count(), 2); // samples 15 and 30
+    EXPECT_EQ(points(process->processChart(), QStringLiteral("Pressure Drop")), 30);
+    EXPECT_FALSE(shown(process->processChart(), QStringLiteral("Flow_2")));
+    EXPECT_EQ(window->helpContext(), 590);
     EXPECT_TRUE(window->printAction()->isEnabled());
+}
+
+// Overlay and difference of two process signatures handed over as the wizard hands them: the
+// second file's curves appear in the overlay; the difference pairs samples and frees both.
+TEST_F(AnalysisTest, ProcessOverlayAndDifference)
+{
+    auto write = [&](const QString &name, float upstream, int count) {
+        TqnSignature s;
+        s.SetTag(name);
+        for (int i = 0; i < count; ++i) {
+            TSignaturePoint &p = s.AddPoint();
+            p.Values[TSignaturePoint::Cmd] = float(i * 10);
+            p.Values[TSignaturePoint::P1] = upstream;
+            p.Values[TSignaturePoint::P2] = 10;
+            p.Values[TSignaturePoint::FlowQ] = float(i);
+        }
+        return s.SaveToFile(file(name + QStringLiteral(".ana")));
+    };
+    ASSERT_TRUE(write(QStringLiteral("p1"), 50, 8));
+    ASSERT_TRUE(write(QStringLiteral("p2"), 45, 5));
+    for (const int message : {0x809B, 0x809C}) {
+        ASSERT_TRUE(AnalysisFiles::shared().loadSignature(1, file(QStringLiteral("p1.ana"))));
+        ASSERT_TRUE(AnalysisFiles::shared().loadSignature(2, file(QStringLiteral("p2.ana"))));
+        const QPointer<QWidget> before = window->graphScreen();
+        QCoreApplication::postEvent(window.get(), new SystemMessage(message, 0));
+        TFormProcessBaseline *process = nullptr;
+        QTRY_VERIFY(window->graphScreen() != before.data()
+                    && (process = qobject_cast<TFormProcessBaseline *>(window->graphScreen())) != nullptr
+                    && process->processChart()->curve(QStringLiteral("Upstream"))->count() > 0);
+        EXPECT_EQ(AnalysisFiles::shared().signature(1), nullptr);
+        EXPECT_EQ(AnalysisFiles::shared().signature(2), nullptr);
+        AnalysisChartView *chart = process->processChart();
+        if (message == 0x809B) {
+            EXPECT_EQ(chart->chart()->title(), QStringLiteral("Process Signature Overlay"));
+            EXPECT_EQ(points(chart, QStringLiteral("Upstream")), 8);
+            EXPECT_EQ(points(chart, QStringLiteral("Upstream_2")), 5);
+            EXPECT_TRUE(shown(chart, QStringLiteral("Upstream_2")));
+            EXPECT_TRUE(shown(process->pumpChart(), QStringLiteral("Upstream Pressure_2")));
+            EXPECT_EQ(process->secondFile().tag, QStringLiteral("p2"));
+        } else {
+            EXPECT_EQ(points(chart, QStringLiteral("Upstream")), 5); // ends with file 2
+            EXPECT_EQ(chart->curve(QStringLiteral("Upstream"))->at(4), QPointF(40, 5));
+            EXPECT_EQ(chart->curve(QStringLiteral("Pressure Drop"))->at(0).y(), 5);
+            EXPECT_EQ(points(chart, QStringLiteral("Upstream_2")), 0);
+        }
+    }
 }
 
 TEST_F(AnalysisTest, LogBrowserWithTwoFilesShowsNothing)
@@ -698,4 +782,103 @@ TEST_F(AnalysisTest, ChartsZoomReadOutAndPrint)
     window->printGraphAction(2)->trigger(); // Graph #2
     QTRY_VERIFY(QFileInfo(pdf).size() > 1000);
     TFormAnalysisGraph::setPrinterChooser({});
+}
+
+namespace {
+struct LogLine
+{
+    const char *stamp;
+    float flowQ, flowW, sp;
+};
+
+bool writeLog(const QString &path, bool eventLog, const QList<LogLine> &lines, int rate = 0, bool euro = false)
+{
+    TqnLog log;
+    log.SetDescription(TqnLog::LogDescription(eventLog, euro));
+    log.SetTag(QStringLiteral("FV-101"));
+    log.SetUnitText(TqnLog::ufLiquidFlow, QStringLiteral("gpm"));
+    log.SetUnitText(TqnLog::ufGasFlow, QStringLiteral("scfh"));
+    log.SetUnitText(TqnLog::ufProcessPressure, QStringLiteral("psig"));
+    log.SetEventRate(static_cast<qint16>(rate));
+    for (const LogLine &l : lines) {
+        TLogRecord &r = log.AddRecord();
+        r.setTimestampText(QString::fromLatin1(l.stamp));
+        r.Values[TLogRecord::FlowQ] = l.flowQ;
+        r.Values[TLogRecord::FlowW] = l.flowW;
+        r.Values[TLogRecord::SP] = l.sp;
+    }
+    return log.SaveToFile(path, eventLog ? QStringLiteral(".evt") : QStringLiteral(".lgr"));
+}
+} // namespace
+
+// Data log: gas flow wins by its largest value; the plot ends at an unreadable timestamp and
+// says so; day-first texts switch the axes to the day-first labels.
+TEST_F(AnalysisTest, DataLogGraphsRecordsAgainstTime)
+{
+    ASSERT_TRUE(writeLog(file(QStringLiteral("data.lgr")), false,
+                         {{"10:00:00 01/02/24", 10, 0, 1}, {"10:00:05 01/02/24", 10, 0, 2},
+                          {"10:00:10 01/02/24", 0, 12, 3}, {"10:00:15 31/02/24", 10, 0, 4},
+                          {"10:00:20 01/02/24", 10, 0, 5}}));
+    ASSERT_TRUE(window->openFiles({file(QStringLiteral("data.lgr"))}));
+    auto *logGraph = waitForGraph<TFormLogGraph>();
+    ASSERT_NE(logGraph, nullptr);
+    EXPECT_EQ(AnalysisFiles::shared().log(), nullptr);
+    EXPECT_FALSE(logGraph->eventSelector()->isVisible());
+    EXPECT_EQ(logGraph->processChart()->rightAxis()->titleText(), QStringLiteral("Flow (scfh)"));
+    EXPECT_EQ(logGraph->processChart()->leftAxis()->titleText(), QStringLiteral("Upstream / Downstream (psig)"));
+    QLineSeries *flow = logGraph->processChart()->curve(QStringLiteral("Flow"));
+    ASSERT_EQ(flow->count(), 3); // record 4 (day 31 of February either way) ends the plot
+    EXPECT_EQ(flow->at(2).y(), 12);
+    EXPECT_EQ(flow->at(1).x() - flow->at(0).x(), 5000);
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(qint64(flow->at(0).x())), QDateTime(QDate(2024, 1, 2), QTime(10, 0)));
+    EXPECT_TRUE(logGraph->notice().contains(QStringLiteral("record 4 of 5")));
+    EXPECT_EQ(logGraph->percentChart()->timeAxis()->format(), QStringLiteral("dd/MM/yy hh:mm:ss"));
+    EXPECT_EQ(logGraph->percentChart()->leftAxis()->min(), -25);
+    EXPECT_EQ(logGraph->percentChart()->rightAxis()->max(), 110);
+}
+
+// Event log: the records before the wrap are dropped, gaps above rate + 1 s split events, and
+// the selector steps through them as the user clicks.
+TEST_F(AnalysisTest, EventLogSelectorStepsThroughEvents)
+{
+    ASSERT_TRUE(writeLog(file(QStringLiteral("events.evt")), true,
+                         {{"12:00:00 01/02/24", 0, 0, 99},                                   // before the wrap
+                          {"10:00:00 01/02/24", 1, 0, 1}, {"10:00:05 01/02/24", 1, 0, 2},     // event 1
+                          {"10:00:12 01/02/24", 1, 0, 3},                                     // event 2 (7 s)
+                          {"10:01:00 01/02/24", 1, 0, 4}, {"10:01:06 01/02/24", 1, 0, 5},
+                          {"10:01:11 01/02/24", 1, 0, 6}},                                    // event 3
+                         5));
+    ASSERT_TRUE(window->openFiles({file(QStringLiteral("events.evt"))}));
+    auto *logGraph = waitForGraph<TFormLogGraph>();
+    ASSERT_NE(logGraph, nullptr);
+    QTRY_VERIFY(logGraph->eventSelector()->isVisible());
+    EXPECT_EQ(logGraph->eventCount(), 3);
+    auto state = [&] {
+        return QStringList{logGraph->eventNumber()->text(), logGraph->eventTotal()->text(),
+                           QString::number(logGraph->firstButton()->isEnabled()),
+                           QString::number(logGraph->previousButton()->isEnabled()),
+                           QString::number(logGraph->nextButton()->isEnabled()),
+                           QString::number(logGraph->lastButton()->isEnabled())};
+    };
+    auto spValues = [&] {
+        QList<double> out;
+        QLineSeries *sp = logGraph->percentChart()->curve(QStringLiteral("SP"));
+        EXPECT_EQ(sp->count(), 0); // events show points only
+        for (const QPointF &p : logGraph->percentChart()->markersOf(sp)->points())
+            out.append(p.y());
+        return out;
+    };
+    EXPECT_EQ(state(), QStringList({"1", "3", "0", "0", "1", "1"}));
+    EXPECT_EQ(spValues(), QList<double>({1, 2}));
+    QTest::mouseClick(logGraph->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(state(), QStringList({"2", "3", "1", "1", "1", "1"}));
+    EXPECT_EQ(spValues(), QList<double>({3}));
+    QTest::mouseClick(logGraph->lastButton(), Qt::LeftButton);
+    EXPECT_EQ(state(), QStringList({"3", "3", "1", "1", "0", "0"}));
+    EXPECT_EQ(spValues(), QList<double>({4, 5, 6}));
+    QTest::mouseClick(logGraph->previousButton(), Qt::LeftButton);
+    EXPECT_EQ(logGraph->eventNumber()->text(), QStringLiteral("2"));
+    QTest::mouseClick(logGraph->firstButton(), Qt::LeftButton);
+    EXPECT_EQ(state(), QStringList({"1", "3", "0", "0", "1", "1"}));
+    EXPECT_TRUE(logGraph->notice().isEmpty());
 }

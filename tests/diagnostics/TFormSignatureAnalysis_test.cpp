@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "diagnostics/DiagnosticsScreens.h"
 #include "diagnostics/TFormSignatureAnalysis.h"
 
 #include "InstallTree.h"
@@ -38,12 +39,12 @@ TEST(DiagnosticsStartUp, MainWindowCreatesTheContextAndFreesIt)
         EXPECT_FALSE(window.backAction()->isEnabled());
         EXPECT_FALSE(window.printAction()->isEnabled());
         EXPECT_EQ(window.hint()->text(), QStringLiteral("Click the desired signature type to begin the analysis."));
-        // graph screens this build lacks answer with the registry's message
+        // the data log message creates the log graph screen; without a loaded log it stays empty
+        RegisterDiagnosticsScreens();
         SystemMessage show(0x809E);
         QCoreApplication::sendEvent(&window, &show);
-        auto *label = qobject_cast<QLabel *>(window.graphScreen());
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), ScreenRegistry::unknownScreenMessage(QStringLiteral("FormLogGraph")));
+        ASSERT_NE(window.graphScreen(), nullptr);
+        EXPECT_EQ(window.graphScreen()->objectName(), QStringLiteral("FormLogGraph"));
     }
     EXPECT_EQ(Pellorin, nullptr);
     QDir::setCurrent(old);

@@ -222,3 +222,31 @@ TEST_F(ExportFiles, XlsxHoldsTheSameHeadersAndValues)
 }
 
 } // namespace
+
+// A signature's workbook may carry its response figures on a second sheet; the first sheet is
+// unchanged.
+TEST_F(ExportFiles, XlsxSecondSheetHoldsExtraRows)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        GTEST_SKIP() << "unzip is needed to read the workbook back";
+    TqnSignature s;
+    s.AddPoint().Values[TSignaturePoint::Time] = 1.5f;
+    TExportList table;
+    table.setLines(ExportTables::signatureLines(s));
+    const QString out = path("sig.xlsx");
+    QString error;
+    ASSERT_EQ(ExportWriter::writeXlsx(table, out, ExportTables::title(false), &error,
+                                      {{"Step", "T63 (s)"}, {"1", "0.632"}}, QStringLiteral("Response Figures")),
+              ExportWriter::Written)
+        << error.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), out, QStringLiteral("xl/workbook.xml"),
+                                      QStringLiteral("xl/sharedStrings.xml"), QStringLiteral("xl/worksheets/sheet2.xml")});
+    p.waitForFinished(30000);
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(xml.contains(QStringLiteral("name=\"Response Figures\"")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("T63 (s)")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<v>0.632</v>")));
+    QString title;
+    EXPECT_DOUBLE_EQ(readSheet(out, &title).value("A2").toDouble(), 1.5);
+}

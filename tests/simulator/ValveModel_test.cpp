@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The process behind the simulated valve: Manual, Automatic and Test modes, and the agreement
 // between raw counts and engineering values that the calibration screens rely on.
+#include "diagnostics/core/StepResponseMetrics.h"
+#include "foundation/TqnSignature.h"
 #include "simulator/RegisterMemory.h"
 #include "simulator/ValveModel.h"
 
@@ -80,6 +82,43 @@ TEST_F(ValveModelTest, ManualPositionFollowsTheDigitalCommandWithALag)
     set("NORM_DIG_CMD", 9999);
     model.step(15);
     EXPECT_NEAR(v("eng_posn"), 100.0, 0.2);
+}
+
+// A step test sampled from the model as the acquisition samples it (every 0.1 s, command and
+// position): the response figures are finite and ordered, the lag settles within the step.
+TEST_F(ValveModelTest, StepSignatureGivesPlausibleResponseFigures)
+{
+    for (const double noise : {0.0, 1.0}) {
+        SCOPED_TRACE(noise);
+        model.setNoise(noise);
+        TqnSignature signature;
+        signature.SetTestFlags(1);
+        const double commands[] = {20, 40, 70, 50};
+        double t = 0;
+        for (const double command : commands) {
+            set("NORM_DIG_CMD", std::round((command + 12.5) * 80));
+            for (int i = 0; i < 120; ++i, t += 0.1) {
+                model.step(0.1);
+                TSignaturePoint &p = signature.AddPoint();
+                p.Values[TSignaturePoint::Time] = float(t);
+                p.Values[TSignaturePoint::Cmd] = float(command);
+                p.Values[TSignaturePoint::Pos] = float(v("eng_posn"));
+            }
+        }
+        const QList<StepMetrics> steps = StepResponseMetrics::steps(signature);
+        ASSERT_EQ(steps.size(), 3);
+        for (const StepMetrics &m : steps) {
+            EXPECT_GE(m.deadTime, 0.0);
+            EXPECT_LT(m.deadTime, m.t63);
+            EXPECT_LT(m.t63, m.t86);
+            EXPECT_LT(m.t86, 12.0);
+            EXPECT_LT(m.overshoot, 5.0);
+            EXPECT_GE(m.settlingTime, m.t86);
+            EXPECT_LT(m.settlingTime, 12.0);
+        }
+        EXPECT_NEAR(steps[1].size, 30.0, 0.01);
+        EXPECT_NEAR(steps[2].size, -20.0, 0.01);
+    }
 }
 
 TEST_F(ValveModelTest, EngineeringValuesAgreeWithCountsThroughTheCalibration)

@@ -78,8 +78,23 @@ ExportWriter::Result ExportWriter::writeText(const TExportList &table, const QSt
     return TextFile::writeLines(path, lines, error) ? Written : Failed;
 }
 
+namespace {
+// A cell that reads as a number ('.' decimal point) is stored as a number, the rest as text.
+bool writeCell(lxw_worksheet *sheet, int row, int column, const QString &cell)
+{
+    bool number = false;
+    const double value = QLocale::c().toDouble(cell, &number);
+    const auto r = static_cast<lxw_row_t>(row);
+    const auto c = static_cast<lxw_col_t>(column);
+    const lxw_error e = number ? worksheet_write_number(sheet, r, c, value, nullptr)
+                               : worksheet_write_string(sheet, r, c, cell.toUtf8().constData(), nullptr);
+    return e == LXW_NO_ERROR;
+}
+} // namespace
+
 ExportWriter::Result ExportWriter::writeXlsx(const TExportList &source, const QString &path, const QString &title,
-                                             QString *error)
+                                             QString *error, const QList<QStringList> &extraRows,
+                                             const QString &extraSheet)
 {
     if (source.RowCount() == 0) {
         if (error)
@@ -124,15 +139,16 @@ ExportWriter::Result ExportWriter::writeXlsx(const TExportList &source, const QS
         if (!table.setRowIndex(r))
             continue;
         for (int c = 0; ok && c < table.ColumnCount && c < table.Row.size(); ++c) {
-            const QString &cell = table.Row.at(c);
-            bool number = false;
-            const double value = QLocale::c().toDouble(cell, &number);
-            const auto row = static_cast<lxw_row_t>(r + 1);
-            const auto col = static_cast<lxw_col_t>(c);
-            const lxw_error e = number ? worksheet_write_number(sheet, row, col, value, nullptr)
-                                       : worksheet_write_string(sheet, row, col, cell.toUtf8().constData(), nullptr);
-            ok = e == LXW_NO_ERROR;
+            ok = writeCell(sheet, r + 1, c, table.Row.at(c));
         }
+    }
+    if (ok && !extraRows.isEmpty()) {
+        const QByteArray sheetName = extraSheet.toUtf8();
+        lxw_worksheet *extra = workbook_add_worksheet(workbook, sheetName.isEmpty() ? nullptr : sheetName.constData());
+        ok = extra != nullptr;
+        for (int r = 0; ok && r < extraRows.size(); ++r)
+            for (int c = 0; ok && c < extraRows[r].size(); ++c)
+                ok = writeCell(extra, r, c, extraRows[r][c]);
     }
     const lxw_error closed = workbook_close(workbook);
     if (!ok || closed != LXW_NO_ERROR) {

@@ -5,7 +5,9 @@
 // file appears whole or the previous one stays.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class TExportList;
 
@@ -16,7 +18,9 @@ public:
 
     /// Writes nothing for a table without data lines (EmptyTable).
     static Result writeText(const TExportList &table, const QString &path, QString *error = nullptr);
-    /// `title` becomes the workbook's title property.
+    /// `title` becomes the workbook's title property. `extraRows` (when not empty) go to a second
+    /// sheet named `extraSheet`, one row each, cells that read as numbers stored as numbers.
     static Result writeXlsx(const TExportList &table, const QString &path, const QString &title,
-                            QString *error = nullptr);
+                            QString *error = nullptr, const QList<QStringList> &extraRows = {},
+                            const QString &extraSheet = {});
 };

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "diagnostics/ReportChart.h"
+
+#include <QChart>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+namespace {
+QAbstractAxis *copyAxis(const QAbstractAxis *axis)
+{
+    QAbstractAxis *copy = nullptr;
+    if (const auto *v = qobject_cast<const QValueAxis *>(axis)) {
+        auto *c = new QValueAxis;
+        c->setRange(v->min(), v->max());
+        c->setTickCount(v->tickCount());
+        c->setLabelFormat(v->labelFormat());
+        copy = c;
+    } else if (const auto *d = qobject_cast<const QDateTimeAxis *>(axis)) {
+        auto *c = new QDateTimeAxis;
+        c->setRange(d->min(), d->max());
+        c->setTickCount(d->tickCount());
+        c->setFormat(d->format());
+        copy = c;
+    } else {
+        return nullptr;
+    }
+    copy->setTitleText(axis->titleText());
+    copy->setVisible(axis->isVisible());
+    return copy;
+}
+} // namespace
+
+std::unique_ptr<QChart> ReportChart::copyOf(const QChart &source)
+{
+    auto chart = std::make_unique<QChart>();
+    chart->setTitle(source.title());
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setVisible(source.legend()->isVisible());
+    chart->legend()->setAlignment(source.legend()->alignment());
+    QHash<const QAbstractAxis *, QAbstractAxis *> axes;
+    for (QAbstractAxis *axis : source.axes()) {
+        if (QAbstractAxis *copy = copyAxis(axis)) {
+            chart->addAxis(copy, axis->alignment());
+            axes.insert(axis, copy);
+        }
+    }
+    for (QAbstractSeries *series : source.series()) {
+        QXYSeries *copy = nullptr;
+        if (const auto *scatter = qobject_cast<const QScatterSeries *>(series)) {
+            auto *c = new QScatterSeries;
+            c->setMarkerSize(scatter->markerSize());
+            c->setColor(scatter->color());
+            c->setBorderColor(scatter->borderColor());
+            c->replace(scatter->points());
+            copy = c;
+        } else if (const auto *line = qobject_cast<const QLineSeries *>(series)) {
+            auto *c = new QLineSeries;
+            c->setPen(line->pen());
+            c->replace(line->points());
+            copy = c;
+        } else {
+            continue;
+        }
+        copy->setName(series->name());
+        chart->addSeries(copy);
+        for (QAbstractAxis *axis : series->attachedAxes())
+            if (QAbstractAxis *a = axes.value(axis))
+                copy->attachAxis(a);
+        copy->setVisible(series->isVisible());
+        // the legend lists the curves; marker series travel with their curve and stay out of it
+        if (qobject_cast<QScatterSeries *>(copy))
+            for (QLegendMarker *m : chart->legend()->markers(copy))
+                m->setVisible(false);
+    }
+    return chart;
+}
+
+void ReportChart::paint(const QChart &source, QPainter &painter, const QRectF &target, double pointScale)
+{
+    QGraphicsScene scene;
+    std::unique_ptr<QChart> chart = copyOf(source);
+    // laid out a little larger than the page place, so axis captions fit beside the scales
+    constexpr double kLayoutScale = 1.6;
+    const QSizeF size(target.width() / pointScale * kLayoutScale, target.height() / pointScale * kLayoutScale);
+    QChart *item = chart.release();
+    scene.addItem(item); // the scene owns it from here
+    item->setGeometry(QRectF(QPointF(0, 0), size));
+    scene.setSceneRect(QRectF(QPointF(0, 0), size));
+    // lay the chart out now (axes, legend, plot area), not at the next turn of the event loop
+    if (QGraphicsLayout *layout = item->layout())
+        layout->activate();
+    scene.render(&painter, target, scene.sceneRect(), Qt::IgnoreAspectRatio);
+}
