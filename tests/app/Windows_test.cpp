@@ -9,6 +9,7 @@
 #include "app/TQnFlatController.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
+#include "foundation/widgets/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,7 +141,7 @@ TEST_F(MainWindowTest, SecondaryWindowsOpenCentredOnTheMainWindowAtAReadableSize
     main->resize(640, 480);
     main->move(60, 40);
     QCoreApplication::processEvents();
-    const int screenWidth = main->screen()->availableGeometry().width();
+    const int screenWidth = main->screen()->availableGeometry().width() - WindowPlacement::kFrameRoom.width();
     const QPoint centre = main->frameGeometry().center();
     struct Case
     {

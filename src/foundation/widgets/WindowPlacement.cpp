@@ -7,11 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-/// Room left on the screen for the window's frame and title bar.
-constexpr QSize kDecoration(16, 48);
-} // namespace
-
 void WindowPlacement::centreOnParent(QWidget *window, QWidget *parent, const QSize &preferred)
 {
     if (!window)
@@ -22,7 +17,7 @@ void WindowPlacement::centreOnParent(QWidget *window, QWidget *parent, const QSi
     QRect area;
     if (screen) {
         area = screen->availableGeometry();
-        size = size.boundedTo(area.size() - kDecoration);
+        size = size.boundedTo(area.size() - kFrameRoom);
     }
     window->resize(size);
     const QRect frame = anchor ? anchor->frameGeometry() : area;

@@ -8,6 +8,10 @@
 class QWidget;
 
 namespace WindowPlacement {
+/// Room left on the screen for a window's frame and title bar: a window is at most the screen's
+/// available size less this.
+inline constexpr QSize kFrameRoom(16, 48);
+
 /// Resizes `window` to the larger of `preferred` and its size hint (within the screen) and
 /// centres it on `parent`'s window (on the screen when there is none).
 void centreOnParent(QWidget *window, QWidget *parent, const QSize &preferred = QSize());
