@@ -11,7 +11,9 @@
 #include "foundation/TqnPellorin.h"
 #include "foundation/widgets/ScreenRegistry.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +22,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -491,10 +494,16 @@ TEST_F(MainWindowTest, ScreensOfLaterIssuesAnswerWithTheRegistryMessage)
     ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
     prompts.clear();
     Pellorin->FileExtension = QStringLiteral(".kct");
+    // Files/Print of a configuration opens "Select Report "; Cancel closes it
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Report "));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Cancel")), Qt::LeftButton);
+    });
     main->filesPrint();
     main->filesCompareTo();
-    EXPECT_EQ(prompts, (QStringList{ScreenRegistry::unknownScreenMessage(QStringLiteral("FormSelectReport")),
-                                    ScreenRegistry::unknownScreenMessage(QStringLiteral("FormCompare"))}));
+    EXPECT_EQ(prompts, (QStringList{ScreenRegistry::unknownScreenMessage(QStringLiteral("FormCompare"))}));
     main->filesApply();
     EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormCfgApply"));
     EXPECT_FALSE(Pellorin->NewFromTemplate);
