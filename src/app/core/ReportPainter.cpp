@@ -2,7 +2,6 @@
 #include "app/core/ReportPainter.h"
 
 #include <QDate>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -10,6 +9,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -170,8 +170,11 @@ int ReportPainter::Paint(QPagedPaintDevice *device, const ReportDocument &doc)
 bool ReportPainter::WritePdf(const QString &path, const ReportDocument &doc, const QPageLayout &layout, int *pages)
 {
     int painted = 0;
-    {
-        QPdfWriter writer(path);
+    // written beside the target and renamed over it at the end: a failed run leaves any
+    // earlier file of that name as it was
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        QPdfWriter writer(&file);
         writer.setTitle(doc.title);
         writer.setCreator(QStringLiteral("Pellorin XP"));
         if (layout.isValid())
@@ -180,5 +183,9 @@ bool ReportPainter::WritePdf(const QString &path, const ReportDocument &doc, con
     }
     if (pages)
         *pages = painted;
-    return painted > 0 && QFileInfo(path).size() > 0;
+    if (painted <= 0) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }

@@ -24,6 +24,7 @@ public:
     /// Paints every page; answers the number of pages, 0 when the device cannot be painted on.
     static int Paint(QPagedPaintDevice *device, const ReportDocument &doc);
     /// The document as a PDF file on `layout`'s paper (the default page size when it is not
-    /// valid); false when it cannot be written. `pages` receives the number of pages.
+    /// valid), replaced atomically; false (an earlier file kept) when it cannot be written.
+    /// `pages` receives the number of pages.
     static bool WritePdf(const QString &path, const ReportDocument &doc, const QPageLayout &layout, int *pages = nullptr);
 };
