@@ -3,9 +3,12 @@
 #include "MainWindowFixture.h"
 
 #include "app/FeatureBar.h"
+#include "app/ReportPreview.h"
 #include "app/TFormLogin.h"
 #include "app/core/AppGlobals.h"
 #include "app/core/TqnSecurity.h"
+#include "device/DeviceGlobals.h"
+#include "device/TqnDeviceCfg.h"
 #include "foundation/Globals.h"
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
@@ -698,4 +701,40 @@ TEST_F(MainWindowTest, TheIdleAlarmLabelIsReadable)
     QLabel *alarm = main->alarmLabel();
     EXPECT_EQ(main->alarmState().look(), AlarmLabelState::Look::Maroon);
     EXPECT_GE(contrast(alarm->palette().color(QPalette::WindowText), alarm->palette().color(QPalette::Window)), 4.5);
+}
+
+TEST_F(MainWindowTest, FilesPrintOfAConfigurationOpensItsPreview)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    struct FreeConfiguration
+    {
+        ~FreeConfiguration()
+        {
+            delete ConfigInMemory;
+            ConfigInMemory = nullptr;
+        }
+    } freeAtEnd;
+    auto *cfg = new TqnDeviceCfg(tree.path(QStringLiteral("Bin/LabelFile.TXT")));
+    cfg->SetFolders(tree.path(QStringLiteral("Definitions/")), tree.path(QStringLiteral("Templates/Standard/")));
+    cfg->TableFile = tree.path(QStringLiteral("Templates/Standard/Nemorak 3 03.20.stf"));
+    ASSERT_GT(cfg->LoadTable(), 0);
+    delete ConfigInMemory;
+    ConfigInMemory = cfg;
+    Pellorin->FileExtension = QStringLiteral(".stf");
+    // the preset report is the configuration report: OK alone opens its preview
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OK")), Qt::LeftButton);
+    });
+    main->filesPrint();
+    ReportPreview *preview = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        preview = main->findChild<ReportPreview *>();
+        return preview && preview->isVisible();
+    }, 10000));
+    EXPECT_EQ(preview->document().title, QStringLiteral("Configuration Report"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->paintedPages() > 2; }, 10000));
+    preview->close();
 }

@@ -47,6 +47,8 @@ class Section
 {
 public:
     explicit Section(QString heading) : m_heading(std::move(heading)) {}
+    /// The heading starts a new page unless this many lines (itself included) fit below it.
+    void keepWithHeading(int lines) { m_keep = lines; }
     void add(ReportLine l) { m_lines.append(std::move(l)); }
     void addTo(QList<ReportLine> &out) const
     {
@@ -54,7 +56,7 @@ public:
             return;
         out.append(line(ReportLine::Kind::Blank));
         // a heading never stands alone at the foot of a page
-        out.append(line(ReportLine::Kind::Bold, {cell(m_heading, kHeadingX)}, 3));
+        out.append(line(ReportLine::Kind::Bold, {cell(m_heading, kHeadingX)}, m_keep));
         out.append(line(ReportLine::Kind::Blank));
         out.append(m_lines);
     }
@@ -62,6 +64,7 @@ public:
 private:
     QString m_heading;
     QList<ReportLine> m_lines;
+    int m_keep = 3;
 };
 } // namespace
 
@@ -376,6 +379,8 @@ ReportDocument TqnReport::ConfigurationReport()
             }
             s.add(line(ReportLine::Kind::Plain, cells));
         }
+        // the table is short enough to stay on one page: heading, blank, titles and rows
+        s.keepWithHeading(2 + 1 + 21);
         s.addTo(out);
     }
     return doc;
