@@ -2,6 +2,7 @@
 #include "app/AppScreens.h"
 
 #include "app/TFormLogin.h"
+#include "app/TFormSelectReport.h"
 #include "app/TFormUsers.h"
 #include "app/core/UserRights.h"
 #include "foundation/widgets/ScreenRegistry.h"
@@ -16,4 +17,6 @@ void RegisterAppScreens()
           [](QWidget *parent) { return new TFormUsers(parent); });
     r.add(QStringLiteral("FormNotification"), QStringLiteral("Application Log"), -1,
           [](QWidget *parent) { return new TFormNotification(parent); });
+    r.add(QStringLiteral("FormSelectReport"), QStringLiteral("Select Report "), UserRights::Files,
+          [](QWidget *parent) { return new TFormSelectReport(parent); });
 }

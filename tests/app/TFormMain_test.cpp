@@ -3,15 +3,20 @@
 #include "MainWindowFixture.h"
 
 #include "app/FeatureBar.h"
+#include "app/ReportPreview.h"
 #include "app/TFormLogin.h"
 #include "app/core/AppGlobals.h"
 #include "app/core/TqnSecurity.h"
+#include "device/DeviceGlobals.h"
+#include "device/TqnDeviceCfg.h"
 #include "foundation/Globals.h"
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/widgets/ScreenRegistry.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +25,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -491,10 +497,16 @@ TEST_F(MainWindowTest, ScreensOfLaterIssuesAnswerWithTheRegistryMessage)
     ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
     prompts.clear();
     Pellorin->FileExtension = QStringLiteral(".kct");
+    // Files/Print of a configuration opens "Select Report "; Cancel closes it
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Report "));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Cancel")), Qt::LeftButton);
+    });
     main->filesPrint();
     main->filesCompareTo();
-    EXPECT_EQ(prompts, (QStringList{ScreenRegistry::unknownScreenMessage(QStringLiteral("FormSelectReport")),
-                                    ScreenRegistry::unknownScreenMessage(QStringLiteral("FormCompare"))}));
+    EXPECT_EQ(prompts, (QStringList{ScreenRegistry::unknownScreenMessage(QStringLiteral("FormCompare"))}));
     main->filesApply();
     EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormCfgApply"));
     EXPECT_FALSE(Pellorin->NewFromTemplate);
@@ -689,4 +701,40 @@ TEST_F(MainWindowTest, TheIdleAlarmLabelIsReadable)
     QLabel *alarm = main->alarmLabel();
     EXPECT_EQ(main->alarmState().look(), AlarmLabelState::Look::Maroon);
     EXPECT_GE(contrast(alarm->palette().color(QPalette::WindowText), alarm->palette().color(QPalette::Window)), 4.5);
+}
+
+TEST_F(MainWindowTest, FilesPrintOfAConfigurationOpensItsPreview)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    struct FreeConfiguration
+    {
+        ~FreeConfiguration()
+        {
+            delete ConfigInMemory;
+            ConfigInMemory = nullptr;
+        }
+    } freeAtEnd;
+    auto *cfg = new TqnDeviceCfg(tree.path(QStringLiteral("Bin/LabelFile.TXT")));
+    cfg->SetFolders(tree.path(QStringLiteral("Definitions/")), tree.path(QStringLiteral("Templates/Standard/")));
+    cfg->TableFile = tree.path(QStringLiteral("Templates/Standard/Nemorak 3 03.20.stf"));
+    ASSERT_GT(cfg->LoadTable(), 0);
+    delete ConfigInMemory;
+    ConfigInMemory = cfg;
+    Pellorin->FileExtension = QStringLiteral(".stf");
+    // the preset report is the configuration report: OK alone opens its preview
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OK")), Qt::LeftButton);
+    });
+    main->filesPrint();
+    ReportPreview *preview = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        preview = main->findChild<ReportPreview *>();
+        return preview && preview->isVisible();
+    }, 10000));
+    EXPECT_EQ(preview->document().title, QStringLiteral("Configuration Report"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->paintedPages() > 2; }, 10000));
+    preview->close();
 }
