@@ -71,6 +71,9 @@ public:
     /// Writes the value; sends the notice; answers the port's answer. Modified stays set.
     virtual bool Write() = 0;
     void ClearModified() { Modified = false; }
+    /// Tells the owner that this cycle's read was not made because the device does not answer:
+    /// the notice with success false; the value keeps its content.
+    void NotifyNotRead() { notify(false); }
 
     /// The port every register object reads and writes through (the network's port).
     static void setPort(TqnModbusPort *port);

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
@@ -161,16 +162,32 @@ void TFormKernal::runCycle()
         // Nothing has answered in this cycle and the line is dead (no answer after the
         // retries, not a refused request): the device is not there, and every further read
         // would only wait for its time-out with the window blocked.
-        if (tried && !answered && TqnRegister::port() && TqnRegister::port()->Health() == thDead)
-            break;
         const qsizetype at = m_varList.indexOf(reg);
         // when the object itself left the list, the next one has moved up to i
         i = at >= 0 ? at + 1 : i;
+        if (tried && !answered && TqnRegister::port() && TqnRegister::port()->Health() == thDead)
+            break;
     }
+    // The polled objects this cycle did not reach still tell their owners that no value came,
+    // as a failed read does: a screen that waits for its first notices is never left waiting
+    // while the device is silent.
+    notifyNotRead(i);
     if (tried)
         noteAnswer(answered);
     if (m_state != ksOff)
         post(this, KernelRequestKind::Rest);
+}
+
+void TFormKernal::notifyNotRead(qsizetype from)
+{
+    QList<QPointer<TqnRegister>> rest;
+    for (qsizetype k = from; k < m_varList.size(); ++k)
+        if (m_varList.at(k)->PollMode == TqnRegister::kPolled)
+            rest << m_varList.at(k);
+    // a notice may free or add objects: only the objects still alive are told
+    for (const QPointer<TqnRegister> &reg : rest)
+        if (reg && m_varList.contains(reg.data()))
+            reg->NotifyNotRead();
 }
 
 void TFormKernal::noteAnswer(bool answered)

@@ -82,6 +82,8 @@ private:
     void add(TqnRegister *reg);
     void remove(const void *reg);
     void flushRequests();
+    /// Sends the not-read notice to the polled objects from index `from` to the end of the list.
+    void notifyNotRead(qsizetype from);
     void noteAnswer(bool answered);
     static void post(QObject *receiver, int kind);
 

@@ -108,6 +108,40 @@ TEST_F(TFormKernalTest, PolledRegistersAreReadInOrderEveryCycleUntilFreed)
     EXPECT_TRUE(Kernal->VarList().isEmpty());
 }
 
+TEST_F(TFormKernalTest, OwnersOfReadsASilentDeviceCutShortStillHearOfThem)
+{
+    Network->Port->setWaitForResponseTime(30);
+    Network->Port->setRetryCount(0);
+    NoticeCounter owner;
+    const QStringList names = {QStringLiteral("ALARM_MASK"), QStringLiteral("alarm_source"), QStringLiteral("sensor_status")};
+    QList<TqnWord *> regs;
+    for (const QString &n : names)
+        regs << new TqnWord(&owner, 1, TqnRegister::kPolled, n);
+    deliver();
+    bus->faults().silent = true;
+    Kernal->StartQueue();
+    // Dead cycles end at their first unanswered read and later ones only probe, yet every
+    // object's owner hears in every cycle that no value came.
+    const quint64 target = TFormKernal::kDeadCycles + 2;
+    ASSERT_TRUE(waitFor([&] { return Kernal->cycleCount() >= target; }, 30000));
+    ASSERT_TRUE(Kernal->StopQueue());
+    EXPECT_FALSE(Kernal->Responding());
+    for (const QString &n : names) {
+        SCOPED_TRACE(qPrintable(n));
+        int heard = 0;
+        for (const auto &notice : owner.notices) {
+            if (notice.name == n) {
+                EXPECT_FALSE(notice.success);
+                ++heard;
+            }
+        }
+        EXPECT_GE(heard, int(target));
+    }
+    bus->faults().silent = false;
+    qDeleteAll(regs);
+    deliver();
+}
+
 TEST_F(TFormKernalTest, QueuedWriteIsWrittenOnceAndClearsModified)
 {
     NoticeCounter owner;
