@@ -93,8 +93,10 @@ void SimDevice::advanceTo(qint64 ms)
     }
     const qint64 dt = std::min(ms - m_lastMs, kMaxCatchUpMs);
     m_lastMs = ms;
-    if (dt > 0)
+    if (dt > 0) {
         m_model_->step(dt / 1000.0);
+        m_autoTune.advance(dt / 1000.0);
+    }
 }
 
 QByteArray SimDevice::exception(quint8 function, quint8 code)
@@ -191,6 +193,8 @@ void SimDevice::afterWrite(quint16 start, quint16 count)
             break;
         }
     }
+    if (touches(start, count, QStringLiteral("calibration_reg")))
+        m_autoTune.written();
     if (touches(start, count, QStringLiteral("my_addr")))
         m_memory.setNumber(QStringLiteral("my_addr"), m_address); // the address is set at the device
     // Clock: read copies the clock into real_time, write sets the clock from it; both flags

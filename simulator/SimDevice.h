@@ -5,6 +5,7 @@
 #pragma once
 
 #include "simulator/RegisterMemory.h"
+#include "simulator/SimAutoTune.h"
 #include "simulator/ValveModel.h"
 
 #include <QByteArray>
@@ -72,4 +73,5 @@ private:
     quint8 m_address = 1;
     qint64 m_lastMs = -1;
     qint64 m_clockOffsetSecs = 0;
+    SimAutoTune m_autoTune{m_memory};
 };
