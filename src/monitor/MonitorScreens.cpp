@@ -4,6 +4,7 @@
 #include "foundation/widgets/ScreenRegistry.h"
 #include "monitor/TFormDeviceHealth.h"
 #include "monitor/TFormMntrPanel.h"
+#include "monitor/TFormTunePositioner.h"
 #include "monitor/TFormTuning.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 constexpr int kCheckHealthRight = 4;
 constexpr int kMonitorRight = 7;
 constexpr int kTunePidRight = 10;
+constexpr int kTunePositionerRight = 11;
 } // namespace
 
 void RegisterMonitorScreens()
@@ -22,4 +24,6 @@ void RegisterMonitorScreens()
           [](QWidget *parent) { return new TFormDeviceHealth(parent); });
     r.add(QStringLiteral("FormTuning"), QStringLiteral("Tune PID"), kTunePidRight,
           [](QWidget *parent) { return new TFormTuning(parent); });
+    r.add(QStringLiteral("FormTunePositioner"), QStringLiteral("Tune Positioner Inner Loop"), kTunePositionerRight,
+          [](QWidget *parent) { return new TFormTunePositioner(parent); });
 }
