@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPen>
+#include <QTimer>
 #include <QValueAxis>
 #include <QWheelEvent>
 
@@ -82,7 +83,7 @@ RecorderChart::RecorderChart(const QList<Trace> &traces, const QString &leftTitl
     for (QLegendMarker *m : chart->legend()->markers(carrier))
         m->setVisible(false);
 
-    connect(m_sample, &QValueAxis::rangeChanged, this, [this] { refill(); });
+    connect(m_sample, &QValueAxis::rangeChanged, this, &RecorderChart::axisMoved);
 }
 
 void RecorderChart::setTraceColor(int trace, const QColor &color)
@@ -98,12 +99,43 @@ void RecorderChart::setTraceColor(int trace, const QColor &color)
 
 void RecorderChart::appendSample(const QList<double> &values)
 {
-    const double x = m_sample->max() - 1;
+    const double x = m_max - 1;
     for (int i = 0; i < m_traces.size(); ++i)
         m_traces[i].store.append(QPointF(x, i < values.size() ? values.at(i) : 0.0));
-    // One-sample scroll: the maximum first, so the minimum never passes it.
-    const QSignalBlocker block(m_sample);
-    m_sample->setRange(m_sample->min() + 1, m_sample->max() + 1);
+    m_min += 1;
+    m_max += 1;
+    if (!m_refreshQueued) {
+        m_refreshQueued = true;
+        QTimer::singleShot(kRefreshMs, this, [this] {
+            if (m_refreshQueued)
+                refresh();
+        });
+    }
+}
+
+void RecorderChart::setSampleRange(double min, double max)
+{
+    m_min = min;
+    m_max = std::max(min, max);
+    refresh();
+}
+
+void RecorderChart::refresh()
+{
+    m_refreshQueued = false;
+    m_applying = true;
+    setRange(m_sample, m_min, m_max);
+    m_applying = false;
+    refill();
+}
+
+void RecorderChart::axisMoved()
+{
+    if (m_applying)
+        return;
+    // Moved by the chart itself (a zoom of the view): take it as the range shown.
+    m_min = m_sample->min();
+    m_max = m_sample->max();
     refill();
 }
 
@@ -111,13 +143,12 @@ void RecorderChart::clear()
 {
     for (TraceData &d : m_traces)
         d.store.clear();
-    setRange(m_sample, 0, kVisible);
-    refill();
+    setSampleRange(0, kVisible);
 }
 
 void RecorderChart::refill()
 {
-    const double lo = m_sample->min() - 1, hi = m_sample->max() + 1;
+    const double lo = m_min - 1, hi = m_max + 1;
     for (TraceData &d : m_traces) {
         const auto less = [](const QPointF &p, double x) { return p.x() < x; };
         const auto from = std::lower_bound(d.store.cbegin(), d.store.cend(), lo, less);
@@ -161,14 +192,14 @@ bool RecorderChart::setMaximum(QValueAxis *axis, double max, QString *error)
 
 void RecorderChart::pan(double samples)
 {
-    setRange(m_sample, m_sample->min() + samples, m_sample->max() + samples);
+    setSampleRange(m_min + samples, m_max + samples);
 }
 
 void RecorderChart::zoom(double factor)
 {
-    const double centre = (m_sample->min() + m_sample->max()) / 2;
-    const double half = std::clamp((m_sample->max() - m_sample->min()) / 2 * factor, 2.0, 1e7);
-    setRange(m_sample, centre - half, centre + half);
+    const double centre = (m_min + m_max) / 2;
+    const double half = std::clamp((m_max - m_min) / 2 * factor, 2.0, 1e7);
+    setSampleRange(centre - half, centre + half);
 }
 
 void RecorderChart::mousePressEvent(QMouseEvent *event)
@@ -188,7 +219,7 @@ void RecorderChart::mouseMoveEvent(QMouseEvent *event)
         const double width = std::max(1.0, chart()->plotArea().width());
         const double dx = event->position().x() - m_dragFrom.x();
         m_dragFrom = event->position();
-        pan(-dx / width * (m_sample->max() - m_sample->min()));
+        pan(-dx / width * (m_max - m_min));
         event->accept();
         return;
     }
@@ -214,7 +245,7 @@ void RecorderChart::wheelEvent(QWheelEvent *event)
 void RecorderChart::keyPressEvent(QKeyEvent *event)
 {
     if (m_interactive) {
-        const double page = (m_sample->max() - m_sample->min()) / 10;
+        const double page = (m_max - m_min) / 10;
         switch (event->key()) {
         case Qt::Key_Left: pan(-page); return;
         case Qt::Key_Right: pan(page); return;

@@ -6,8 +6,10 @@
 // then scrolls the chart by one sample.
 //
 // Every point taken is kept in the chart's own store until clear(); the line series hold only
-// the stretch the sample axis shows, refilled when that range changes, so the cost of a sample
-// does not grow with the number of samples kept.
+// the stretch the sample axis shows. A sample only extends the store and moves the sample range;
+// the axis and the series follow at the next refresh (at most every kRefreshMs, and at once for
+// every other change of the range), so the cost of a sample stays small and does not grow with
+// the number of samples kept.
 //
 // While interactive (stopped or paused) the chart pans horizontally with a mouse drag or the
 // Left and Right keys and zooms with the wheel or the Plus and Minus keys.
@@ -43,8 +45,17 @@ public:
     QValueAxis *sampleAxis() const { return m_sample; }
     QValueAxis *timeAxis() const { return m_time; }
 
+    static constexpr int kRefreshMs = 40;
+
     /// One sample: a point for every trace (values in trace order), then a one-sample scroll.
     void appendSample(const QList<double> &values);
+    /// The sample range shown (the sample axis after the next refresh).
+    double sampleMin() const { return m_min; }
+    double sampleMax() const { return m_max; }
+    /// Shows another stretch of samples, at once.
+    void setSampleRange(double min, double max);
+    /// Brings the axis and the series up to date now.
+    void refresh();
     /// Empties every trace; the sample axis goes back to 0 to 200.
     void clear();
     /// Every point taken of a trace (x = sample position).
@@ -86,6 +97,7 @@ private:
         QList<QPointF> store;
     };
     void refill();
+    void axisMoved();
     void pan(double samples);
     void zoom(double factor);
 
@@ -94,6 +106,9 @@ private:
     QValueAxis *m_right = nullptr;
     QValueAxis *m_sample = nullptr;
     QValueAxis *m_time = nullptr;
+    double m_min = 0, m_max = 200;
+    bool m_applying = false;
+    bool m_refreshQueued = false;
     bool m_interactive = false;
     bool m_dragging = false;
     QPointF m_dragFrom;

@@ -422,7 +422,7 @@ void TFormTuning::showTuning()
     }
     // 10. recorder
     m_state = RecorderState::Stopped;
-    m_rememberedRange = {m_chart->sampleAxis()->min(), m_chart->sampleAxis()->max()};
+    m_rememberedRange = {m_chart->sampleMin(), m_chart->sampleMax()};
     m_chart->timeAxis()->setMin(0);
     // 11. command source and the command box
     m_cmdSource = MonitorRegisters::create(nullptr, 0, TqnRegister::kDirect, QStringLiteral("MODE_CMD_SRC"));
@@ -757,10 +757,11 @@ void TFormTuning::startRecorder()
     m_pause->setEnabled(true);
     m_clear->setEnabled(false);
     m_chart->setInteractive(false);
-    RecorderChart::setRange(m_chart->sampleAxis(), m_rememberedRange.first, m_rememberedRange.second);
+    m_chart->setSampleRange(m_rememberedRange.first, m_rememberedRange.second);
     if (m_paused) {
         for (const QList<double> &s : std::as_const(m_pauseBuffer))
             m_chart->appendSample(s);
+        m_chart->refresh();
         m_pauseBuffer.clear();
         m_paused = false;
     }
@@ -780,7 +781,7 @@ void TFormTuning::stopRecorder()
     m_pause->setEnabled(false);
     m_pauseBuffer.clear();
     m_paused = false;
-    m_rememberedRange = {m_chart->sampleAxis()->min(), m_chart->sampleAxis()->max()};
+    m_rememberedRange = {m_chart->sampleMin(), m_chart->sampleMax()};
     m_chart->setInteractive(true);
 }
 
@@ -794,7 +795,7 @@ void TFormTuning::pauseRecorder()
     m_clear->setEnabled(false);
     m_pauseBuffer.clear();
     m_paused = true;
-    m_rememberedRange = {m_chart->sampleAxis()->min(), m_chart->sampleAxis()->max()};
+    m_rememberedRange = {m_chart->sampleMin(), m_chart->sampleMax()};
     m_chart->setInteractive(true);
 }
 

@@ -105,8 +105,11 @@ TEST_P(TuningModelTest, ManualCommandSteppedAndThePositionRecorded)
         return !p.isEmpty() && std::abs(p.last().y() - 55) < 1.5;
     }, 30000)) << "position never reached 55 %";
     EXPECT_NEAR(chart->points(TFormTuning::TraceCommand).last().y(), 55, 0.5);
-    EXPECT_GT(chart->sampleAxis()->max(), 200);
-    EXPECT_EQ(chart->series(TFormTuning::TracePosition)->count() > 0, true);
+    EXPECT_GT(chart->sampleMax(), 200);
+    // The drawn axis and the series follow within a refresh.
+    ASSERT_TRUE(waitFor([chart] { return chart->sampleAxis()->max() > 200; }));
+    EXPECT_GT(chart->series(TFormTuning::TracePosition)->count(), 0);
+    EXPECT_LE(chart->series(TFormTuning::TracePosition)->count(), 203) << "the series hold the stretch shown";
 
     // A spin with the focus: step 1 (the default step size).
     QTest::keyClick(box, Qt::Key_Up);
@@ -212,7 +215,7 @@ TEST_F(TuningTest, RecorderPauseStopPanAndClear)
     click("PauseButton");
     EXPECT_EQ(screen->recorderState(), TFormTuning::RecorderState::Paused);
     EXPECT_FALSE(child<QPushButton>("ClearButton")->isEnabled());
-    const double pausedMax = chart->sampleAxis()->max();
+    const double pausedMax = chart->sampleMax();
     const qsizetype before = chart->sampleCount();
     ASSERT_TRUE(waitFor([this] { return screen->pausedSamples() >= 30; }, 30000));
     EXPECT_EQ(chart->sampleCount(), before) << "paused samples go to the buffers, not the chart";
@@ -224,7 +227,7 @@ TEST_F(TuningTest, RecorderPauseStopPanAndClear)
     click("StartButton");
     EXPECT_EQ(screen->recorderState(), TFormTuning::RecorderState::Recording);
     EXPECT_GE(chart->sampleCount(), before + buffered);
-    EXPECT_GE(chart->sampleAxis()->max(), pausedMax + buffered);
+    EXPECT_GE(chart->sampleAxis()->max(), pausedMax + buffered) << "drawn at once";
     EXPECT_EQ(screen->pausedSamples(), 0);
     // The buffered samples continue the x positions without a gap.
     const auto &points = chart->points(TFormTuning::TraceCommand);
