@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -218,7 +219,9 @@ void TFormRecorderOptions::closeAndSave()
             v.commandMin = m_cmdMin->value();
             v.commandMax = m_cmdMax->value();
             settings.setRecorder(v);
-            settings.save(path);
+            QString error;
+            if (!settings.save(path, &error))
+                QMessageBox::warning(this, windowTitle(), QStringLiteral("The recorder options cannot be saved: %1").arg(error));
         }
     }
     close();

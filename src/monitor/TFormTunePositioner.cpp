@@ -13,6 +13,7 @@
 #include "monitor/TuneCommandBox.h"
 #include "monitor/core/MonitorRegisters.h"
 #include "monitor/core/MonitorRules.h"
+#include "monitor/core/RecorderTiming.h"
 #include "monitor/core/TuneSettings.h"
 #include "monitor/core/TuningRules.h"
 #include "network/NetworkGlobals.h"
@@ -22,7 +23,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,16 +38,6 @@
 #include <cmath>
 
 namespace {
-qint64 tickCount()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
-
 const QString kLime = QStringLiteral("#00FF00");
 const QString kGreen = QStringLiteral("#008000");
 
@@ -402,7 +392,7 @@ void TFormTunePositioner::showPositioner()
     // 6.
     sizeSelection();
     // 7., 8.
-    m_showTick = tickCount();
+    m_showTick = RecorderTiming::tickCount();
     m_timingPending = true;
     if (Kernal)
         Kernal->StartQueue();
@@ -682,7 +672,7 @@ void TFormTunePositioner::notice(TqnRegister *reg)
         m_cmdPanel->setValue(m_cmd->AsText());
         m_posPanel->setValue(m_posn->AsText());
         if (m_timingPending) {
-            const qint64 now = tickCount();
+            const qint64 now = RecorderTiming::tickCount();
             if (now < m_showTick) {
                 m_showTick = now;
             } else {

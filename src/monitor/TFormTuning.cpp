@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -37,16 +36,6 @@
 #include <cmath>
 
 namespace {
-qint64 tickCount()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
-
 TqnDisplayPanel *panel(const QString &name, TDisplayType kind, const QString &format, QWidget *parent)
 {
     auto *p = new TqnDisplayPanel(parent);
@@ -366,7 +355,7 @@ void TFormTuning::showTuning()
     const bool n3 = DeviceCfg && DeviceCfg->Model == u"Nemorak 3";
     // 1. mode source
     m_modeDirect = MonitorRegisters::create(nullptr, 0, TqnRegister::kDirect, QStringLiteral("MODE_BASE"));
-    m_timing.restart(tickCount());
+    m_timing.restart(RecorderTiming::tickCount());
     double modeSource = -1, action = -1, pvSource = 0;
     MonitorRegisters::readNumber(QStringLiteral("MODE_SOURCE"), modeSource);
     m_modeSource = static_cast<int>(modeSource);
@@ -448,7 +437,7 @@ void TFormTuning::showTuning()
     m_posn = MonitorRegisters::create(this, 0, TqnRegister::kPolled, QStringLiteral("eng_posn"));
     m_modePolled = MonitorRegisters::create(this, 0, TqnRegister::kPolled, QStringLiteral("MODE_BASE"));
     m_timing.requestRetime();
-    m_timing.restart(tickCount());
+    m_timing.restart(RecorderTiming::tickCount());
     // 14., 15.
     startRecorder();
     if (Kernal)
@@ -722,7 +711,7 @@ void TFormTuning::notice(TqnRegister *reg)
         if (m_modeSeen)
             modeDisplay(static_cast<int>(MonitorRegisters::number(m_modePolled)));
         RecorderTiming::Retime r;
-        if (m_timing.notice(tickCount(), r)) {
+        if (m_timing.notice(RecorderTiming::tickCount(), r)) {
             m_timerDraw.setInterval(r.timerMs);
             m_timeSpan = r.spanSeconds;
             m_chart->timeAxis()->setMax(m_timeSpan);

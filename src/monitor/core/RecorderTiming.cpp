@@ -1,7 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "monitor/core/RecorderTiming.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+
+qint64 RecorderTiming::tickCount()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
 
 void RecorderTiming::setPseudoRate(int seconds)
 {

@@ -14,6 +14,9 @@ public:
     /// Shortest draw period in ms; a shorter measured interval is taken as this.
     static constexpr int kMinIntervalMs = 10;
 
+    /// Milliseconds on a steady clock since its first use (the screens' tick count).
+    static qint64 tickCount();
+
     int pseudoRate() const { return m_rate; }
     /// Stores the rate and asks for a re-timing at the next notice.
     void setPseudoRate(int seconds);
