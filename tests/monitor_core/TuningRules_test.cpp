@@ -39,7 +39,7 @@ TEST(TuningRules, BandAndGain)
     EXPECT_NEAR(TuningRules::gainOfBand(33), 3.0303, 1e-4);
     EXPECT_EQ(TuningRules::bandInMemory(0), 1);
     EXPECT_DOUBLE_EQ(TuningRules::gainOfBand(0), 100.0);
-    EXPECT_EQ(TuningRules::bandOfGain(0.01), 10000);
+    EXPECT_EQ(TuningRules::bandOfGain(0.01), 9999); // 10000 is outside the device's band
     EXPECT_EQ(TuningRules::bandOfGain(100), 1);
 }
 

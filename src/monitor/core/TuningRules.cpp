@@ -52,7 +52,9 @@ int TuningRules::bandOfGain(double gain)
 {
     if (!(gain > 0))
         return 9999;
-    return static_cast<int>(std::trunc(100.0 / gain));
+    // The device keeps a band of 1 to 9999 %: the smallest gains (below 0.0100010001) would give
+    // 10000, which it refuses.
+    return std::clamp(static_cast<int>(std::trunc(100.0 / gain)), 1, 9999);
 }
 
 const QStringList &TuningRules::actuatorSizes()

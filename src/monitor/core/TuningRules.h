@@ -30,7 +30,8 @@ quint16 enterCode(int code);
 int bandInMemory(int propGain);
 /// Gain shown for a band: 100 / band.
 double gainOfBand(int band);
-/// Band for a gain entered: 100 / gain, truncated to a whole number (gain 3 gives 33).
+/// Band for a gain entered: 100 / gain, truncated to a whole number (gain 3 gives 33), within the
+/// device's 1 to 9999.
 int bandOfGain(double gain);
 
 // Positioner gains ------------------------------------------------------------------------------
