@@ -47,6 +47,7 @@ QSpinBox *gainBox(const char *name, int max, const char *hint, QWidget *parent)
     b->setObjectName(QString::fromLatin1(name));
     b->setRange(0, max);
     b->setSingleStep(1);
+    b->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     b->setToolTip(QString::fromLatin1(hint));
     return b;
 }

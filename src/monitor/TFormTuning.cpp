@@ -260,6 +260,10 @@ void TFormTuning::buildScreen()
     m_message->setObjectName(QStringLiteral("MessageLabel"));
     top->addWidget(m_message);
 
+    // Values outside a field's range go to the nearest limit when the field is left.
+    for (QAbstractSpinBox *b : std::initializer_list<QAbstractSpinBox *>{m_gainField, m_integral, m_derivative, m_box})
+        b->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+
     connect(m_auto, &QPushButton::clicked, this, [this] { setMode(2); });
     connect(m_manual, &QPushButton::clicked, this, [this] { setMode(1); });
     connect(m_source, &QComboBox::activated, this, &TFormTuning::sourceChosen);

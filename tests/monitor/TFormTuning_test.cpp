@@ -168,7 +168,10 @@ TEST_F(TuningTest, GainAndBandFieldAndApply)
     EXPECT_EQ(field->text(), QStringLiteral("33.00"));
     choose(list, 0);
     EXPECT_EQ(field->text(), QStringLiteral("3.03"));
-    typeInto(child<QSpinBox>("IntegralField"), QStringLiteral("12"), Qt::Key_Tab);
+    auto *integral = child<QSpinBox>("IntegralField");
+    typeInto(integral, QStringLiteral("0"), Qt::Key_Tab);
+    EXPECT_EQ(integral->value(), 1) << "below the range: the nearest limit";
+    typeInto(integral, QStringLiteral("12"), Qt::Key_Tab);
     typeInto(child<QSpinBox>("DerivativeField"), QStringLiteral("2"), Qt::Key_Tab);
     EXPECT_EQ(reg("PROP_GAIN"), 0) << "nothing is written before Apply";
     click("ApplyButton");
