@@ -101,6 +101,7 @@ void SimDevice::advanceTo(qint64 ms)
     if (dt > 0) {
         advanceCalibration(dt);
         m_model_->step(dt / 1000.0);
+        m_autoTune.advance(dt / 1000.0);
     }
 }
 
@@ -111,7 +112,6 @@ qint64 SimDevice::calibrationDurationMs(quint16 command) const
     switch (command) {
     case 1: return 90000;  // actuator: both ports at both ends of travel
     case 2: return 75000;  // stroke: both ends of travel, slowly
-    case 3: return 60000;  // automatic tuning: a few steps
     case 4: return 150000; // quick: all three
     default: return 0;
     }
@@ -290,8 +290,15 @@ void SimDevice::afterWrite(quint16 start, quint16 count)
             break;
         }
     }
-    if (touches(start, count, QStringLiteral("calibration_reg")))
-        calibrationWritten();
+    if (touches(start, count, QStringLiteral("calibration_reg"))) {
+        // Automatic tuning (3) has a run of its own that sets the gains; the other commands are
+        // the calibrations.
+        const auto value = static_cast<quint16>(m_memory.number(QStringLiteral("calibration_reg")));
+        if (m_autoTune.running() || (m_calCommand == 0 && value == 3))
+            m_autoTune.written();
+        else
+            calibrationWritten();
+    }
     if (touches(start, count, QStringLiteral("my_addr")))
         m_memory.setNumber(QStringLiteral("my_addr"), m_address); // the address is set at the device
     // Clock: read copies the clock into real_time, write sets the clock from it; both flags

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "simulator/RegisterMemory.h"
+#include "simulator/SimAutoTune.h"
 #include "simulator/ValveModel.h"
 
 #include <QByteArray>
@@ -106,4 +107,5 @@ private:
     double m_timeScale = 1.0;
     quint16 m_calCommand = 0;
     qint64 m_calElapsedMs = 0;
+    SimAutoTune m_autoTune{m_memory};
 };

@@ -14,6 +14,12 @@ constexpr double kPositionLagS = 1.0;
 constexpr double kCycleBand = 1.0;
 // Largest integration step, in seconds; longer advances are cut into steps of this size.
 constexpr double kMaxStepS = 0.05;
+// The process around the valve answers a change of opening after a dead time and then with a
+// first-order lag (seconds), as a pipe run does.
+constexpr double kProcessDeadTimeS = 0.2;
+constexpr double kProcessLagS = 0.8;
+// The controller's derivative part is filtered with a lag of a tenth of the derivative time.
+constexpr double kDerivativeFilter = 0.1;
 // Standard atmosphere in psia, used when P_ATMOS is missing or zero.
 constexpr double kStandardAtmosphere = 14.696;
 // Supply pressure in psig, used when SUPPLY_PRESS is missing or zero.
@@ -95,6 +101,10 @@ void ValveModel::reset()
     m_command = m_position;
     m_integral = m_position;
     m_lastMode = -1;
+    m_processX = m_position / 100.0;
+    m_delay.clear();
+    m_derivative = 0;
+    m_havePv = false;
     publish();
 }
 
@@ -260,14 +270,24 @@ void ValveModel::stepOnce(double dt)
         const double repeats = std::max(0.0, m_mem.number(QStringLiteral("INT_TIME"), 1));
         const bool direct = m_mem.number(QStringLiteral("MODE_ACTION")) == 1;
         const double error = direct ? pvPercent - sp : sp - pvPercent;
-        if (m_lastMode != 2)
+        // Derivative on the measurement (no kick from a setpoint step), DER_TIME in minutes.
+        const double derSeconds = std::max(0.0, m_mem.number(QStringLiteral("DER_TIME"))) * 60.0;
+        const double pvRate = m_havePv && dt > 0 ? (pvPercent - m_lastPv) / dt : 0.0;
+        m_lastPv = pvPercent;
+        m_havePv = true;
+        const double rawDerivative = gain * derSeconds * (direct ? pvRate : -pvRate);
+        const double filter = kDerivativeFilter * derSeconds;
+        m_derivative = filter > dt ? m_derivative + (rawDerivative - m_derivative) * dt / filter : rawDerivative;
+        if (m_lastMode != 2) {
+            m_derivative = 0;
             m_integral = m_command - gain * error; // bumpless change to Automatic
+        }
         const double integral = m_integral + gain * repeats / 60.0 * error * dt;
-        const double out = gain * error + integral;
+        const double out = gain * error + integral + m_derivative;
         // Integrate only while the output is inside its limits (no wind-up).
         if (out >= 0.0 && out <= 100.0)
             m_integral = integral;
-        m_command = std::clamp(gain * error + m_integral, 0.0, 100.0);
+        m_command = std::clamp(gain * error + m_integral + m_derivative, 0.0, 100.0);
         target = m_command;
     } else {
         m_command = std::clamp(sourcePercent(cmdSource, QStringLiteral("NORM_DIG_CMD")), -12.5, 112.5);
@@ -285,7 +305,13 @@ void ValveModel::stepOnce(double dt)
     m_position = std::clamp(m_position, 0.0, 100.0);
     countTravel(before);
 
-    const double x = m_position / 100.0;
+    // The process sees the opening of a dead time ago, through its lag.
+    m_clock += dt;
+    m_delay.push_back({m_clock, m_position / 100.0});
+    while (m_delay.size() > 1 && m_delay[1].first <= m_clock - kProcessDeadTimeS)
+        m_delay.pop_front();
+    m_processX += (m_delay.front().second - m_processX) * (1.0 - std::exp(-dt / kProcessLagS));
+    const double x = m_processX;
     const double atmosphere = m_mem.number(QStringLiteral("P_ATMOS"), 0) > 0 ? m_mem.number(QStringLiteral("P_ATMOS")) : kStandardAtmosphere;
     // Upstream pressure sags a little as the valve opens; downstream pressure rises with it.
     m_p1 = m_upstream * (1.0 - 0.1 * x);

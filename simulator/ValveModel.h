@@ -6,10 +6,11 @@
 //   (ZERO_dac1, MAX_dac1; reversed for air-to-close).
 // - Manual (1): the valve follows the position command of the command source (MODE_CMD_SRC:
 //   0 analog input 1 through ZERO_cmd/SPAN_cmd, 1 the digital code NORM_DIG_CMD, 2 remote_cmd).
-// - Automatic (2): a PI controller (PROP_GAIN band, INT_TIME repeats per minute, MODE_ACTION)
-//   moves the command so that the process variable (MODE_PV_SRC) reaches the setpoint of the
+// - Automatic (2): a PID controller (PROP_GAIN band, INT_TIME repeats per minute, DER_TIME
+//   minutes on the measurement, MODE_ACTION) moves the command so that the process variable (MODE_PV_SRC) reaches the setpoint of the
 //   same source (NORM_DIG_SP for the digital source).
-// The position follows the command with a first-order lag and a little noise. Port and process
+// The position follows the command with a first-order lag and a little noise; the process
+// (pressures and flows) follows the opening after a short dead time, through its own lag. Port and process
 // pressures, temperature and flows derive from the position, the supply and the process
 // inputs. Every measured value is produced as a raw A/D count first, and the engineering value
 // is computed from that count with the device's own calibration constants (ZERO_x, SPAN_x,
@@ -33,6 +34,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <deque>
+#include <utility>
 
 class RegisterMemory;
 
@@ -94,6 +97,12 @@ private:
     double m_command = 0;      // % positioner command
     double m_integral = 0;     // controller's integral part, %
     int m_lastMode = -1;
+    double m_derivative = 0;   // controller's filtered derivative part, %
+    double m_lastPv = 0;       // process variable of the last step, %
+    bool m_havePv = false;
+    double m_clock = 0;        // process time, s
+    double m_processX = 0;     // opening the process sees (0..1), after dead time and lag
+    std::deque<std::pair<double, double>> m_delay; // (time, opening) over the dead time
     double m_upstream = 100;   // psig
     double m_temperature = 70; // deg F
     double m_cvMax = 25;

@@ -4,11 +4,15 @@
 #include "foundation/widgets/ScreenRegistry.h"
 #include "monitor/TFormDeviceHealth.h"
 #include "monitor/TFormMntrPanel.h"
+#include "monitor/TFormTunePositioner.h"
+#include "monitor/TFormTuning.h"
 
 namespace {
 // Bits of the user rights word that allow the screens.
 constexpr int kCheckHealthRight = 4;
 constexpr int kMonitorRight = 7;
+constexpr int kTunePidRight = 10;
+constexpr int kTunePositionerRight = 11;
 } // namespace
 
 void RegisterMonitorScreens()
@@ -18,4 +22,8 @@ void RegisterMonitorScreens()
           [](QWidget *parent) { return new TFormMntrPanel(parent); });
     r.add(QStringLiteral("FormDeviceHealth"), QStringLiteral("Nemorak Health Indicators"), kCheckHealthRight,
           [](QWidget *parent) { return new TFormDeviceHealth(parent); });
+    r.add(QStringLiteral("FormTuning"), QStringLiteral("Tune PID"), kTunePidRight,
+          [](QWidget *parent) { return new TFormTuning(parent); });
+    r.add(QStringLiteral("FormTunePositioner"), QStringLiteral("Tune Positioner Inner Loop"), kTunePositionerRight,
+          [](QWidget *parent) { return new TFormTunePositioner(parent); });
 }

@@ -4,7 +4,7 @@
 // command shows the monitor, which gives the feature bar back and sees its first write notice; the view
 // buttons go through the main window's view name (which survives closing), the close button
 // returns to the connection screen, and the health view that replaces the monitor still gets
-// polled values.
+// polled values. The two tuning screens open from their commands and give the polling back.
 #include "InstallTree.h"
 
 #include "app/AppScreens.h"
@@ -17,6 +17,8 @@
 #include "monitor/MonitorScreens.h"
 #include "monitor/TFormDeviceHealth.h"
 #include "monitor/TFormMntrPanel.h"
+#include "monitor/TFormTunePositioner.h"
+#include "monitor/TFormTuning.h"
 #include "network/ConnectSequence.h"
 #include "network/NetworkGlobals.h"
 #include "network/TqnNetwork.h"
@@ -176,4 +178,36 @@ TEST_F(MonitorInMainWindowTest, MonitorViewsCloseAndHealthViewAfterIt)
     EXPECT_NE(main->helpWindow(), nullptr);
     QTest::mouseClick(health->findChild<QPushButton *>(QStringLiteral("CloseLabel")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return main->shownScreenName() == QStringLiteral("FormConnection"); }));
+}
+
+TEST_F(MonitorInMainWindowTest, TuningScreensInTheMainWindow)
+{
+    setReg("MODE_BASE", 2);
+    setReg("MODE_CMD_SRC", 0);
+    Security->CurrentUser = QStringLiteral("Administrator");
+    Security->Rights = 8191;
+    command("ActionPIDTune");
+    auto *pid = qobject_cast<TFormTuning *>(main->shownScreen());
+    ASSERT_NE(pid, nullptr);
+    ASSERT_TRUE(waitFor([&] { return pid->dataSeen() && main->featureBar()->isEnabled(); }));
+    QTest::mouseClick(pid->findChild<QPushButton *>(QStringLiteral("CloseButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return main->shownScreenName() == QStringLiteral("FormConnection"); }));
+
+    // The positioner screen puts the valve into Manual with a digital source while it is shown,
+    // and its close gives the device its modes back before the next screen polls.
+    command("ActionPosTune");
+    auto *pos = qobject_cast<TFormTunePositioner *>(main->shownScreen());
+    ASSERT_NE(pos, nullptr);
+    ASSERT_TRUE(waitFor([&] { return pos->dataSeen(); }));
+    QTest::mouseClick(pos->findChild<QPushButton *>(QStringLiteral("YesButton")), Qt::LeftButton);
+    EXPECT_EQ(reg("MODE_BASE"), 1);
+    EXPECT_EQ(reg("MODE_CMD_SRC"), 1);
+    QTest::mouseClick(pos->findChild<QPushButton *>(QStringLiteral("CloseLabel")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return main->shownScreenName() == QStringLiteral("FormConnection"); }));
+    EXPECT_EQ(reg("MODE_BASE"), 2);
+    EXPECT_EQ(reg("MODE_CMD_SRC"), 0);
+    command("ActionMonitor");
+    auto *monitor = qobject_cast<TFormMntrPanel *>(main->shownScreen());
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(waitFor([&] { return monitor->dataSeen(); })) << "polling goes on after the tuning screens";
 }

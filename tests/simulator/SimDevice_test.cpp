@@ -172,3 +172,36 @@ TEST(SimBusTest, PacingSpacesTheAnswerByItsWireTime)
     for (int i = 1; i < out.size(); ++i)
         EXPECT_EQ(out[i].dueUs - out[i - 1].dueUs, c);
 }
+
+TEST_F(SimDeviceTest, AutomaticPositionerTuningRunsAndCompletes)
+{
+    RegisterMemory &m = device.memory();
+    ASSERT_TRUE(m.addRegister(reg(19, "calibration_reg", 'W', 1, false), QStringLiteral("0")));
+    ASSERT_TRUE(m.addRegister(reg(60, "GAIN_BASIC", 'W', 1, true, "0 to 20000"), QStringLiteral("1000")));
+    ASSERT_TRUE(m.addRegister(reg(61, "GAIN_STATIC", 'W', 1, true, "0 to 20000"), QStringLiteral("800")));
+    ASSERT_TRUE(m.addRegister(reg(62, "GAIN_ERROR", 'W', 1, true, "0 to 65535"), QStringLiteral("0")));
+    ASSERT_TRUE(m.addRegister(reg(1083, "AUTO_TUNE_ENABLE", 'W', 1, true, "0 to 1"), QStringLiteral("0")));
+    ASSERT_TRUE(m.addRegister(reg(1084, "TUNE_SW_POSITION", 'W', 1, true, "0 to 7"), QStringLiteral("7")));
+    device.advanceTo(0);
+    ASSERT_EQ(device.handle(hex("10001300010200 03")).toHex(), hex("1000130001").toHex());
+    device.advanceTo(1000);
+    EXPECT_EQ(m.number(QStringLiteral("calibration_reg")), 3) << "still running";
+    device.advanceTo(5000);
+    EXPECT_EQ(m.number(QStringLiteral("calibration_reg")), 0);
+    EXPECT_EQ(m.number(QStringLiteral("AUTO_TUNE_ENABLE")), 1);
+    EXPECT_EQ(m.number(QStringLiteral("GAIN_BASIC")), 7020); // letter "H": 35 % above the base
+    EXPECT_EQ(m.number(QStringLiteral("GAIN_STATIC")), 5265);
+    EXPECT_EQ(m.number(QStringLiteral("GAIN_ERROR")), 13500);
+
+    // An abort (65535 or 0 written while running) leaves 65535 and the gains as they were.
+    ASSERT_EQ(device.handle(hex("10001300010200 03")).toHex(), hex("1000130001").toHex());
+    ASSERT_EQ(device.handle(hex("10001300010200 00")).toHex(), hex("1000130001").toHex());
+    EXPECT_EQ(m.number(QStringLiteral("calibration_reg")), 65535);
+    m.setNumber(QStringLiteral("GAIN_BASIC"), 1234);
+    device.advanceTo(20000);
+    EXPECT_EQ(m.number(QStringLiteral("GAIN_BASIC")), 1234);
+    // Writing 0 while idle does nothing.
+    ASSERT_EQ(device.handle(hex("10001300010200 00")).toHex(), hex("1000130001").toHex());
+    device.advanceTo(30000);
+    EXPECT_EQ(m.number(QStringLiteral("calibration_reg")), 0);
+}

@@ -23,7 +23,7 @@ struct Init
 const Init kMap[] = {
     {"MODE_BASE", 'W', "1"}, {"MODE_CMD_SRC", 'W', "1"}, {"MODE_PV_SRC", 'W', "3"}, {"MODE_ACTION", 'W', "0"},
     {"MODE_AIR", 'W', "0"}, {"NORM_DIG_CMD", 'W', "1000"}, {"NORM_DIG_SP", 'W', "1000"},
-    {"PROP_GAIN", 'F', "50"}, {"INT_TIME", 'F', "10"}, {"FS_PV_P2", 'F', "100"},
+    {"PROP_GAIN", 'F', "50"}, {"INT_TIME", 'F', "10"}, {"DER_TIME", 'F', "0"}, {"FS_PV_P2", 'F', "100"},
     {"ZERO_posn", 'W', "2000"}, {"SPAN_posn", 'F', "0.0016666667"}, {"adc_posn", 'W', "0"}, {"eng_posn", 'F', "0"},
     {"eng_posner", 'F', "0"},
     {"SUPPLY_PRESS", 'F', "60"}, {"P_ATMOS", 'F', "14.7"}, {"UNIT_Pact", 'W', "40"}, {"UNIT_Ppro", 'W', "40"},
@@ -168,6 +168,44 @@ TEST_F(ValveModelTest, AutomaticBringsTheProcessVariableToTheSetpoint)
     model.step(180);
     EXPECT_NEAR(v("eng_PV"), 60.0, 1.0);
     EXPECT_GT(v("eng_posn"), before);
+}
+
+TEST_F(ValveModelTest, ProcessAnswersAfterADeadTime)
+{
+    model.step(5);
+    const double p2Shut = v("P2_isa");
+    set("NORM_DIG_CMD", std::round((60 + 12.5) * 80));
+    model.step(0.1);
+    EXPECT_GT(v("eng_posn"), 1.0) << "the valve starts to move at once";
+    EXPECT_NEAR(v("P2_isa"), p2Shut, 0.2) << "the process has not seen it yet";
+    model.step(10);
+    EXPECT_GT(v("P2_isa"), p2Shut + 20);
+}
+
+TEST_F(ValveModelTest, DerivativeActsOnTheMovingProcessAndStillSettles)
+{
+    // Two valves from the same state; one with a derivative time of 0.01 min.
+    RegisterMemory other;
+    for (const SimRegister &r : memory.registers())
+        ASSERT_TRUE(other.addRegister(r, memory.valueText(r)));
+    ValveModel withD{other};
+    withD.setNoise(0);
+    other.setNumber(QStringLiteral("DER_TIME"), 0.01);
+    for (RegisterMemory *m : {&memory, &other}) {
+        m->setNumber(QStringLiteral("MODE_BASE"), 2);
+        m->setNumber(QStringLiteral("NORM_DIG_SP"), std::round((20 + 12.5) * 80));
+    }
+    withD.reset();
+    model.step(120);
+    withD.step(120);
+    for (RegisterMemory *m : {&memory, &other})
+        m->setNumber(QStringLiteral("NORM_DIG_SP"), std::round((50 + 12.5) * 80));
+    model.step(0.6);
+    withD.step(0.6);
+    // The process is rising: the derivative holds the command back.
+    EXPECT_LT(other.number(QStringLiteral("eng_posner")), v("eng_posner") - 0.5);
+    withD.step(180);
+    EXPECT_NEAR(other.number(QStringLiteral("eng_PV")), 50.0, 1.0);
 }
 
 TEST_F(ValveModelTest, TestModeFollowsTheRawDrive)

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The chart recorder's widget on its own: samples kept beyond the stretch shown and written to
+// CSV with "." decimals, the chart saved as a PNG picture, and axis ends that would cross
+// refused.
+#include "monitor/RecorderChart.h"
+
+#include "foundation/TextFile.h"
+
+#include <QImage>
+#include <QLineSeries>
+#include <QTemporaryDir>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+TEST(RecorderChartTest, KeepsEverySampleAndExportsThem)
+{
+    RecorderChart chart({{QStringLiteral("Command"), Qt::blue, false}, {QStringLiteral("Position"), Qt::red, false}},
+                        QString(), QStringLiteral("Command and Position (%)"));
+    chart.resize(600, 300);
+    chart.show();
+    for (int i = 0; i < 250; ++i)
+        chart.appendSample({i * 0.5, i * 0.25});
+    chart.refresh();
+    EXPECT_EQ(chart.sampleCount(), 250);
+    EXPECT_DOUBLE_EQ(chart.sampleAxis()->min(), 250);
+    EXPECT_DOUBLE_EQ(chart.sampleAxis()->max(), 450);
+    EXPECT_LE(chart.series(0)->count(), 202) << "only the stretch shown is in the series";
+    EXPECT_EQ(chart.points(0).first(), QPointF(199, 0));
+
+    QTemporaryDir dir;
+    QString error;
+    const QString csv = dir.filePath(QStringLiteral("rec.csv"));
+    ASSERT_TRUE(chart.exportCsv(csv, &error)) << qPrintable(error);
+    QStringList lines;
+    ASSERT_TRUE(TextFile::readLines(csv, lines));
+    ASSERT_EQ(lines.size(), 251);
+    EXPECT_EQ(lines.at(0), QStringLiteral("Sample,Command,Position"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("200,0.5,0.25"));
+    EXPECT_FALSE(chart.exportCsv(dir.filePath(QStringLiteral("missing/rec.csv")), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    const QString png = dir.filePath(QStringLiteral("chart.png"));
+    ASSERT_TRUE(chart.exportPng(png, &error)) << qPrintable(error);
+    EXPECT_FALSE(QImage(png).isNull());
+
+    EXPECT_FALSE(RecorderChart::setMinimum(chart.rightAxis(), 200, &error));
+    EXPECT_DOUBLE_EQ(chart.rightAxis()->min(), -10);
+    EXPECT_FALSE(RecorderChart::setMaximum(chart.rightAxis(), -20, &error));
+    EXPECT_DOUBLE_EQ(chart.rightAxis()->max(), 110);
+    RecorderChart::setRange(chart.rightAxis(), 500, 900); // both ends past the old maximum
+    EXPECT_DOUBLE_EQ(chart.rightAxis()->min(), 500);
+    EXPECT_DOUBLE_EQ(chart.rightAxis()->max(), 900);
+}
