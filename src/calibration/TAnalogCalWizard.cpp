@@ -66,7 +66,7 @@ void TAnalogCalWizard::buildPanels(const QString &titleLine, int helpTopic)
     m_maxField->setObjectName(QStringLiteral("MaxField"));
     for (QSpinBox *s : {m_zeroField, m_maxField}) {
         s->setRange(m_output ? 0 : -32768, m_output ? 65535 : 32767);
-        s->installEventFilter(this);
+        connect(s, &QSpinBox::editingFinished, this, [this] { setFactor(factorOf(m_zeroField->value(), m_maxField->value())); });
     }
     auto *designButton = new QPushButton(QStringLiteral("Design"), m_reviewPanel);
     designButton->setObjectName(QStringLiteral("DesignButton"));
@@ -155,14 +155,6 @@ void TAnalogCalWizard::design()
     setFactor(factorOf(zero, max));
 }
 
-bool TAnalogCalWizard::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == m_zeroField || watched == m_maxField) && event->type() == QEvent::FocusOut) {
-        static_cast<QSpinBox *>(watched)->interpretText();
-        setFactor(factorOf(m_zeroField->value(), m_maxField->value()));
-    }
-    return TGuidedCalibrationWizard::eventFilter(watched, event);
-}
 
 bool TAnalogCalWizard::leavePage(int page)
 {

@@ -38,7 +38,6 @@ protected:
     bool backFrom(int page) override;
     bool finish() override;
     QString introDocument() const override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     /// Adds the title line and the panels to the body (the output wizard puts its slider above
     /// them first).

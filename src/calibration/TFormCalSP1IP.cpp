@@ -82,7 +82,7 @@ TFormCalSP1IP::TFormCalSP1IP(bool sixteenBit, QWidget *parent)
     m_maxField->setObjectName(QStringLiteral("MaxField"));
     for (QSpinBox *s : {m_min, m_maxField}) {
         s->setRange(0, m_fullScale);
-        s->installEventFilter(this);
+        connect(s, &QSpinBox::editingFinished, this, [this] { setFactorFromFields(); });
     }
     m_apply = new QPushButton(QStringLiteral("Apply"), m_reviewPanel);
     m_apply->setObjectName(QStringLiteral("ApplyButton"));
@@ -254,14 +254,6 @@ void TFormCalSP1IP::setFactorFromFields()
     m_factor->setText(QString::asprintf("%1.7f", GuidedCalMath::outputSpan(m_min->value(), m_maxField->value())));
 }
 
-bool TFormCalSP1IP::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == m_min || watched == m_maxField) && event->type() == QEvent::FocusOut) {
-        static_cast<QSpinBox *>(watched)->interpretText();
-        setFactorFromFields();
-    }
-    return TGuidedCalibrationWizard::eventFilter(watched, event);
-}
 
 void TFormCalSP1IP::design()
 {

@@ -52,7 +52,6 @@ protected:
     bool backFrom(int page) override;
     bool finish() override;
     QString introDocument() const override { return QStringLiteral("SP1IPCalIntro.rtf"); }
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void firstShow();

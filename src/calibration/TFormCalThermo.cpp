@@ -91,7 +91,7 @@ TFormCalThermo::TFormCalThermo(QWidget *parent)
     m_high->setObjectName(QStringLiteral("High"));
     for (QSpinBox *s : {m_low, m_high}) {
         s->setRange(0, 65535);
-        s->installEventFilter(this);
+        connect(s, &QSpinBox::editingFinished, this, [this] { refreshFactor(); });
     }
     review->addWidget(m_low, 2, 1);
     review->addWidget(m_high, 2, 2);
@@ -193,14 +193,6 @@ void TFormCalThermo::refreshFactor()
         "%1.7f", GuidedCalMath::temperatureFactor(m_highF, m_offset->Value, m_low->value(), m_high->value())));
 }
 
-bool TFormCalThermo::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == m_low || watched == m_high) && event->type() == QEvent::FocusOut) {
-        static_cast<QSpinBox *>(watched)->interpretText();
-        refreshFactor();
-    }
-    return TGuidedCalibrationWizard::eventFilter(watched, event);
-}
 
 bool TFormCalThermo::leavePage(int page)
 {
@@ -251,6 +243,8 @@ bool TFormCalThermo::leavePage(int page)
         }
         if (!loadPage(QStringLiteral("ThermCalStep5.rtf")))
             return false;
+        // the calibrated reading shows what "Finish" will write
+        takeReview();
         m_calibratedPanel->show();
         messageLine()->clearMessage();
         setLastPage(true);
@@ -292,13 +286,18 @@ bool TFormCalThermo::backFrom(int page)
     }
 }
 
-bool TFormCalThermo::finish()
+void TFormCalThermo::takeReview()
 {
     m_low->interpretText();
     m_high->interpretText();
     m_min->SetValue(m_low->value());
     m_max->SetValue(m_high->value());
     m_span->SetValue(m_factor->text().toDouble());
+}
+
+bool TFormCalThermo::finish()
+{
+    takeReview();
     stopKernel();
     if (m_hasDate && m_date) {
         m_date->SetValue(calibrationDate());

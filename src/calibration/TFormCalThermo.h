@@ -41,13 +41,14 @@ protected:
     bool backFrom(int page) override;
     bool finish() override;
     QString introDocument() const override { return m_intro; }
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     float toF(double value);
     double fromF(double fahrenheit);
     void review();
     void refreshFactor();
+    /// MIN_Tpro, MAX_Tpro and SPAN_Tpro from the review fields.
+    void takeReview();
 
     QString m_intro;
     QString m_firstStep;
