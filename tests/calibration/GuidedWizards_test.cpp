@@ -387,3 +387,34 @@ TEST_F(GuidedWizardsTest, IpCalibrationAppliesMinAndMaxAndChecksOutByPercent)
         host->setCalibrationForm(QString());
     }
 }
+
+TEST_F(GuidedWizardsTest, PressureBackFromTheReviewAndTheLastPageKeepsTheEnteredHighReference)
+{
+    connectAndShow(QStringLiteral("Nemorak NTJ"));
+    apply("noise", 0);
+    const double span0 = simNumber(QStringLiteral("SPAN_P1"));
+    openPressure("ChooseP1");
+    auto *w = wizard<TPressureCalWizard>();
+    for (int i = 0; i < 5; ++i)
+        next(w);
+    ASSERT_EQ(w->page(), 6);
+    type(w->referenceField(), QStringLiteral("75.5"));
+    next(w);
+    ASSERT_EQ(w->page(), 7);
+    EXPECT_FALSE(w->adPanel()->isVisible());
+    click(w->backButton());
+    EXPECT_EQ(w->page(), 6);
+    EXPECT_TRUE(w->adPanel()->isVisible());
+    EXPECT_FALSE(w->reviewPanel()->isVisible());
+    EXPECT_DOUBLE_EQ(w->referenceField()->value(), 75.5);
+    next(w);
+    next(w);
+    ASSERT_EQ(w->page(), 8);
+    EXPECT_TRUE(w->calibratedPanel()->isVisible());
+    click(w->backButton());
+    EXPECT_EQ(w->page(), 7);
+    EXPECT_EQ(w->nextButton()->text(), QStringLiteral("Next"));
+    EXPECT_TRUE(w->reviewPanel()->isVisible());
+    EXPECT_FALSE(w->calibratedPanel()->isVisible());
+    EXPECT_EQ(simNumber(QStringLiteral("SPAN_P1")), span0) << "nothing written before Finish";
+}
