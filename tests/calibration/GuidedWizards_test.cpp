@@ -392,12 +392,17 @@ TEST_F(GuidedWizardsTest, PressureBackFromTheReviewAndTheLastPageKeepsTheEntered
 {
     connectAndShow(QStringLiteral("Nemorak NTJ"));
     apply("noise", 0);
-    const double span0 = simNumber(QStringLiteral("SPAN_P1"));
+    const double span0 = simNumber(QStringLiteral("SPAN_P1")), zero0 = simNumber(QStringLiteral("ZERO_P1"));
+    apply("ref_P1", 0);
     openPressure("ChooseP1");
     auto *w = wizard<TPressureCalWizard>();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 4; ++i)
         next(w);
+    ASSERT_TRUE(countNear([w] { return w->adText(1); }, zero0));
+    next(w);
     ASSERT_EQ(w->page(), 6);
+    apply("ref_P1", 75.5);
+    ASSERT_TRUE(countNear([w] { return w->adText(1); }, zero0 + 75.5 / span0));
     type(w->referenceField(), QStringLiteral("75.5"));
     next(w);
     ASSERT_EQ(w->page(), 7);
