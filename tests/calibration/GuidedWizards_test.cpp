@@ -423,3 +423,29 @@ TEST_F(GuidedWizardsTest, PressureBackFromTheReviewAndTheLastPageKeepsTheEntered
     EXPECT_FALSE(w->calibratedPanel()->isVisible());
     EXPECT_EQ(simNumber(QStringLiteral("SPAN_P1")), span0) << "nothing written before Finish";
 }
+
+TEST_F(GuidedWizardsTest, AnalogOutputOfATwelveBitModelUsesItsOwnScale)
+{
+    connectAndShow(QStringLiteral("Nemorak NTJ"));
+    choose(10); // "Analog Output": channel 2
+    auto *w = wizard<TFormCalAO>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->titleLine(), QStringLiteral("Calibrating Analog Output #2"));
+    EXPECT_EQ(w->slider()->maximum(), 4095);
+    for (int i = 0; i < 3; ++i)
+        next(w);
+    ASSERT_TRUE(waitFor([this] { return simNumber(QStringLiteral("dac_chan2")) == 686; }));
+    ASSERT_TRUE(waitFor([w] { return w->designReadingText() == QStringLiteral("4.02"); }));
+    next(w);
+    ASSERT_TRUE(waitFor([this] { return simNumber(QStringLiteral("dac_chan2")) == 3414; }));
+    ASSERT_TRUE(waitFor([w] { return w->valueText() == QStringLiteral("3414"); }));
+    next(w);
+    EXPECT_EQ(w->zeroField()->value(), 686);
+    EXPECT_EQ(w->maxField()->value(), 3414);
+    EXPECT_EQ(w->factorText(), QStringLiteral("27.2800000"));
+    next(w);
+    next(w);
+    EXPECT_EQ(simNumber(QStringLiteral("ZERO_dac2")), 686);
+    EXPECT_EQ(simNumber(QStringLiteral("MAX_dac2")), 3414);
+    EXPECT_NEAR(simNumber(QStringLiteral("SPAN_dac2")), 27.28, 1e-5);
+}
