@@ -37,8 +37,27 @@ ValveModel::ValveModel(RegisterMemory &memory, quint32 seed)
 QStringList ValveModel::inputNames()
 {
     return {QStringLiteral("upstream"), QStringLiteral("temperature"), QStringLiteral("cvmax"),
-            QStringLiteral("noise")};
+            QStringLiteral("noise"), QStringLiteral("ref_P1"), QStringLiteral("ref_P2"), QStringLiteral("ref_Tpro"),
+            QStringLiteral("ma_cmd"), QStringLiteral("ma_aux"), QStringLiteral("ref_off")};
 }
+
+namespace {
+std::optional<double> *referenceInput(const QString &name, std::optional<double> *p1, std::optional<double> *p2,
+                                      std::optional<double> *t, std::optional<double> *cmd, std::optional<double> *aux)
+{
+    if (name == u"ref_P1")
+        return p1;
+    if (name == u"ref_P2")
+        return p2;
+    if (name == u"ref_Tpro")
+        return t;
+    if (name == u"ma_cmd")
+        return cmd;
+    if (name == u"ma_aux")
+        return aux;
+    return nullptr;
+}
+} // namespace
 
 bool ValveModel::input(const QString &name, double &value) const
 {
@@ -50,6 +69,9 @@ bool ValveModel::input(const QString &name, double &value) const
         value = m_cvMax;
     else if (name == u"noise")
         value = m_noise;
+    else if (auto *self = const_cast<ValveModel *>(this);
+             auto *ref = referenceInput(name, &self->m_refP1, &self->m_refP2, &self->m_refT, &self->m_maCmd, &self->m_maAux))
+        value = ref->value_or(std::nan(""));
     else
         return false;
     return true;
@@ -67,6 +89,10 @@ bool ValveModel::setInput(const QString &name, double value)
         m_cvMax = std::max(0.0, value);
     else if (name == u"noise")
         m_noise = std::max(0.0, value);
+    else if (name == u"ref_off")
+        m_refP1 = m_refP2 = m_refT = m_maCmd = m_maAux = std::nullopt;
+    else if (auto *ref = referenceInput(name, &m_refP1, &m_refP2, &m_refT, &m_maCmd, &m_maAux))
+        *ref = value;
     else
         return false;
     return true;
@@ -80,6 +106,12 @@ void ValveModel::captureSensors()
     m_posSensor = sensor("ZERO_posn", "SPAN_posn");
     m_topSensor = sensor("ZERO_Ptop", "SPAN_Ptop");
     m_bottomSensor = sensor("ZERO_Pbot", "SPAN_Pbot");
+    m_p1Sensor = sensor("ZERO_P1", "SPAN_P1");
+    m_p2Sensor = sensor("ZERO_P2", "SPAN_P2");
+    m_cmdSensor = sensor("ZERO_cmd", "SPAN_cmd");
+    m_auxSensor = sensor("ZERO_aux", "SPAN_aux");
+    m_tempSensor = sensor("MIN_Tpro", "SPAN_Tpro");
+    m_tempOffset = m_mem.number(QStringLiteral("OFFSET_Tpro"));
     m_sensorsCaptured = true;
 }
 
@@ -386,14 +418,14 @@ void ValveModel::publish()
 
     // Process pressures.
     double reported[2] = {0, 0};
-    const struct { const char *adc, *zero, *span, *isa; double psig; } process[] = {
-        {"adc_P1", "ZERO_P1", "SPAN_P1", "P1_isa", m_p1},
-        {"adc_P2", "ZERO_P2", "SPAN_P2", "P2_isa", m_p2},
+    const struct { const char *adc, *zero, *span, *isa; double psig; const Sensor &sensor; } process[] = {
+        {"adc_P1", "ZERO_P1", "SPAN_P1", "P1_isa", m_refP1.value_or(m_p1), m_p1Sensor},
+        {"adc_P2", "ZERO_P2", "SPAN_P2", "P2_isa", m_refP2.value_or(m_p2), m_p2Sensor},
     };
     for (int i = 0; i < 2; ++i) {
         const auto &p = process[i];
         const double zero = num(p.zero), span = num(p.span);
-        set(p.adc, toCount(p.psig + noise(0.1), zero, span));
+        set(p.adc, toCount(p.psig + noise(0.1), p.sensor.zero, p.sensor.span));
         reported[i] = (num(p.adc) - zero) * span;
         set(p.isa, pressureFromPsig(reported[i], pproUnit, atmosphere));
     }
@@ -402,10 +434,18 @@ void ValveModel::publish()
     // Temperature: deg F = (count - MIN_Tpro) * SPAN_Tpro + OFFSET_Tpro.
     {
         const double min = num("MIN_Tpro"), span = num("SPAN_Tpro"), offset = num("OFFSET_Tpro");
-        set("adc_Tpro", toCount(m_temperature - offset + noise(0.1), min, span));
+        set("adc_Tpro", toCount(m_refT.value_or(m_temperature) - m_tempOffset + noise(0.1), m_tempSensor.zero,
+                                m_tempSensor.span));
         const double f = (num("adc_Tpro") - min) * span + offset;
         set("eng_Tpro", temperatureFromF(f, tproUnit));
     }
+
+    // Analog inputs with a current applied: the count follows the mA through the input's own
+    // characteristic (count = zero + percent / span, 4 mA = 0 %).
+    if (m_maCmd)
+        set("adc_cmd", toCount((*m_maCmd - 4.0) / 16.0 * 100.0, m_cmdSensor.zero, m_cmdSensor.span));
+    if (m_maAux)
+        set("adc_aux", toCount((*m_maAux - 4.0) / 16.0 * 100.0, m_auxSensor.zero, m_auxSensor.span));
 
     // Analog input 2: percent from its count, units from OFF_AUX (4 mA) to FS_AUX (20 mA).
     {

@@ -65,7 +65,11 @@ public:
 
     /// Process inputs a user may change: "upstream" (psig upstream of the valve with the valve
     /// shut), "temperature" (process temperature, deg F), "cvmax" (flow coefficient at full
-    /// opening), "noise".
+    /// opening), "noise". Calibration references a technician applies to the inputs:
+    /// "ref_P1" and "ref_P2" (psig on the process pressure transducers), "ref_Tpro" (deg F at
+    /// the temperature input), "ma_cmd" and "ma_aux" (mA on analog inputs 1 and 2); while a
+    /// reference is applied its sensor measures it instead of the process. "ref_off" (any
+    /// value) removes them all.
     static QStringList inputNames();
     bool input(const QString &name, double &value) const;
     bool setInput(const QString &name, double value);
@@ -118,6 +122,10 @@ private:
     void captureSensors();
     bool m_sensorsCaptured = false;
     Sensor m_posSensor, m_topSensor, m_bottomSensor;
+    Sensor m_p1Sensor, m_p2Sensor, m_cmdSensor, m_auxSensor;
+    Sensor m_tempSensor; // zero = count at tempOffset
+    double m_tempOffset = 0;
+    std::optional<double> m_refP1, m_refP2, m_refT, m_maCmd, m_maAux;
     int m_dacFullScale = 65535;
     std::optional<double> m_override;
 };

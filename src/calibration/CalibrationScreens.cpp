@@ -2,8 +2,16 @@
 #include "calibration/CalibrationScreens.h"
 
 #include "calibration/TFormActCal.h"
+#include "calibration/TFormCalAI.h"
+#include "calibration/TFormCalAO.h"
 #include "calibration/TFormCalMechPosnr.h"
+#include "calibration/TFormCalP1Press.h"
+#include "calibration/TFormCalP2Press.h"
+#include "calibration/TFormCalPPress.h"
+#include "calibration/TFormCalThermo.h"
 #include "calibration/TFormCalPosnSens.h"
+#include "calibration/TFormCalSP1IP.h"
+#include "calibration/TFormNTCalSP1IP.h"
 #include "calibration/TFormCalibration.h"
 #include "calibration/TFormNTActCal.h"
 #include "calibration/TFormNTCalPosnSens.h"
@@ -40,4 +48,13 @@ void RegisterCalibrationScreens()
     addWizard<TFormCalPosnSens>(QStringLiteral("FormCalPosnSens"), QStringLiteral("Position Sensor Calibration Wizard"));
     addWizard<TFormNTCalPosnSens>(QStringLiteral("FormNTCalPosnSens"), QStringLiteral("Position Sensor Calibration Wizard"));
     addWizard<TFormCalMechPosnr>(QStringLiteral("FormCalMechPosnr"), QStringLiteral("Calibrate Mechanical Positioner"));
+    const QString pressureTitle = QStringLiteral("Process Pressure Transducer Calibration Wizard");
+    addWizard<TFormCalP1Press>(QStringLiteral("FormCalP1Press"), pressureTitle);
+    addWizard<TFormCalP2Press>(QStringLiteral("FormCalP2Press"), pressureTitle);
+    addWizard<TFormCalPPress>(QStringLiteral("FormCalPPress"), pressureTitle);
+    addWizard<TFormCalAI>(QStringLiteral("FormCalAI"), QStringLiteral("Analog Input Calibration Wizard"));
+    addWizard<TFormCalAO>(QStringLiteral("FormCalAO"), QStringLiteral("Analog Output Calibration Wizard"));
+    addWizard<TFormCalSP1IP>(QStringLiteral("FormCalSP1IP"), QStringLiteral("Calibrating I/P Command"));
+    addWizard<TFormNTCalSP1IP>(QStringLiteral("FormNTCalSP1IP"), QStringLiteral("Calibrating I/P Command"));
+    addWizard<TFormCalThermo>(QStringLiteral("FormCalThermo"), QStringLiteral("Thermocouple Calibration Wizard"));
 }

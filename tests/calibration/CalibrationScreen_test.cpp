@@ -82,11 +82,11 @@ TEST_F(CalibrationScreenTest, ListFollowsTheModelAndOpensItsWizards)
         if (*c.position) {
             choose(8);
             EXPECT_EQ(screen->wizard()->objectName(), QString::fromLatin1(c.position));
-            choose(9); // advanced group: not built here, the registry's message stands in
-            EXPECT_EQ(host->CalibrationForm(),
-                      QString::fromLatin1(c.model) == QStringLiteral("Nemorak NT") ? QStringLiteral("FormNTCalSP1IP")
-                                                                                   : QStringLiteral("FormCalSP1IP"));
-            EXPECT_EQ(screen->wizard()->objectName(), QStringLiteral("UnknownWizard"));
+            choose(9); // advanced group: the I/P drive wizard of the model
+            const QString ip = QString::fromLatin1(c.model) == QStringLiteral("Nemorak NT") ? QStringLiteral("FormNTCalSP1IP")
+                                                                                            : QStringLiteral("FormCalSP1IP");
+            EXPECT_EQ(host->CalibrationForm(), ip);
+            EXPECT_EQ(screen->wizard()->objectName(), ip);
         }
     }
 }

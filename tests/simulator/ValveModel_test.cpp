@@ -38,6 +38,7 @@ const Init kMap[] = {
     {"ZERO_dac1", 'W', "10922"}, {"MAX_dac1", 'W', "54612"}, {"dac_chan1", 'W', "0"},
     {"CYCLE_COUNT", 'F', "0"}, {"TRAVEL_ACC", 'F', "0"},
     {"flow_q", 'F', "0"}, {"eng_PV", 'F', "0"}, {"eng_SP", 'F', "0"}, {"units_PV", 'F', "0"}, {"units_SP", 'F', "0"},
+    {"ZERO_cmd", 'I', "1470"}, {"SPAN_cmd", 'F', "0.0169205"}, {"adc_cmd", 'I', "0"},
 };
 
 class ValveModelTest : public ::testing::Test
@@ -232,4 +233,32 @@ TEST_F(ValveModelTest, TravelAndCyclesAccumulateWithMovement)
     set("NORM_DIG_CMD", std::round((59.5 + 12.5) * 80));
     model.step(20);
     EXPECT_EQ(v("CYCLE_COUNT"), 2.0);
+}
+
+TEST_F(ValveModelTest, AppliedReferencesDriveTheSensorsAndNewConstantsShowInTheEngineeringValues)
+{
+    ASSERT_TRUE(model.setInput(QStringLiteral("ref_P1"), 100));
+    ASSERT_TRUE(model.setInput(QStringLiteral("ref_Tpro"), 400));
+    ASSERT_TRUE(model.setInput(QStringLiteral("ma_cmd"), 20));
+    model.step(0.1);
+    EXPECT_EQ(v("adc_P1"), std::round(50 + 100 / 0.00716846));
+    EXPECT_NEAR(v("P1_isa"), 100, 0.01);
+    EXPECT_EQ(v("adc_Tpro"), std::round(1135 + (400 - 32) / 0.223714));
+    EXPECT_EQ(v("adc_cmd"), std::round(1470 + 100 / 0.0169205));
+    double applied = 0;
+    ASSERT_TRUE(model.input(QStringLiteral("ref_P1"), applied));
+    EXPECT_EQ(applied, 100);
+
+    // a calibration writes other constants: the counts stay, the engineering values move
+    const double count = v("adc_P1");
+    set("ZERO_P1", 150);
+    model.step(0.1);
+    EXPECT_EQ(v("adc_P1"), count);
+    EXPECT_NEAR(v("P1_isa"), (count - 150) * 0.00716846, 0.01);
+
+    ASSERT_TRUE(model.setInput(QStringLiteral("ref_off"), 1));
+    model.step(0.1);
+    EXPECT_NEAR(v("eng_Tpro"), 70, 0.5) << "the process temperature again";
+    ASSERT_TRUE(model.input(QStringLiteral("ref_P1"), applied));
+    EXPECT_TRUE(std::isnan(applied));
 }
