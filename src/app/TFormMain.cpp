@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/TFormMain.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include "app/FeatureBar.h"
 #include "app/TFormAbout.h"
@@ -41,6 +42,7 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -99,11 +101,19 @@ TFormMain::TFormMain(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FormMain"));
+    HelpContext::set(this, HelpTopics::kMainWindow);
     g_instance = this;
     createGlobalObjects();
     buildActions();
     buildMenus();
     buildWindow();
+    // F1 anywhere in the program shows the topic of the focused control's context.
+    auto *helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    helpKey->setContext(Qt::ApplicationShortcut);
+    connect(helpKey, &QShortcut::activated, this, [this] {
+        const QWidget *focus = QApplication::focusWidget();
+        showHelp(HelpContext::of(focus ? focus : QApplication::activeWindow()));
+    });
     m_alarmTimer.setInterval(AlarmLabelState::kTickMs);
     connect(&m_alarmTimer, &QTimer::timeout, this, &TFormMain::alarmTick);
 }

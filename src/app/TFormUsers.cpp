@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/TFormUsers.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include "app/TFormAddNewUser.h"
 #include "app/TFormMain.h"
@@ -31,6 +33,7 @@ TFormUsers::TFormUsers(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormUsers"));
+    HelpContext::set(this, HelpTopics::kUserAccounts);
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(QStringLiteral("Manage User Accounts"), this);
     QFont f = heading->font();
