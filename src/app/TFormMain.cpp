@@ -44,8 +44,11 @@
 #include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 const QString kOperationsLog = QStringLiteral("Operations Log.txt");
@@ -561,6 +564,12 @@ void TFormMain::EnableFeatureCommands(int rights)
     action(QStringLiteral("ActionSigAnalysis"))->setEnabled(c.sigAnalysis);
     action(QStringLiteral("ActionAquireData"))->setEnabled(c.aquireData);
     action(QStringLiteral("ActionCalibrate"))->setEnabled(c.calibrate);
+    // A file named on the command line waits for a log-in that may open it.
+    if (!m_pendingFile.isEmpty() && c.fieldDevicePage)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_pendingFile.isEmpty() && m_featureBar->isPageEnabled(PageFieldDevice))
+                m_featureBar->setCurrentPage(PageFieldDevice);
+        });
 }
 
 void TFormMain::ApplyCurrentUserRights() { ApplyUserRights(currentRights()); }
@@ -599,6 +608,26 @@ void TFormMain::applyFileCommands(const CommandState::FileCommands &c)
     action(QStringLiteral("ActionFileCompare"))->setEnabled(c.compareTo);
     action(QStringLiteral("ActionFileSaveAs"))->setEnabled(c.saveAs);
     action(QStringLiteral("ActionApply"))->setEnabled(c.apply);
+    if (c.open && !m_pendingFile.isEmpty())
+        QTimer::singleShot(0, this, &TFormMain::openPendingFile);
+}
+
+void TFormMain::openFileWhenAllowed(const QString &path)
+{
+    m_pendingFile = path;
+    if (action(QStringLiteral("ActionFileOpen"))->isEnabled())
+        openPendingFile();
+    else if (m_featureBar->isPageEnabled(PageFieldDevice))
+        m_featureBar->setCurrentPage(PageFieldDevice);
+}
+
+void TFormMain::openPendingFile()
+{
+    if (m_pendingFile.isEmpty() || !Pellorin || !action(QStringLiteral("ActionFileOpen"))->isEnabled())
+        return;
+    const QString path = std::exchange(m_pendingFile, QString());
+    Pellorin->NewFromTemplate = false;
+    openFile(path);
 }
 
 void TFormMain::SetFileCommandState(FileCommandState state)
