@@ -41,7 +41,12 @@ for f in Bin/PellorinXP Bin/Diagnostics Bin/pellorin-cli Bin/nemorak-sim Bin/ver
   expect_file "$opt/$f"
 done
 ls "$opt"/Definitions/* >/dev/null 2>&1 || fail "no register definitions"
-[ -z "$(ls "$opt"/Bin/Help/screens/*.png 2>/dev/null | head -1)" ] && fail "no screenshots in the help"
+# Every picture a topic shows was made by the build and shipped.
+pictures=$(grep -oh 'screens/[A-Za-z0-9_]*\.png' "$opt"/Bin/Help/*.html | sort -u)
+[ -n "$pictures" ] || fail "no topic shows a screenshot"
+for picture in $pictures; do
+  [ -s "$opt/Bin/Help/$picture" ] || fail "the help shows $picture, which the package lacks"
+done
 
 # Desktop integration.
 apps=$root/usr/share/applications
