@@ -135,6 +135,10 @@ bool HelpShots::run()
         m_errors << QStringLiteral("cannot create %1").arg(m_out);
         return false;
     }
+    // Pictures of an earlier run go first, so a screen that fails now leaves no stale picture.
+    const QDir out(m_out);
+    for (const QString &old : out.entryList({QStringLiteral("*.png")}, QDir::Files))
+        QFile::remove(out.filePath(old));
     if (!prepareTree() || !startSimulator() || !installSimulatedValve())
         return false;
     const QString previous = QDir::currentPath();
