@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // "aga8": gas compressibility factor Z of a composition, one value or the device's whole table.
 #include "CliCommands.h"
+#include "CliConnection.h"
 
+#include "fluids/core/Aga8Download.h"
 #include "fluids/core/TqnAGA8.h"
 
 #include <QLocale>
@@ -11,7 +13,8 @@
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "Usage: pellorin-cli aga8 --mole-percent \"NAME=VALUE,...\" (--z TEMP_F PRESSURE_PSI | --table)\n"
+    "Usage: pellorin-cli aga8 --mole-percent \"NAME=VALUE,...\" (--z TEMP_F PRESSURE_PSI | --table |\n"
+    "                         --download [connection options])\n"
     "Computes the compressibility factor Z by the AGA8 detail characterization method.\n"
     "  --mole-percent LIST  the gas composition in mole percent, for example\n"
     "                       \"Methane=96.5,Ethane=1.8,Nitrogen=0.3,Carbon dioxide=0.6\";\n"
@@ -20,6 +23,11 @@ const QString kUsage = QStringLiteral(
     "  --table              prints the device's Z table: 49 rows (-200 to 760 degF by 20), each of\n"
     "                       21 tab-separated values (0 to 5000 psi by 250; the first column is\n"
     "                       computed at 10 psi)\n"
+    "  --download           writes the Z table into the device at --address (row by row through\n"
+    "                       AGA8ARRAY_1 and AGA8_TBLINDEX, progress on standard error), then\n"
+    "                       switches its AGA8 calculation on (AGA8_ENABLE = 1). A download that\n"
+    "                       fails switches the calculation off (AGA8_ENABLE = 0) and exits with 1.\n"
+    "                       The composition is not written; only the table and the switch are.\n"
     "Components: ");
 
 QString componentList() { return TqnAGA8::screenCaptions().join(QStringLiteral(", ")); }
@@ -76,8 +84,45 @@ QString parseComposition(const QString &text, TqnAGA8::Composition &percent)
 
 QString number(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 
-int aga8(const QStringList &args, CliContext &io)
+int downloadTable(const TqnAGA8 &calculator, const CliConnectionOptions &options, CliContext &io)
 {
+    CliSession session(options, io);
+    if (!session.open())
+        return 1;
+    if (const int rc = session.identify(options.address); rc != 0)
+        return rc;
+    const TqnDeviceCfg &live = session.live();
+    for (const QString &name : {Aga8Download::bufferRegister(), Aga8Download::indexRegister(), QStringLiteral("AGA8_ENABLE")}) {
+        if (live.FindRegister(name) < 0) {
+            cliError(io, QStringLiteral("aga8: %1 %2 has no AGA8 table (no register %3)").arg(live.Model, live.Version, name));
+            return 1;
+        }
+    }
+    const Aga8Download::Outcome outcome = Aga8Download::switchOn(calculator.zTable(), [&io](int rows) {
+        io.err << "row " << rows << " of " << TqnAGA8::kTableRows << "\n";
+        io.err.flush();
+    });
+    if (!outcome.ok()) {
+        cliError(io, QStringLiteral("aga8: ") + Aga8Download::failureMessage(outcome).replace(QStringLiteral("\n\n"), QStringLiteral(" ")).replace(u'\n', u' '));
+        return 1;
+    }
+    io.out << "Downloaded " << TqnAGA8::kTableRows << " rows to " << live.Model << " " << live.TagName
+           << " at address " << options.address << "; AGA8 on\n";
+    return 0;
+}
+
+int aga8(const QStringList &arguments, CliContext &io)
+{
+    QStringList args = arguments;
+    CliConnectionOptions connection;
+    const bool wantDownload = args.contains(QStringLiteral("--download"));
+    if (wantDownload) {
+        args.removeAll(QStringLiteral("--download"));
+        QString error;
+        const TqnPellorin context;
+        if (!connection.parse(args, context, error))
+            return usageError(io, error);
+    }
     QString compositionText;
     bool haveComposition = false, wantTable = false, wantZ = false;
     double temperatureF = 0, pressurePsi = 0;
@@ -109,8 +154,8 @@ int aga8(const QStringList &args, CliContext &io)
     }
     if (!haveComposition)
         return usageError(io, QStringLiteral("--mole-percent is required"));
-    if (wantZ == wantTable)
-        return usageError(io, QStringLiteral("give either --z TEMP_F PRESSURE_PSI or --table"));
+    if (int(wantZ) + int(wantTable) + int(wantDownload) != 1)
+        return usageError(io, QStringLiteral("give either --z TEMP_F PRESSURE_PSI, --table or --download"));
 
     TqnAGA8::Composition percent;
     const QString error = parseComposition(compositionText, percent);
@@ -124,6 +169,13 @@ int aga8(const QStringList &args, CliContext &io)
                << " mole percent; it was normalised to 100\n";
 
     TqnAGA8 calculator;
+    if (wantDownload) {
+        if (!calculator.SetComposition(TqnAGA8::compositionFromScreenPercent(percent))) {
+            io.err << "pellorin-cli: aga8: " << calculator.lastError() << "\n";
+            return 2;
+        }
+        return downloadTable(calculator, connection, io);
+    }
     if (wantTable) {
         // SetComposition builds the table.
         if (!calculator.SetComposition(TqnAGA8::compositionFromScreenPercent(percent))) {
@@ -160,6 +212,6 @@ int aga8(const QStringList &args, CliContext &io)
 
 const CliCommands::Registration kAga8(QStringLiteral("aga8"),
                                       QStringLiteral("gas compressibility factor Z (AGA8 detail method): one value or the Z table"),
-                                      kUsage + componentList() + QStringLiteral("."), aga8);
+                                      kUsage + componentList() + QStringLiteral(".\n") + CliConnectionOptions::helpText(), aga8);
 
 } // namespace

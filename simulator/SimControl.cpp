@@ -100,6 +100,18 @@ QString SimControl::get(const QString &name)
                              .arg(name, ValveModel::inputNames().join(QStringLiteral(", "))));
         return name + u'=' + QString::number(v, 'g', 7);
     }
+    if (name == QStringLiteral("aga8.rows"))
+        return name + u'=' + QString::number(d->aga8RowsStored());
+    if (name.startsWith(QStringLiteral("aga8.row."))) {
+        bool ok = false;
+        const int row = name.mid(9).toInt(&ok);
+        if (!ok || row < 0 || row >= SimDevice::kAga8Rows)
+            return error(QStringLiteral("aga8.row.N takes a row 0 to %1").arg(SimDevice::kAga8Rows - 1));
+        QStringList cells;
+        for (float z : d->aga8Row(row))
+            cells << QString::number(z, 'g', 9);
+        return name + u'=' + cells.join(u',');
+    }
     const SimRegister *r = d->memory().find(name);
     if (!r)
         return error(QStringLiteral("no register \"%1\" on %2 %3").arg(name, d->model(), d->version()));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The control commands of a running simulator, one per line (standard input):
-//   get NAME              prints NAME=value (a register, or process.INPUT)
+//   get NAME              prints NAME=value (a register, or process.INPUT; aga8.rows: the AGA8
+//                         table rows written so far, aga8.row.N: row N (0 ... 48) of that table)
 //   set NAME VALUE        sets a register (text registers take the rest of the line; float
 //                         arrays take comma-separated values) or a process input
 //   device A              directs get and set to the device at address A

@@ -3,7 +3,11 @@
 
 #include "device/TqnDeviceCfg.h"
 
+#include <QDate>
 #include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 // Longest stretch of process time one advance runs, in ms: after a long pause the valve has
@@ -58,6 +62,7 @@ bool SimDevice::load(const QString &definitionsFolder, const QString &templatesF
     if (!deviceSpec.tag.isEmpty())
         setTag(deviceSpec.tag);
     m_model_ = std::make_unique<ValveModel>(m_memory, 0x5EED0000u + deviceSpec.address);
+    m_model_->setDacFullScale(deviceSpec.model == QStringLiteral("Nemorak NTJ") ? 4095 : 65535);
     m_model_->reset();
     return true;
 }
@@ -91,10 +96,104 @@ void SimDevice::advanceTo(qint64 ms)
         m_lastMs = ms;
         return;
     }
-    const qint64 dt = std::min(ms - m_lastMs, kMaxCatchUpMs);
+    const qint64 dt = std::min(static_cast<qint64>((ms - m_lastMs) * m_timeScale), kMaxCatchUpMs);
     m_lastMs = ms;
-    if (dt > 0)
+    if (dt > 0) {
+        advanceCalibration(dt);
         m_model_->step(dt / 1000.0);
+    }
+}
+
+qint64 SimDevice::calibrationDurationMs(quint16 command) const
+{
+    if (m_fastCal)
+        return 1500;
+    switch (command) {
+    case 1: return 90000;  // actuator: both ports at both ends of travel
+    case 2: return 75000;  // stroke: both ends of travel, slowly
+    case 3: return 60000;  // automatic tuning: a few steps
+    case 4: return 150000; // quick: all three
+    default: return 0;
+    }
+}
+
+void SimDevice::calibrationWritten()
+{
+    const QString reg = QStringLiteral("calibration_reg");
+    const auto value = static_cast<quint16>(m_memory.number(reg));
+    if (m_calCommand != 0) {
+        if (value == 0 || value == 65535) {
+            // an abort: the run stops and the status says so (never 0, which means completed)
+            m_calCommand = 0;
+            m_model_->setDriveOverride(std::nullopt);
+            m_memory.setNumber(reg, 65535);
+        } else {
+            m_memory.setNumber(reg, m_calCommand); // a second command waits for the first
+        }
+        return;
+    }
+    if (value >= 1 && value <= 4) {
+        m_calCommand = value;
+        m_calElapsedMs = 0;
+        return;
+    }
+    if (value != 65535)
+        m_memory.setNumber(reg, 0); // nothing to run
+}
+
+void SimDevice::advanceCalibration(qint64 dtMs)
+{
+    if (m_calCommand == 0)
+        return;
+    m_calElapsedMs += dtMs;
+    const qint64 total = calibrationDurationMs(m_calCommand);
+    if (m_calElapsedMs >= total) {
+        completeCalibration();
+        return;
+    }
+    // The device strokes the valve: closed, open, closed, open, then back to the middle.
+    const int phase = static_cast<int>(m_calElapsedMs * 5 / std::max<qint64>(total, 1));
+    m_model_->setDriveOverride(phase == 4 ? 50.0 : (phase % 2 == 0 ? 0.0 : 100.0));
+}
+
+void SimDevice::completeCalibration()
+{
+    const quint16 command = m_calCommand;
+    m_calCommand = 0;
+    m_model_->setDriveOverride(std::nullopt);
+    const QString today = QDate::currentDate().toString(QStringLiteral("M/d/yy"));
+    const double supply = m_memory.number(QStringLiteral("SUPPLY_PRESS"), 60);
+    auto has = [this](const char *name) { return m_memory.find(QString::fromLatin1(name)) != nullptr; };
+    auto set = [this](const char *name, double v) { m_memory.setNumber(QString::fromLatin1(name), v); };
+    if (command == 1 || command == 4) {
+        const double zeroTop = std::round(m_model_->portCount(true, 0));
+        const double maxTop = std::round(m_model_->portCount(true, supply));
+        const double zeroBottom = std::round(m_model_->portCount(false, 0));
+        const double maxBottom = std::round(m_model_->portCount(false, supply));
+        set("ZERO_Ptop", zeroTop);
+        set("MAX_Ptop", maxTop);
+        set("ZERO_Pbot", zeroBottom);
+        set("MAX_Pbot", maxBottom);
+        if (maxTop != zeroTop)
+            set("SPAN_Ptop", supply / (maxTop - zeroTop));
+        if (maxBottom != zeroBottom)
+            set("SPAN_Pbot", supply / (maxBottom - zeroBottom));
+        if (has("ACT_CAL_DATE"))
+            m_memory.setText(QStringLiteral("ACT_CAL_DATE"), today);
+    }
+    if (command == 2 || command == 4) {
+        const double zero = std::round(m_model_->positionCount(0));
+        const double max = std::round(m_model_->positionCount(100));
+        set("ZERO_posn", zero);
+        set("MAX_posn", max);
+        if (max != zero)
+            set("SPAN_posn", 100.0 / (max - zero));
+        if (has("POSN_CAL_DATE"))
+            m_memory.setText(QStringLiteral("POSN_CAL_DATE"), today);
+    }
+    if ((command == 3 || command == 4) && has("AUTO_TUNE_ENABLE"))
+        set("AUTO_TUNE_ENABLE", 1);
+    m_memory.setNumber(QStringLiteral("calibration_reg"), 0);
 }
 
 QByteArray SimDevice::exception(quint8 function, quint8 code)
@@ -191,6 +290,8 @@ void SimDevice::afterWrite(quint16 start, quint16 count)
             break;
         }
     }
+    if (touches(start, count, QStringLiteral("calibration_reg")))
+        calibrationWritten();
     if (touches(start, count, QStringLiteral("my_addr")))
         m_memory.setNumber(QStringLiteral("my_addr"), m_address); // the address is set at the device
     // Clock: read copies the clock into real_time, write sets the clock from it; both flags
@@ -228,6 +329,9 @@ void SimDevice::afterWrite(quint16 start, quint16 count)
         }
         m_memory.setNumber(flag, 0);
     }
+    // AGA8 table download: the index names the row the buffer goes to.
+    if (touches(start, count, QStringLiteral("AGA8_TBLINDEX")))
+        storeAga8Row(static_cast<int>(m_memory.number(QStringLiteral("AGA8_TBLINDEX"))) - 1);
     // Packet handshakes: no stored packets yet, so a load request is answered at once with an
     // empty packet (the flag reads 0 again).
     for (const char *f : {"sign_load_flg", "logger_load_flg", "tlog_load_flg"}) {
@@ -236,3 +340,36 @@ void SimDevice::afterWrite(quint16 start, quint16 count)
             m_memory.setNumber(flag, 0);
     }
 }
+
+void SimDevice::storeAga8Row(int row)
+{
+    const SimRegister *buffer = m_memory.find(QStringLiteral("AGA8ARRAY_1"));
+    if (!buffer || row < 0 || row >= kAga8Rows)
+        return;
+    if (m_aga8Table.isEmpty()) {
+        m_aga8Table = QList<QList<float>>(kAga8Rows, QList<float>(kAga8Columns, 0.0f));
+        m_aga8Stored = QList<bool>(kAga8Rows, false);
+    }
+    QList<float> values;
+    for (int c = 0; c < kAga8Columns && 2 * c + 1 < buffer->words; ++c) {
+        const quint16 reg = static_cast<quint16>(buffer->number + 2 * c);
+        values << RegisterMemory::wordsToFloat(m_memory.word(reg), m_memory.word(static_cast<quint16>(reg + 1)));
+    }
+    values.resize(kAga8Columns, 0.0f);
+    m_aga8Table[row] = values;
+    m_aga8Stored[row] = true;
+}
+
+bool SimDevice::aga8RowStored(int row) const
+{
+    return row >= 0 && row < m_aga8Stored.size() && m_aga8Stored[row];
+}
+
+QList<float> SimDevice::aga8Row(int row) const
+{
+    if (row < 0 || row >= kAga8Rows)
+        return {};
+    return row < m_aga8Table.size() ? m_aga8Table[row] : QList<float>(kAga8Columns, 0.0f);
+}
+
+int SimDevice::aga8RowsStored() const { return static_cast<int>(m_aga8Stored.count(true)); }

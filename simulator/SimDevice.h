@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -58,11 +59,35 @@ public:
     /// The device clock as real_time shows it, "hh:nn:ss MM/dd/yy".
     QString clockText() const;
 
+    /// The AGA8 compressibility table the device interpolates in: 49 rows of 21 Z values. A
+    /// write of r + 1 (1 ... 49) to AGA8_TBLINDEX copies the row buffer AGA8ARRAY_1 into row r.
+    static constexpr int kAga8Rows = 49;
+    static constexpr int kAga8Columns = 21;
+    /// Whether row r (0 ... 48) has been written since the device started.
+    bool aga8RowStored(int row) const;
+    /// Row r as stored (zeros while it has not been written); empty for a row outside 0 ... 48.
+    QList<float> aga8Row(int row) const;
+    /// Rows written since the device started.
+    int aga8RowsStored() const;
+    // Calibrations the device runs itself (models with "calibration_reg"): writing a command
+    // (1 actuator, 2 stroke, 3 automatic tuning, 4 quick) starts it and the register reads the
+    // command while it runs, then 0 when it has completed; an abort written during a run (65535,
+    // or 0) ends it and the register reads 65535. Writing 0 while idle does nothing.
+    /// Device-run calibrations take a few seconds instead of minutes (for tests).
+    void setFastCalibration(bool fast) { m_fastCal = fast; }
+    /// Process time runs this many times faster than the clock (for tests; 1 normally).
+    void setTimeScale(double scale) { m_timeScale = scale > 0 ? scale : 1.0; }
+    /// The command of the calibration that runs; 0 when none.
+    quint16 calibrationRunning() const { return m_calCommand; }
+    /// How long a device-run calibration of the command takes, in ms of process time.
+    qint64 calibrationDurationMs(quint16 command) const;
+
 private:
     QByteArray readHolding(const QByteArray &pdu);
     QByteArray writeMultiple(const QByteArray &pdu);
     void afterWrite(quint16 start, quint16 count);
     bool touches(quint16 start, quint16 count, const QString &name) const;
+    void storeAga8Row(int row);
     static QByteArray exception(quint8 function, quint8 code);
 
     RegisterMemory m_memory;
@@ -72,4 +97,13 @@ private:
     quint8 m_address = 1;
     qint64 m_lastMs = -1;
     qint64 m_clockOffsetSecs = 0;
+    QList<QList<float>> m_aga8Table;
+    QList<bool> m_aga8Stored;
+    void calibrationWritten();
+    void advanceCalibration(qint64 dtMs);
+    void completeCalibration();
+    bool m_fastCal = false;
+    double m_timeScale = 1.0;
+    quint16 m_calCommand = 0;
+    qint64 m_calElapsedMs = 0;
 };

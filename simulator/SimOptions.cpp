@@ -49,6 +49,7 @@ Other:
   --bin DIR            the installation's Bin folder (default: the working folder, or the
                        program's folder when the working folder has no versions.txt)
   --seed N             seed of the fault and noise generators (default random)
+  --fast-cal           calibrations the device runs itself take 1.5 s instead of minutes
   --trace              every frame received and sent to standard error
   --help               this text
 
@@ -79,9 +80,10 @@ bool SimOptions::parse(const QStringList &arguments, SimOptions &o, QString &err
                              device = opt("device"), baud = opt("baud"), parity = opt("parity"), stop = opt("stop"),
                              pace = opt("pace", false), drop = opt("drop"), corrupt = opt("corrupt"),
                              delay = opt("delay"), silent = opt("silent", false), bin = opt("bin"),
-                             seed = opt("seed"), trace = opt("trace", false), help = opt("help", false);
+                             seed = opt("seed"), trace = opt("trace", false), help = opt("help", false),
+                             fastCal = opt("fast-cal", false);
     p.addOptions({model, version, address, tag, add, mode, ptyLink, device, baud, parity, stop, pace, drop, corrupt,
-                  delay, silent, bin, seed, trace, help});
+                  delay, silent, bin, seed, trace, help, fastCal});
     if (!p.parse(QStringList{QStringLiteral("nemorak-sim")} + arguments)) {
         error = p.errorText();
         return false;
@@ -196,5 +198,6 @@ bool SimOptions::parse(const QStringList &arguments, SimOptions &o, QString &err
         }
     }
     o.trace = p.isSet(trace);
+    o.fastCalibration = p.isSet(fastCal);
     return true;
 }

@@ -23,6 +23,7 @@ struct SimOptions
     quint32 seed = 0;           ///< 0: a random seed
     QString binFolder;          ///< empty: the working folder, else the program's own folder
     bool trace = false;
+    bool fastCalibration = false; ///< device-run calibrations in seconds
     bool help = false;
 
     /// Parses the arguments (without the program name). False with a one-line reason.

@@ -10,6 +10,8 @@ namespace {
 // Time constant of the actuator's response to a new command, in seconds: a mid-size actuator
 // covers most of its stroke in about three seconds.
 constexpr double kPositionLagS = 1.0;
+// A reversal of travel counts as a cycle once the valve has moved back this far (% of stroke).
+constexpr double kCycleBand = 1.0;
 // Largest integration step, in seconds; longer advances are cut into steps of this size.
 constexpr double kMaxStepS = 0.05;
 // Standard atmosphere in psia, used when P_ATMOS is missing or zero.
@@ -64,8 +66,31 @@ bool ValveModel::setInput(const QString &name, double value)
     return true;
 }
 
+void ValveModel::captureSensors()
+{
+    auto sensor = [this](const char *zero, const char *span) {
+        return Sensor{m_mem.number(QString::fromLatin1(zero)), m_mem.number(QString::fromLatin1(span))};
+    };
+    m_posSensor = sensor("ZERO_posn", "SPAN_posn");
+    m_topSensor = sensor("ZERO_Ptop", "SPAN_Ptop");
+    m_bottomSensor = sensor("ZERO_Pbot", "SPAN_Pbot");
+    m_sensorsCaptured = true;
+}
+
+double ValveModel::positionCount(double percent) const
+{
+    return m_posSensor.span != 0 ? m_posSensor.zero + percent / m_posSensor.span : m_posSensor.zero;
+}
+
+double ValveModel::portCount(bool top, double psig) const
+{
+    const Sensor &s = top ? m_topSensor : m_bottomSensor;
+    return s.span != 0 ? s.zero + psig / s.span : s.zero;
+}
+
 void ValveModel::reset()
 {
+    captureSensors();
     m_position = std::clamp(m_mem.number(QStringLiteral("eng_posn")), 0.0, 100.0);
     m_command = m_position;
     m_integral = m_position;
@@ -213,8 +238,12 @@ void ValveModel::stepOnce(double dt)
 
     if (mode == 0) {
         // Test: the raw I/P drive decides; its calibration maps it to a position.
-        const double zero = m_mem.number(QStringLiteral("ZERO_dac1"));
-        const double max = m_mem.number(QStringLiteral("MAX_dac1"));
+        double zero = m_mem.number(QStringLiteral("ZERO_dac1"));
+        double max = m_mem.number(QStringLiteral("MAX_dac1"));
+        if (m_dacFullScale > 4095 && max <= 4095 && zero <= 4095) {
+            zero *= m_dacFullScale / 4095.0;
+            max *= m_dacFullScale / 4095.0;
+        }
         if (max != zero) {
             const double p = ratio(m_mem.number(QStringLiteral("dac_chan1")) - zero, max - zero) * 100.0;
             target = airToClose ? 100.0 - p : p;
@@ -245,10 +274,16 @@ void ValveModel::stepOnce(double dt)
         target = m_command;
     }
     m_lastMode = mode;
+    if (m_override) {
+        target = *m_override;
+        m_command = target;
+    }
 
     target = std::clamp(target, 0.0, 100.0);
+    const double before = m_position;
     m_position += (target - m_position) * (1.0 - std::exp(-dt / kPositionLagS));
     m_position = std::clamp(m_position, 0.0, 100.0);
+    countTravel(before);
 
     const double x = m_position / 100.0;
     const double atmosphere = m_mem.number(QStringLiteral("P_ATMOS"), 0) > 0 ? m_mem.number(QStringLiteral("P_ATMOS")) : kStandardAtmosphere;
@@ -298,8 +333,10 @@ void ValveModel::publish()
     // Command and position.
     set("eng_posner", m_command);
     set("eng_dac1", m_command);
+    if (!m_sensorsCaptured)
+        captureSensors();
     const double posZero = num("ZERO_posn"), posSpan = num("SPAN_posn");
-    const double posCount = toCount(m_position + noise(0.05), posZero, posSpan);
+    const double posCount = std::round(positionCount(m_position) + noise(1.5));
     set("adc_posn", posCount);
     const double reportedCount = m.number(QStringLiteral("adc_posn")); // after clamping to the register's type
     set("eng_posn", (reportedCount - posZero) * posSpan);
@@ -310,13 +347,13 @@ void ValveModel::publish()
     const double closing = supply * (0.9 - 0.8 * x);
     const double top = airToClose ? closing : opening;
     const double bottom = airToClose ? opening : closing;
-    const struct { const char *adc, *zero, *span, *user; double psig; } ports[] = {
-        {"adc_Ptop", "ZERO_Ptop", "SPAN_Ptop", "Ptop_user", top},
-        {"adc_Pbot", "ZERO_Pbot", "SPAN_Pbot", "Pbot_user", bottom},
+    const struct { const char *adc, *zero, *span, *user; double psig; bool top; } ports[] = {
+        {"adc_Ptop", "ZERO_Ptop", "SPAN_Ptop", "Ptop_user", top, true},
+        {"adc_Pbot", "ZERO_Pbot", "SPAN_Pbot", "Pbot_user", bottom, false},
     };
     for (const auto &p : ports) {
         const double zero = num(p.zero), span = num(p.span);
-        set(p.adc, toCount(p.psig + noise(0.1), zero, span));
+        set(p.adc, std::round(portCount(p.top, p.psig) + noise(1.5)));
         const double psig = (num(p.adc) - zero) * span;
         set(p.user, pressureFromPsig(psig, pactUnit, atmosphere));
     }
@@ -370,4 +407,26 @@ void ValveModel::publish()
     set("units_PV", pv);
     set("eng_SP", spPercent);
     set("units_SP", low + spPercent / 100.0 * (full - low));
+}
+
+void ValveModel::countTravel(double before)
+{
+    // The travel accumulator adds every movement (in % of stroke); the cycle counter counts a
+    // reversal once the valve has moved back more than kCycleBand from its last turning point.
+    const double moved = m_position - before;
+    if (moved == 0)
+        return;
+    m_mem.setNumber(QStringLiteral("TRAVEL_ACC"), m_mem.number(QStringLiteral("TRAVEL_ACC")) + std::abs(moved));
+    const int direction = moved > 0 ? 1 : -1;
+    if (m_direction == 0) {
+        m_direction = direction;
+        m_turnPoint = before;
+    }
+    if (direction == m_direction) {
+        m_turnPoint = m_position; // still going the same way: the turning point follows
+    } else if (std::abs(m_position - m_turnPoint) > kCycleBand) {
+        m_mem.setNumber(QStringLiteral("CYCLE_COUNT"), m_mem.number(QStringLiteral("CYCLE_COUNT")) + 1);
+        m_direction = direction;
+        m_turnPoint = m_position;
+    }
 }

@@ -16,12 +16,23 @@
 // MIN_Tpro, OFFSET_Tpro), then converted to the configured unit codes; so counts and
 // engineering values always agree the way the calibration screens expect.
 //
+// The travel accumulator TRAVEL_ACC adds every movement of the valve (in % of stroke) and the
+// cycle counter CYCLE_COUNT counts each reversal of travel by more than 1 %.
+//
+// The sensors themselves do not change when the device is recalibrated: the counts come from
+// each sensor's own characteristic (taken from the constants the memory holds when the model
+// is reset), so constants written by a calibration show in the engineering values only.
+// In the "Test" mode the drive is a fraction of the model's D/A full scale; design I/P values
+// given in 12-bit counts on a 16-bit model are scaled to its full scale.
+//
 // Registers the model does not find are skipped; health and status words are left alone.
 #pragma once
 
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class RegisterMemory;
 
@@ -37,6 +48,15 @@ public:
 
     double position() const { return m_position; }
     double command() const { return m_command; }
+    /// The D/A full scale of the model's drive (4095 or 65535).
+    void setDacFullScale(int fullScale) { m_dacFullScale = fullScale; }
+    /// While set, the valve is driven to this position (percent) whatever the mode says, as
+    /// during a calibration the device runs itself.
+    void setDriveOverride(std::optional<double> percent) { m_override = percent; }
+    /// The counts the position sensor gives at a position, and a port sensor at a gauge pressure.
+    double positionCount(double percent) const;
+    double portCount(bool top, double psig) const;
+
     /// Amplitude of the measurement noise (1 = normal, 0 = none).
     void setNoise(double scale) { m_noise = scale; }
 
@@ -62,6 +82,7 @@ public:
 private:
     void stepOnce(double dt);
     void publish();
+    void countTravel(double before);
     double noise(double amplitude);
     double sourcePercent(int source, const QString &digitalCode) const;
     double processValue(int source, double &low, double &full) const;
@@ -76,6 +97,18 @@ private:
     double m_upstream = 100;   // psig
     double m_temperature = 70; // deg F
     double m_cvMax = 25;
+    int m_direction = 0;       // last direction of travel (+1 opening, -1 closing)
+    double m_turnPoint = 0;    // farthest position reached in that direction
     // process values of the last step, in base units
     double m_p1 = 0, m_p2 = 0, m_flowQ = 0, m_flowW = 0, m_cv = 0;
+    // sensor characteristics: count = zero + value / span
+    struct Sensor
+    {
+        double zero = 0, span = 0;
+    };
+    void captureSensors();
+    bool m_sensorsCaptured = false;
+    Sensor m_posSensor, m_topSensor, m_bottomSensor;
+    int m_dacFullScale = 65535;
+    std::optional<double> m_override;
 };

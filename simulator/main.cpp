@@ -66,6 +66,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     bus->faults() = options.faults;
+    for (SimDevice *d : bus->devices())
+        d->setFastCalibration(options.fastCalibration);
     bus->setPacing(options.pace, options.baud);
     if (options.trace) {
         bus->setTrace([](bool sent, const QByteArray &frame) {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -11,10 +12,15 @@ FeatureBar::FeatureBar(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FeatureBar"));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(2, 2, 2, 2);
-    m_layout->setSpacing(2);
-    m_layout->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    m_headers = new QVBoxLayout;
+    m_headers->setSpacing(2);
+    layout->addLayout(m_headers);
+    m_bodies = new QStackedWidget(this);
+    m_bodies->setObjectName(QStringLiteral("FeaturePages"));
+    layout->addWidget(m_bodies, 1);
     setMinimumWidth(170);
 }
 
@@ -24,7 +30,7 @@ int FeatureBar::addPage(const QString &caption, const QList<QPair<QString, QList
     auto *header = new QPushButton(caption, this);
     header->setObjectName(QStringLiteral("Page_") + caption);
     header->setCheckable(true);
-    auto *body = new QWidget(this);
+    auto *body = new QWidget(m_bodies);
     body->setObjectName(QStringLiteral("PageBody_") + caption);
     auto *bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(4, 2, 4, 2);
@@ -47,13 +53,27 @@ int FeatureBar::addPage(const QString &caption, const QList<QPair<QString, QList
         }
     }
     bodyLayout->addStretch(1);
-    body->setVisible(false);
-    // headers and bodies before the closing stretch, in page order
-    m_layout->insertWidget(m_layout->count() - 1, header);
-    m_layout->insertWidget(m_layout->count() - 1, body, 1);
+    // every header above every page's buttons, in page order, so no header moves with the page
+    m_headers->addWidget(header);
+    m_bodies->addWidget(body);
     m_pages.append({header, body});
-    connect(header, &QPushButton::clicked, this, [this, index] { setCurrentPage(index); });
+    connect(header, &QPushButton::clicked, this, [this, index] { headerClicked(index); });
     return index;
+}
+
+void FeatureBar::headerClicked(int index)
+{
+    // the click toggled the header: the current page stays marked while the check is asked
+    showChecked();
+    if (m_check && !m_check(index))
+        return;
+    setCurrentPage(index);
+}
+
+void FeatureBar::showChecked()
+{
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_pages[i].header->setChecked(i == m_current);
 }
 
 void FeatureBar::setCurrentPage(int index)
@@ -61,10 +81,8 @@ void FeatureBar::setCurrentPage(int index)
     if (index < 0 || index >= m_pages.size())
         return;
     m_current = index;
-    for (int i = 0; i < m_pages.size(); ++i) {
-        m_pages[i].header->setChecked(i == index);
-        m_pages[i].body->setVisible(i == index);
-    }
+    showChecked();
+    m_bodies->setCurrentWidget(m_pages[index].body);
     emit currentChanged(index);
 }
 

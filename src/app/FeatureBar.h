@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The main window's feature bar: a column of page headers, the current page's buttons shown
-// under its header. Enabling or disabling a page never changes the current page; only the user
-// (or setCurrentPage) does, and that is reported by currentChanged.
+// below them. The headers never move when the page changes, so a second click lands on the
+// header the user aimed at. Enabling or disabling a page never changes the current page; only
+// the user (or setCurrentPage) does, and that is reported by currentChanged. A click on a header
+// first asks the page-change check (the main window's close check of its shown screen); when
+// it refuses, the current page stays.
 #pragma once
 
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QPushButton;
+class QStackedWidget;
 class QVBoxLayout;
 
 class FeatureBar : public QWidget
@@ -27,6 +33,8 @@ public:
     bool isPageEnabled(int index) const;
     QPushButton *header(int index) const;
     QWidget *page(int index) const;
+    /// Asked before a click on a header changes the page; false keeps the current page.
+    void setPageChangeCheck(std::function<bool(int index)> check) { m_check = std::move(check); }
 
 signals:
     void currentChanged(int index);
@@ -37,7 +45,12 @@ private:
         QPushButton *header;
         QWidget *body;
     };
+    void headerClicked(int index);
+    void showChecked();
+
     QList<Page> m_pages;
-    QVBoxLayout *m_layout;
+    QVBoxLayout *m_headers;
+    QStackedWidget *m_bodies;
     int m_current = -1;
+    std::function<bool(int)> m_check;
 };

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/NetworkDeviceSession.h"
 
+#include "fluids/core/FluidGlobals.h"
+
 #include "comms/TqnModbusPort.h"
+#include "device/ConfigStore.h"
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
 #include "network/NetworkGlobals.h"
@@ -69,4 +72,41 @@ void NetworkDeviceSession::acknowledgeAlarm()
 {
     if (HealthReader)
         HealthReader->AcknowledgeAlarm();
+}
+
+bool NetworkDeviceSession::configInMemory() const { return ConfigInMemory != nullptr; }
+
+QString NetworkDeviceSession::configFileName() const { return ConfigInMemory ? ConfigInMemory->TableFile : QString(); }
+
+bool NetworkDeviceSession::openConfiguration(const QString &path, QString *error)
+{
+    return ConfigStore::openConfiguration(path, error);
+}
+
+bool NetworkDeviceSession::newConfigurationFromTemplate(const QString &path, QString *error)
+{
+    // The template keeps the name it was chosen by: lower-casing it would name another file on
+    // a file system that tells letter cases apart.
+    return ConfigStore::openConfiguration(path, error);
+}
+
+bool NetworkDeviceSession::importOlderConfiguration(const QString &path, QString *error)
+{
+    return ConfigStore::importOlderConfiguration(path, error);
+}
+
+void NetworkDeviceSession::freeConfigManagers() { ConfigStore::freeConfigManagers(); }
+
+void NetworkDeviceSession::freeConfiguration() { ConfigStore::freeConfiguration(); }
+bool NetworkDeviceSession::fluidTableOpen() const { return FluidTable != nullptr; }
+bool NetworkDeviceSession::openFluidTable(const QString &path, QString *error) { return FluidTables::open(path, error); }
+void NetworkDeviceSession::renameFluidTable(const QString &path) { FluidTables::rename(path); }
+void NetworkDeviceSession::freeFluidTable() { FluidTables::free(); }
+
+void NetworkDeviceSession::freeCommandObjects()
+{
+    OfflineDeviceSession::freeCommandObjects();
+    ConfigStore::freeConfigManagers();
+    ConfigStore::freeConfiguration();
+    FluidTables::free();
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The device side of the main window's command flow on the network subsystem's objects: the
 // kernel queue (Kernal), the live device configuration (DeviceCfg), the network's serial port
-// and the health status reader. Configuration tables and fluid tables are still answered by the
-// offline stand-in until their subsystems provide them.
+// and the health status reader, the configuration tables (ConfigInMemory, the working tables
+// and the change trackers of the configuration files screen) and the current fluid table
+// (FluidTable).
 #pragma once
 
 #include "app/core/DeviceSession.h"
@@ -22,4 +23,16 @@ public:
     bool healthReaderExists() const override;
     void clearAlarmAndFreeHealthReader() override;
     void acknowledgeAlarm() override;
+    bool configInMemory() const override;
+    QString configFileName() const override;
+    bool openConfiguration(const QString &path, QString *error) override;
+    bool newConfigurationFromTemplate(const QString &path, QString *error) override;
+    bool importOlderConfiguration(const QString &path, QString *error) override;
+    void freeConfigManagers() override;
+    void freeConfiguration() override;
+    bool fluidTableOpen() const override;
+    bool openFluidTable(const QString &path, QString *error) override;
+    void renameFluidTable(const QString &path) override;
+    void freeFluidTable() override;
+    void freeCommandObjects() override;
 };

@@ -26,6 +26,7 @@
 #include "foundation/TqnNotificationLog.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/TqnStringStorage.h"
+#include "foundation/widgets/ScreenCloseCheck.h"
 #include "foundation/widgets/ScreenRegistry.h"
 #include "foundation/widgets/TqnHintWindow.h"
 
@@ -42,12 +43,16 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -143,6 +148,7 @@ void TFormMain::createGlobalObjects()
     trace << QStringLiteral("TqnPellorin");
     // 5. kernel queue TFormKernal, owned by the main window
     Kernal = new TFormKernal(this);
+    connect(Kernal, &TFormKernal::respondingChanged, this, &TFormMain::respondingChanged);
     trace << QStringLiteral("TFormKernal");
     //    The device side of the command flow (kernel queue, live configuration, port, health
     //    reader, configuration in memory, fluid table) is reached through Session; the issues
@@ -413,6 +419,8 @@ void TFormMain::buildWindow()
             m_flat->watch(w);
     }
     connect(m_featureBar, &FeatureBar::currentChanged, this, &TFormMain::pageChanged);
+    // a page change destroys the shown screen: it is asked first
+    m_featureBar->setPageChangeCheck([this](int) { return mayCloseShownScreen(); });
     layout->addWidget(m_featureBar);
 
     m_workArea = new QWidget(central);
@@ -442,6 +450,10 @@ void TFormMain::buildWindow()
     m_configLabel->setObjectName(QStringLiteral("ConfigInMemoryLabel"));
     strip->addWidget(m_configLabel);
     m_configLabel->setVisible(false);
+    // status tips go here; the strip's own message would hide the connection text
+    m_tipLabel = new QLabel(strip);
+    m_tipLabel->setObjectName(QStringLiteral("StatusTipLabel"));
+    strip->addWidget(m_tipLabel, 1);
     updateAlarmLook();
     resize(1024, 720);
 }
@@ -456,12 +468,26 @@ void TFormMain::showScreen(const QString &name)
         return;
     QWidget *screen = ScreenRegistry::instance().create(name, m_workArea);
     if (!screen) {
-        // A screen this build does not have: the registry's answer stands in the work area.
-        auto *label = new QLabel(ScreenRegistry::unknownScreenMessage(name), m_workArea);
-        label->setObjectName(QStringLiteral("UnknownScreen"));
+        // A screen this build does not have: the registry's answer stands in the work area,
+        // with the "X" of every device screen as the way back.
+        screen = new QWidget(m_workArea);
+        screen->setObjectName(QStringLiteral("UnknownScreen"));
+        auto *layout = new QVBoxLayout(screen);
+        auto *bar = new QHBoxLayout;
+        bar->addStretch(1);
+        auto *close = new QPushButton(QStringLiteral("X"), screen);
+        close->setObjectName(QStringLiteral("CloseScreen"));
+        close->setToolTip(QStringLiteral("Close this screen."));
+        bar->addWidget(close);
+        layout->addLayout(bar);
+        auto *label = new QLabel(ScreenRegistry::unknownScreenMessage(name), screen);
+        label->setObjectName(QStringLiteral("UnknownScreenMessage"));
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
-        screen = label;
+        layout->addWidget(label, 1);
+        connect(close, &QPushButton::clicked, this, [this] {
+            QCoreApplication::postEvent(this, new SystemMessage(SystemEvent::CloseDeviceScreen));
+        });
     }
     m_shownUnknown = screen->objectName() == QStringLiteral("UnknownScreen");
     m_shownScreen = screen;
@@ -764,20 +790,15 @@ void TFormMain::networkCommand(QAction *a)
         return;
     const QString name = a->objectName();
     if (name == QStringLiteral("ActionRemove")) {
-        // Removing a port ends any connection first, without asking.
-        if (Session) {
-            Session->stopKernelAndWait();
-            if (Session->healthReaderExists())
-                Session->clearAlarmAndFreeHealthReader();
-            Session->invalidateLiveConfig(false);
-            Session->closePort();
-        }
-        m_connectionLabel->setText(kOffline);
-        if (Pellorin)
-            Pellorin->Online = false;
-        DisableDeviceCommands();
-        if (UserRights::has(currentRights(), UserRights::Network))
-            m_featureBar->setPageEnabled(PageNetwork, true);
+        // A port that still holds devices is removed only when the user confirms; then any
+        // connection ends first, without asking.
+        QString question;
+        if (m_shownScreen && m_shownScreen->metaObject()->indexOfMethod("removePortQuestion()") >= 0)
+            QMetaObject::invokeMethod(m_shownScreen, "removePortQuestion", Qt::DirectConnection,
+                                      Q_RETURN_ARG(QString, question));
+        if (!question.isEmpty() && !UserPrompt::askYesNo(this, question))
+            return;
+        EndConnection();
         sendToScreen(SystemEvent::RemovePort);
         return;
     }
@@ -818,12 +839,66 @@ void TFormMain::disconnectDevice(QAction *sender)
         setDeviceActiveForm(kFormConnection);
     if (Session)
         Session->closePort();
-    m_connectionLabel->setText(kOffline);
+    ShowOffline();
+}
+
+void TFormMain::ShowOffline()
+{
+    setConnectionText(kOffline);
     if (Pellorin)
         Pellorin->Online = false;
     DisableDeviceCommands();
     if (UserRights::has(currentRights(), UserRights::Network))
         m_featureBar->setPageEnabled(PageNetwork, true);
+}
+
+void TFormMain::EndConnection()
+{
+    if (Session) {
+        Session->stopKernelAndWait();
+        if (Session->healthReaderExists())
+            Session->clearAlarmAndFreeHealthReader();
+        Session->invalidateLiveConfig(false);
+        Session->closePort();
+    }
+    ShowOffline();
+}
+
+void TFormMain::showError(const QString &text) { UserPrompt::error(this, text); }
+
+void TFormMain::setConnectionText(const QString &text)
+{
+    m_connectionLabel->setText(text);
+    m_connectionLabel->setAutoFillBackground(false);
+    m_connectionLabel->setPalette(QPalette());
+}
+
+void TFormMain::respondingChanged(bool responding)
+{
+    if (!Pellorin || !Pellorin->Online)
+        return;
+    const QString tag = Session ? Session->liveTag() : QString();
+    if (responding) {
+        setConnectionText(QStringLiteral("ONLINE - ") + tag);
+        return;
+    }
+    // in the alarm's colours, so that it is seen from across the room
+    m_connectionLabel->setText(QStringLiteral("NO RESPONSE - ") + tag);
+    QPalette p = m_connectionLabel->palette();
+    p.setColor(QPalette::Window, Qt::red);
+    p.setColor(QPalette::WindowText, Qt::white);
+    m_connectionLabel->setPalette(p);
+    m_connectionLabel->setAutoFillBackground(true);
+}
+
+bool TFormMain::mayCloseShownScreen()
+{
+    QString reason;
+    if (ScreenCloseCheck::ask(m_shownScreen, &reason))
+        return true;
+    if (!reason.isEmpty())
+        UserPrompt::information(this, reason);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1060,12 +1135,36 @@ void TFormMain::openRegisteredWindow(const QString &name, QPointer<QWidget> &slo
         return;
     }
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setParent(this, Qt::Window);
+    w->setParent(this, w->windowFlags() | Qt::Window);
     slot = w;
+    // the application log shows whole lines of the operations log
+    placeWindow(w, name == QStringLiteral("FormNotification") ? QSize(860, 420) : QSize());
     if (auto *dialog = qobject_cast<QDialog *>(w); dialog && modal)
         dialog->exec();
     else
         w->show();
+}
+
+void TFormMain::placeWindow(QWidget *window, QSize minimum)
+{
+    if (!window)
+        return;
+    window->ensurePolished();
+    QSize size = window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(minimum);
+    const QRect parentFrame = frameGeometry();
+    const QScreen *screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    if (available.isValid())
+        size = size.boundedTo(available.size());
+    window->resize(size);
+    QRect r(QPoint(0, 0), size);
+    r.moveCenter(parentFrame.center());
+    if (available.isValid()) {
+        // keep it on the screen
+        r.moveLeft(std::clamp(r.left(), available.left(), std::max(available.left(), available.right() - r.width() + 1)));
+        r.moveTop(std::clamp(r.top(), available.top(), std::max(available.top(), available.bottom() - r.height() + 1)));
+    }
+    window->move(r.topLeft());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1102,13 +1201,16 @@ void TFormMain::showProperties()
     delete m_properties.data();
     auto *w = new TFormProperties(this);
     m_properties = w;
+    placeWindow(w);
     w->show();
 }
 
 void TFormMain::showHelp(int context)
 {
-    if (!m_help)
+    if (!m_help) {
         m_help = new TFormHelp(Pellorin ? Pellorin->HelpFolder : QString(), this);
+        placeWindow(m_help, QSize(720, 520));
+    }
     static_cast<TFormHelp *>(m_help.data())->showTopic(context);
     m_help->show();
     m_help->raise();
@@ -1132,6 +1234,7 @@ void TFormMain::showAbout()
     delete m_about.data();
     auto *w = new TFormAbout(this);
     m_about = w;
+    placeWindow(w);
     w->show();
 }
 
@@ -1152,8 +1255,9 @@ void TFormMain::updateAlarmLook()
         text = Qt::red;
         break;
     case AlarmLabelState::Look::Maroon:
+        // the resting look: dark, but the word stays readable
         back = QColor(128, 0, 0);
-        text = QColor(128, 0, 0);
+        text = QColor(230, 190, 190);
         break;
     }
     p.setColor(QPalette::Window, back);
@@ -1191,6 +1295,10 @@ void TFormMain::alarmClicked()
 
 bool TFormMain::event(QEvent *e)
 {
+    if (e->type() == QEvent::StatusTip) {
+        m_tipLabel->setText(static_cast<QStatusTipEvent *>(e)->tip());
+        return true;
+    }
     const int type = static_cast<int>(e->type());
     auto *message = dynamic_cast<SystemMessage *>(e);
     switch (type) {
@@ -1216,7 +1324,7 @@ bool TFormMain::event(QEvent *e)
         setSecurityActiveForm(kFormLogin);
         return true;
     case SystemEvent::TagNameChanged:
-        m_connectionLabel->setText(QStringLiteral("ONLINE - ") + (Session ? Session->liveTag() : QString()));
+        setConnectionText(QStringLiteral("ONLINE - ") + (Session ? Session->liveTag() : QString()));
         return true;
     default:
         break;
@@ -1242,10 +1350,8 @@ void TFormMain::closeEvent(QCloseEvent *e)
         e->accept();
         return;
     }
-    // the shown screen's own close check (a transfer in progress, for example)
-    QCloseEvent check;
-    QCoreApplication::sendEvent(m_shownScreen, &check);
-    if (!check.isAccepted()) {
+    // the shown screen's own close check (a search or a transfer in progress, for example)
+    if (!mayCloseShownScreen()) {
         e->ignore();
         return;
     }

@@ -80,6 +80,19 @@ public:
     Q_INVOKABLE void ApplyCurrentUserRights();
     /// Enables or disables the Network page (disabled by a connect).
     Q_INVOKABLE void setNetworkPageEnabled(bool enabled);
+    /// The connection label's text in its normal colours ("ONLINE - FV-101", "OFFLINE").
+    Q_INVOKABLE void setConnectionText(const QString &text);
+    /// The window side of the offline state: label "OFFLINE", Online false, device commands
+    /// disabled, the Network page for a user with its right.
+    Q_INVOKABLE void ShowOffline();
+    /// Ends any connection without asking (queue stopped, health reader cleared and freed, live
+    /// configuration forgotten with its model kept, port closed), then ShowOffline.
+    Q_INVOKABLE void EndConnection();
+    /// An error dialog over the main window.
+    Q_INVOKABLE void showError(const QString &text);
+    /// The close check of the shown screen (see ScreenCloseCheck): true when there is none or it
+    /// agrees; a refusal is shown to the user with the screen's reason.
+    bool mayCloseShownScreen();
     void SetFileCommandState(FileCommandState state);
     FileCommandState fileCommandState() const { return m_fileCommandState; }
     /// The Save As dialog's file type changed to filter index 1..6: FileExtension follows it.
@@ -94,6 +107,8 @@ public:
     QAction *action(const QString &name) const;
     FeatureBar *featureBar() const { return m_featureBar; }
     QLabel *connectionLabel() const { return m_connectionLabel; }
+    /// Where the commands' status tips are shown (beside, never over, the connection text).
+    QLabel *statusTipLabel() const { return m_tipLabel; }
     QLabel *alarmLabel() const { return m_alarmLabel; }
     QLabel *configInMemoryLabel() const { return m_configLabel; }
     const AlarmLabelState &alarmState() const { return m_alarm; }
@@ -102,6 +117,7 @@ public:
     QWidget *aboutBox() const { return m_about; }
     QWidget *propertiesWindow() const { return m_properties; }
     QWidget *helpWindow() const { return m_help; }
+    QWidget *applicationLogWindow() const { return m_appLog; }
 
     /// Starts the analysis program from the program folder, not waited for.
     static bool StartDiagnostics(const QString &programFolder, QString *error = nullptr);
@@ -179,6 +195,11 @@ private:
     void alarmClicked();
     void updateAlarmLook();
     void openRegisteredWindow(const QString &name, QPointer<QWidget> &slot, bool modal);
+    /// A secondary window: at least `minimum` (and its own size hint), within the screen,
+    /// centred on the main window.
+    void placeWindow(QWidget *window, QSize minimum = {});
+    /// The kernel queue reports that the device stopped or started answering again.
+    void respondingChanged(bool responding);
 
     QString m_deviceActiveForm;
     QString m_pendingFile;
@@ -197,6 +218,7 @@ private:
     QVBoxLayout *m_workLayout = nullptr;
     FeatureBar *m_featureBar = nullptr;
     QLabel *m_connectionLabel = nullptr;
+    QLabel *m_tipLabel = nullptr;
     QLabel *m_alarmLabel = nullptr;
     QLabel *m_configLabel = nullptr;
     QMenu *m_filesMenu = nullptr;

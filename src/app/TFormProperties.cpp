@@ -9,6 +9,7 @@
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -54,6 +55,18 @@ TFormProperties::TFormProperties(QWidget *parent)
     rateRow->addWidget(new QLabel(QStringLiteral("milliseconds"), device));
     rateRow->addStretch(1);
     deviceForm->addRow(QStringLiteral("Online refresh rate"), rateRow);
+    // Fast retrieval: the configuration download reads runs of adjacent registers at once.
+    auto *fast = new QCheckBox(QStringLiteral("Fast retrieval"), device);
+    fast->setObjectName(QStringLiteral("FastRetrieval"));
+    fast->setToolTip(QStringLiteral("Retrieve a configuration reading many registers in one request."));
+    fast->setChecked(Pellorin && Pellorin->setting(QStringLiteral("FastRetrieval")) == QStringLiteral("1"));
+    deviceForm->addRow(QString(), fast);
+    connect(fast, &QCheckBox::toggled, this, [this](bool on) {
+        if (!Pellorin)
+            return;
+        Pellorin->setSetting(QStringLiteral("FastRetrieval"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        saveSettings();
+    });
     m_pages->addTab(device, QStringLiteral("Active Device"));
     connect(m_refresh, &QSpinBox::valueChanged, this, [](int value) {
         if (Pellorin)

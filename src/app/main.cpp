@@ -6,6 +6,10 @@
 #include "app/AppScreens.h"
 #include "app/TFormMain.h"
 #include "app/TFormSplash.h"
+#include "monitor/MonitorScreens.h"
+#include "editors/EditorScreens.h"
+#include "fluids/FluidScreens.h"
+#include "calibration/CalibrationScreens.h"
 #include "network/widgets/NetworkScreens.h"
 
 #include <QApplication>
@@ -19,6 +23,10 @@ int main(int argc, char *argv[])
     const QString fileToOpen = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).absoluteFilePath();
     RegisterAppScreens();
     RegisterNetworkScreens();
+    RegisterMonitorScreens();
+    RegisterEditorScreens();
+    RegisterFluidScreens();
+    RegisterCalibrationScreens();
     {
         auto *splash = new TFormSplash;
         splash->exec();

@@ -6,6 +6,7 @@
 #include "foundation/TextFile.h"
 #include "foundation/TqnNotificationLog.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -358,6 +359,13 @@ bool TqnModbusPacket::decodeRead(const char *data, int dataBytes)
 {
     const auto *bytes = reinterpret_cast<const quint8 *>(data);
     const int byteCount = static_cast<quint8>(m_buffer[2]);
+    if (m_rawRead) {
+        m_identityRegister = false;
+        const int words = std::min(byteCount, dataBytes) / 2;
+        for (int i = 0; i < words; ++i)
+            m_values.append(TqnModbusValue::fromWord(static_cast<quint16>(bytes[2 * i] << 8 | bytes[2 * i + 1])));
+        return true;
+    }
     QChar letter = u'S';
     if (m_identityRegister) {
         m_identityRegister = false;

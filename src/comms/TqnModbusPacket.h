@@ -79,6 +79,11 @@ public:
     void setFunctionCode(quint8 code) { m_functionCode = code; }
     bool ArrayWrite() const { return m_arrayWrite; }
     void setArrayWrite(bool on) { m_arrayWrite = on; }
+    /// A raw read decodes a read response as plain 16-bit words (one Unsigned16 value per
+    /// register, in order) whatever the registers' types: a run of adjacent registers of mixed
+    /// types is read in one request and decoded by its reader.
+    bool RawRead() const { return m_rawRead; }
+    void setRawRead(bool on) { m_rawRead = on; }
     /// 0 means: take the count from the data type code (BuildRequest stores the count back).
     quint16 NumberOfRegisters() const { return m_numberOfRegisters; }
     void setNumberOfRegisters(quint16 count) { m_numberOfRegisters = count; }
@@ -136,6 +141,7 @@ private:
     TqnFrameKind m_frameKind = fkRTU;
     quint8 m_functionCode = 3;
     bool m_arrayWrite = false;
+    bool m_rawRead = false;
     quint8 m_lrc = 0;
     quint16 m_numberOfRegisters = 0;
     std::array<char, kBufferSize> m_buffer{};

@@ -435,6 +435,33 @@ bool TqnModbusPort::ReadWord(int reg, quint16 &value)
     return true;
 }
 
+bool TqnModbusPort::ReadRegisters(int reg, int count, QList<quint16> &words)
+{
+    static const char context[] = " Read registers";
+    words.clear();
+    if (count <= 0 || count > 125) {
+        m_refused = true;
+        m_health = thDead;
+        logRead(QStringLiteral("%1 registers cannot be read in one request").arg(count), context);
+        return false;
+    }
+    m_packet.setRawRead(true);
+    QString reason;
+    const bool ok = runRead(reg, static_cast<quint16>(count), context, reason);
+    m_packet.setRawRead(false);
+    if (!ok)
+        return false;
+    const QList<TqnModbusValue> &values = m_packet.Values();
+    if (values.size() != count) {
+        logRead(QStringLiteral("%1 of %2 registers read from register %3").arg(values.size()).arg(count).arg(reg),
+                context);
+        return false;
+    }
+    for (const TqnModbusValue &v : values)
+        words.append(v.toWord());
+    return true;
+}
+
 bool TqnModbusPort::ReadArray(int reg, int n, QList<float> &list)
 {
     static const char context[] = " Read array";

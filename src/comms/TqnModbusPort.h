@@ -121,6 +121,9 @@ public:
     bool ReadWord(int reg, quint16 &value);
     /// `n` floats from 2 x n registers in one request, appended to `list` (all or none).
     bool ReadArray(int reg, int n, QList<float> &list);
+    /// `count` (1 to 125) adjacent registers from `reg` in one request, as plain 16-bit words
+    /// replacing the content of `words`; false (and `words` empty) unless all of them came.
+    bool ReadRegisters(int reg, int count, QList<quint16> &words);
     bool WriteFloat(int reg, float value);
     /// `count` floats (equal to the list's size) in one request.
     bool WriteArray(int reg, const QList<float> &list, int count);

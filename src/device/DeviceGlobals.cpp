@@ -5,3 +5,5 @@ TqnDeviceCfg *DeviceCfg = nullptr;
 TqnDeviceCfg *ConfigInMemory = nullptr;
 TqnDeviceCfg *LoadFromConfig = nullptr;
 TqnDeviceCfg *SaveToConfig = nullptr;
+TqnConfgmgt *StdItemMarks = nullptr;
+TqnConfgmgt *AdvItemMarks = nullptr;

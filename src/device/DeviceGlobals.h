@@ -5,6 +5,7 @@
 #pragma once
 
 class TqnDeviceCfg;
+class TqnConfgmgt;
 
 /// The live device configuration: during identification the definition alone, after a connect
 /// the model's standard template merged with its definition, then the values read from the device.
@@ -15,3 +16,8 @@ extern TqnDeviceCfg *ConfigInMemory;
 /// items into.
 extern TqnDeviceCfg *LoadFromConfig;
 extern TqnDeviceCfg *SaveToConfig;
+/// Change trackers of the configuration files screen's standard ("Manager1") and advanced
+/// ("Manager2") item lists; they live from the screen's first showing until a ".kct" file is
+/// opened or the program ends.
+extern TqnConfgmgt *StdItemMarks;
+extern TqnConfgmgt *AdvItemMarks;

@@ -33,6 +33,8 @@ constexpr int PrintFile = 0x8082;
 constexpr int ShowMonitorView = 0x8083;
 // apply screen -> itself
 constexpr int ApplyStep = 0x8085;
+// item screens -> configuration files screen (index; list 0 standard, 1 advanced)
+constexpr int ItemChanged = 0x8086;
 // health status reader -> main window
 constexpr int AlarmRaised = 0x8088;
 constexpr int AlarmCleared = 0x8089;
@@ -50,6 +52,9 @@ constexpr int DeviceScreenReady = 0x80A3;
 constexpr int CloseUserAccounts = 0x80A4;
 // tag name screen -> main window
 constexpr int TagNameChanged = 0x80A6;
+// configuration files screen -> itself when shown (index)
+constexpr int RestoreAdvancedMark = 0x80A7;
+constexpr int RestoreStandardMark = 0x80A8;
 // process-transducer chooser -> calibration screen
 constexpr int TransducerP1 = 0x80A9;
 constexpr int TransducerP2 = 0x80AA;

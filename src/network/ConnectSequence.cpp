@@ -34,6 +34,15 @@ ConnectSequence::Result ConnectSequence::Connect(const QString &portName, int ad
             *message = text;
         return r;
     };
+    // Every failure ends in the full offline state, whatever was connected before.
+    const auto fail = [&](Result r) {
+        Disconnect(false);
+        if (NotificationLog)
+            NotificationLog->AddEntry(QStringLiteral("Connect to address %1 on %2 failed: %3\r\nin ConnectSequence\r\nin Connect")
+                                          .arg(address)
+                                          .arg(TextFile::oneLine(portName), TextFile::oneLine(text)));
+        return answer(r);
+    };
     if (!Network || !DeviceCfg || !Pellorin)
         return answer(Result::IdentifyFailed);
     // A connect over an earlier connection ends that one first: no polling may run while the
@@ -45,6 +54,8 @@ ConnectSequence::Result ConnectSequence::Connect(const QString &portName, int ad
         delete HealthReader;
         HealthReader = nullptr;
     }
+    if (Kernal)
+        Kernal->ResetResponding();
     // 1. port settings
     Network->ApplyPortSettings(portName);
     // 2. a fresh live configuration
@@ -53,15 +64,19 @@ ConnectSequence::Result ConnectSequence::Connect(const QString &portName, int ad
     DeviceCfg->Identified = false;
     // 3, 4. identification
     if (!Network->Identify(address)) {
-        Pellorin->Online = false;
+        if (!Network->definitionError().isEmpty()) {
+            text = Network->definitionError();
+            return fail(Result::MissingDefinition);
+        }
         text = Network->openError();
-        return answer(Result::IdentifyFailed);
+        if (text.isEmpty())
+            text = QStringLiteral("No answer from address %1 on %2").arg(address).arg(portName);
+        return fail(Result::IdentifyFailed);
     }
     // 5. unsupported firmware
     if (DeviceCfg->DefinitionFile.isEmpty()) {
-        Pellorin->Online = false;
         text = kNotSupported;
-        return answer(Result::NotSupported);
+        return fail(Result::NotSupported);
     }
     // 6. the model's standard template merged with its definition
     const QString definitionName = QFileInfo(DeviceCfg->DefinitionFile).fileName();
@@ -69,11 +84,8 @@ ConnectSequence::Result ConnectSequence::Connect(const QString &portName, int ad
                            + QStringLiteral(".stf");
     const QString identifiedTag = DeviceCfg->TagName;
     if (DeviceCfg->LoadTable() <= 0) {
-        Pellorin->Online = false;
         text = QStringLiteral("The standard template %1 cannot be loaded.").arg(DeviceCfg->TableFile);
-        if (NotificationLog)
-            NotificationLog->AddEntry(TextFile::oneLine(text) + QStringLiteral("\r\nin ConnectSequence\r\nin Connect"));
-        return answer(Result::NoTemplate);
+        return fail(Result::NoTemplate);
     }
     // 7. tag and serial number
     QString tag;
@@ -106,8 +118,10 @@ ConnectSequence::Result ConnectSequence::Connect(const QString &portName, int ad
 
 void ConnectSequence::Disconnect(bool clearModel)
 {
-    if (Kernal)
+    if (Kernal) {
         Kernal->StopQueue();
+        Kernal->ResetResponding();
+    }
     if (HealthReader) {
         HealthReader->ClearAlarm();
         delete HealthReader;

@@ -19,17 +19,21 @@ class ConnectSequence
 public:
     enum class Result {
         Connected,
-        IdentifyFailed, ///< no device identified (causes in the operations log, or openError)
-        NotSupported,   ///< identified, but its firmware version is not supported
-        NoTemplate,     ///< the model's standard template could not be loaded
+        IdentifyFailed,    ///< no device identified (causes in the operations log, or openError)
+        NotSupported,      ///< identified, but its firmware version is not supported
+        NoTemplate,        ///< the model's standard template could not be loaded
+        MissingDefinition, ///< a supported device whose definition file is missing
     };
 
     static const QString kNotSupported; ///< "Selected device is not supported at this time."
 
     /// Connects to the device at `address` on `portName`. `mainWindow` receives the health
-    /// reader's alarm messages. `message` gets the text for the screen's message line: "Connected
-    /// to " + tag, the not-supported text, the reason a port could not be opened or a template
-    /// loaded; empty for a plain identification failure.
+    /// reader's alarm messages. `message` gets the text for the user: "Connected to " + tag,
+    /// the not-supported text, the reason a port could not be opened or a template loaded,
+    /// "No answer from address n on COMk:", "Device definition file (...) not found!".
+    /// A connect that fails (also over an earlier connection) leaves everything offline: queue
+    /// stopped, no health reader, live configuration forgotten, port closed, Online false, and
+    /// the failure in the operations log.
     static Result Connect(const QString &portName, int address, QObject *mainWindow, QString *message = nullptr);
 
     /// Device-side steps of a disconnect (and of a port removal): stops the queue and waits;

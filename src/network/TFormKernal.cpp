@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "network/TFormKernal.h"
 
+#include "comms/TqnModbusPort.h"
 #include "device/TqnRegister.h"
 #include "foundation/Globals.h"
 #include "foundation/SystemEvents.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -121,21 +123,33 @@ void TFormKernal::remove(const void *reg)
     }
 }
 
+void TFormKernal::ResetResponding()
+{
+    m_responding = true;
+    m_deadCycles = 0;
+}
+
 void TFormKernal::runCycle()
 {
     m_restTimer.stop();
     m_state = ksWork;
     ++m_cycles;
     flushRequests();
+    // While the device does not respond only the first transaction of the list probes it.
+    const bool probing = !m_responding;
+    bool tried = false;
+    bool answered = false;
     // The length is taken afresh after each object: a notice may add or free objects.
     qsizetype i = 0;
-    while (i < m_varList.size()) {
+    while (i < m_varList.size() && !(probing && tried)) {
         TqnRegister *reg = m_varList.at(i);
         try {
             if (reg->PollMode == TqnRegister::kPolled) {
-                reg->Read();
+                tried = true;
+                answered = reg->Read() || answered;
             } else if (reg->PollMode == TqnRegister::kQueuedWrite && reg->IsModified()) {
-                reg->Write();
+                tried = true;
+                answered = reg->Write() || answered;
                 reg->ClearModified();
             }
         } catch (const std::exception &ex) {
@@ -144,12 +158,35 @@ void TFormKernal::runCycle()
                                           + QStringLiteral("\rKernal work failure."));
         }
         flushRequests();
+        // Nothing has answered in this cycle and the line is dead (no answer after the
+        // retries, not a refused request): the device is not there, and every further read
+        // would only wait for its time-out with the window blocked.
+        if (tried && !answered && TqnRegister::port() && TqnRegister::port()->Health() == thDead)
+            break;
         const qsizetype at = m_varList.indexOf(reg);
         // when the object itself left the list, the next one has moved up to i
         i = at >= 0 ? at + 1 : i;
     }
+    if (tried)
+        noteAnswer(answered);
     if (m_state != ksOff)
         post(this, KernelRequestKind::Rest);
+}
+
+void TFormKernal::noteAnswer(bool answered)
+{
+    if (answered) {
+        m_deadCycles = 0;
+        if (!m_responding) {
+            m_responding = true;
+            emit respondingChanged(true);
+        }
+        return;
+    }
+    if (m_responding && ++m_deadCycles >= kDeadCycles) {
+        m_responding = false;
+        emit respondingChanged(false);
+    }
 }
 
 void TFormKernal::rest()
@@ -157,5 +194,5 @@ void TFormKernal::rest()
     if (m_state == ksOff)
         return;
     m_state = ksRest;
-    m_restTimer.start(m_restPeriod);
+    m_restTimer.start(m_responding ? int(m_restPeriod) : std::max(int(m_restPeriod), kBackOffRestMs));
 }

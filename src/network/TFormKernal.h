@@ -12,6 +12,13 @@
 // after each object it handles, the queue applies every add and remove request posted so far,
 // so an object freed in the meantime (its remove request already posted) is never reached.
 //
+// A device that stops answering: a cycle ends at its first transaction that finds the line dead
+// when nothing has answered in it yet; after kDeadCycles cycles in a row in which no transaction
+// was answered, the queue reports respondingChanged(false) and backs off: each cycle then tries only
+// the first object of the list, and rests at least kBackOffRestMs, so the window stays usable
+// while every read waits for its time-out. The first answer reports respondingChanged(true) and
+// full cycles at the rest period resume.
+//
 // StopQueue posts the stop request and waits, letting messages run, until that request has set
 // the queue off (also when it was off already); a run posted before the stop is therefore
 // processed first and never after the return. A screen stops the queue before it talks to the
@@ -35,6 +42,10 @@ public:
     /// reads (each read ends within its time-out and retries), so only a queue whose messages
     /// are not being delivered at all is given up on.
     static constexpr int kStopWaitMs = 60000;
+    /// Cycles in a row without an answered transaction before the device counts as not responding.
+    static constexpr int kDeadCycles = 3;
+    /// Shortest rest between the probing cycles while the device does not respond, in ms.
+    static constexpr int kBackOffRestMs = 2000;
 
     explicit TFormKernal(QObject *parent = nullptr);
     ~TFormKernal() override;
@@ -54,6 +65,14 @@ public:
     /// Cycles run since creation (for tests and benchmarks).
     quint64 cycleCount() const { return m_cycles; }
 
+    /// False while the device does not respond (see above).
+    bool Responding() const { return m_responding; }
+    /// A new connection: responding again, the count of dead cycles cleared (nothing reported).
+    void ResetResponding();
+
+signals:
+    void respondingChanged(bool responding);
+
 protected:
     bool event(QEvent *event) override;
 
@@ -63,6 +82,7 @@ private:
     void add(TqnRegister *reg);
     void remove(const void *reg);
     void flushRequests();
+    void noteAnswer(bool answered);
     static void post(QObject *receiver, int kind);
 
     quint16 m_restPeriod = 0;
@@ -74,4 +94,6 @@ private:
     quint64 m_stopsPosted = 0;  ///< stop requests StopQueue has posted
     quint64 m_stopsHandled = 0; ///< stop requests handled
     QList<int> m_deferred;
+    bool m_responding = true;
+    int m_deadCycles = 0;
 };

@@ -13,6 +13,8 @@
 #include "foundation/TqnNotificationLog.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/UnitCommon.h"
+#include "network/NetworkGlobals.h"
+#include "network/TFormKernal.h"
 #include "network/TqnModem.h"
 
 #include <QCoreApplication>
@@ -339,53 +341,58 @@ QString TqnNetwork::DevicePathOf(int comNumber)
     return ComPortMap::defaultDevicePath(comNumber);
 }
 
+QString TqnNetwork::configurePort(TqnModbusPort &port, int a) const
+{
+    port.Close();
+    // one turn of the message loop, as a line change lets pending messages run
+    QCoreApplication::processEvents();
+    const int number = PortNumberOf(lineAt(a));
+    port.setComNumber(number);
+    port.setBaud(SafeStrToInt(valueAt(a, kBaudValue)));
+    const QString parity = valueAt(a, kParityValue);
+    port.setParity(parity == QStringLiteral("None")   ? LinkParity::None
+                   : parity == QStringLiteral("Even") ? LinkParity::Even
+                                                      : LinkParity::Odd);
+    port.setStopBits(SafeStrToInt(valueAt(a, kStopBitsValue)));
+    port.Packet()->setFrameKind(valueAt(a, kModeValue) == QStringLiteral("ASCII") ? fkASCII : fkRTU);
+    port.setWaitForResponseTime(static_cast<quint32>(std::max(0, SafeStrToInt(valueAt(a, kTimeOutValue)))));
+    port.setRetryCount(static_cast<quint8>(std::clamp(SafeStrToInt(valueAt(a, kRetriesValue)), 0, 255)));
+    const QString devicePath = DevicePathOf(number);
+    std::unique_ptr<SerialLink> link;
+    if (m_linkFactory)
+        link = m_linkFactory(number, devicePath);
+    else
+        link = std::make_unique<QSerialLink>(devicePath);
+    port.setLink(std::move(link));
+    return devicePath;
+}
+
 bool TqnNetwork::ApplyPortSettings(const QString &portName)
 {
     const int a = findPort(portName);
     if (a < 0)
         return false;
-    Port->Close();
-    // one turn of the message loop, as a line change lets pending messages run
-    QCoreApplication::processEvents();
-    const int number = PortNumberOf(portName);
-    Port->setComNumber(number);
-    Port->setBaud(SafeStrToInt(valueAt(a, kBaudValue)));
-    const QString parity = valueAt(a, kParityValue);
-    Port->setParity(parity == QStringLiteral("None")   ? LinkParity::None
-                    : parity == QStringLiteral("Even") ? LinkParity::Even
-                                                       : LinkParity::Odd);
-    Port->setStopBits(SafeStrToInt(valueAt(a, kStopBitsValue)));
-    Port->Packet()->setFrameKind(valueAt(a, kModeValue) == QStringLiteral("ASCII") ? fkASCII : fkRTU);
-    Port->setWaitForResponseTime(static_cast<quint32>(std::max(0, SafeStrToInt(valueAt(a, kTimeOutValue)))));
-    Port->setRetryCount(static_cast<quint8>(std::clamp(SafeStrToInt(valueAt(a, kRetriesValue)), 0, 255)));
-    m_devicePath = DevicePathOf(number);
-    std::unique_ptr<SerialLink> link;
-    if (m_linkFactory)
-        link = m_linkFactory(number, m_devicePath);
-    else
-        link = std::make_unique<QSerialLink>(m_devicePath);
-    Port->setLink(std::move(link));
+    m_devicePath = configurePort(*Port, a);
+    m_appliedPort = portName;
     return true;
 }
 
-bool TqnNetwork::OpenPort()
+bool TqnNetwork::openPort(TqnModbusPort &port, const QString &devicePath)
 {
-    if (Port->IsOpen()) {
-        m_openError.clear();
-        return true;
-    }
-    if (Port->Open()) {
+    if (port.IsOpen() || port.Open()) {
         m_openError.clear();
         return true;
     }
     m_openError = QStringLiteral("Cannot open %1 (COM%2:): %3")
-                      .arg(m_devicePath.isEmpty() ? DevicePathOf(Port->ComNumber()) : m_devicePath)
-                      .arg(Port->ComNumber())
-                      .arg(Port->LastError().isEmpty() ? QStringLiteral("unknown reason") : Port->LastError());
+                      .arg(devicePath.isEmpty() ? DevicePathOf(port.ComNumber()) : devicePath)
+                      .arg(port.ComNumber())
+                      .arg(port.LastError().isEmpty() ? QStringLiteral("unknown reason") : port.LastError());
     logError(m_openError, "OpenPort");
     notice(m_openError, false);
     return false;
 }
+
+bool TqnNetwork::OpenPort() { return openPort(*Port, m_devicePath); }
 
 // ---------------------------------------------------------------------------------------------
 // Tree edits
@@ -561,11 +568,20 @@ bool TqnNetwork::SetModem(int modemValueIndex, const QString &manufacturer, int 
     return SaveLines(lines);
 }
 
-int TqnNetwork::RecordIdentifiedDevice(int portIndex, int address)
+namespace {
+/// A text read from the device for a node, or "Unknown" when nothing was read.
+QString knownOr(const QString &text)
 {
-    if (!DeviceCfg || portIndex < 0 || portIndex >= NetworkLines.size())
+    const QString t = TextFile::oneLine(text).trimmed();
+    return t.isEmpty() ? QStringLiteral("Unknown") : t;
+}
+} // namespace
+
+int TqnNetwork::RecordIdentifiedDevice(int portIndex, int address, const TqnDeviceCfg &identity)
+{
+    if (portIndex < 0 || portIndex >= NetworkLines.size())
         return -1;
-    const QString tag = TextFile::oneLine(DeviceCfg->TagName).trimmed();
+    const QString tag = TextFile::oneLine(identity.TagName).trimmed();
     int device = -1;
     for (int d : devicesOf(portIndex)) {
         // The whole tag must match: a device "V1" is not the device "V10".
@@ -589,27 +605,27 @@ int TqnNetwork::RecordIdentifiedDevice(int portIndex, int address)
     set(0, QStringLiteral("Tag: ") + tag);
     set(1, QStringLiteral("Address: %1").arg(address));
     set(kAddressValue, QString::number(address));
-    set(3, QStringLiteral("Version: ") + TextFile::oneLine(DeviceCfg->Version).trimmed());
-    set(4, QStringLiteral("Valve serial: ") + TextFile::oneLine(DeviceCfg->SerialNumber).trimmed());
-    set(5, QStringLiteral("Model: ") + TextFile::oneLine(DeviceCfg->Model).trimmed());
+    set(3, QStringLiteral("Version: ") + knownOr(identity.Version));
+    set(4, QStringLiteral("Valve serial: ") + knownOr(identity.SerialNumber));
+    set(5, QStringLiteral("Model: ") + knownOr(identity.Model));
     return SaveLines(lines) ? device : -1;
 }
 
-bool TqnNetwork::MarkInstalled(int deviceIndex)
+bool TqnNetwork::MarkInstalled(int deviceIndex, const TqnDeviceCfg &identity)
 {
-    if (!DeviceCfg || !isDeviceLine(lineAt(deviceIndex)))
+    if (!isDeviceLine(lineAt(deviceIndex)))
         return false;
     const QList<int> children = childrenOf(deviceIndex);
     QStringList lines = NetworkLines;
     lines[deviceIndex] = tabs(depthOf(lines.at(deviceIndex))) + QStringLiteral("Tag: ")
-                         + TextFile::oneLine(DeviceCfg->TagName).trimmed();
+                         + TextFile::oneLine(identity.TagName).trimmed();
     const auto set = [&](int child, const QString &text) {
         if (child < children.size())
             lines[children.at(child)] = tabs(depthOf(lines.at(children.at(child)))) + text;
     };
-    set(1, QStringLiteral("Version: ") + TextFile::oneLine(DeviceCfg->Version).trimmed());
-    set(2, QStringLiteral("Valve serial: ") + TextFile::oneLine(DeviceCfg->SerialNumber).trimmed());
-    set(3, QStringLiteral("Model: ") + TextFile::oneLine(DeviceCfg->Model).trimmed());
+    set(1, QStringLiteral("Version: ") + knownOr(identity.Version));
+    set(2, QStringLiteral("Valve serial: ") + knownOr(identity.SerialNumber));
+    set(3, QStringLiteral("Model: ") + knownOr(identity.Model));
     set(5, QStringLiteral("Installed: True"));
     return SaveLines(lines);
 }
@@ -620,6 +636,7 @@ bool TqnNetwork::MarkInstalled(int deviceIndex)
 bool TqnNetwork::Identify(int address)
 {
     m_outcome = DeviceIdentifier::Outcome::NoAnswer;
+    m_definitionError.clear();
     if (!DeviceCfg || !Pellorin)
         return false;
     try {
@@ -628,6 +645,8 @@ bool TqnNetwork::Identify(int address)
         DeviceIdentifier identifier(*Port, *DeviceCfg, *Pellorin);
         const bool ok = identifier.Identify(address);
         m_outcome = identifier.outcome();
+        if (m_outcome == DeviceIdentifier::Outcome::MissingDefinition)
+            m_definitionError = DeviceCfg->lastError().trimmed();
         return ok;
     } catch (const std::exception &e) {
         logError(QString::fromLocal8Bit(e.what()), "Identify");
@@ -650,29 +669,111 @@ bool TqnNetwork::ReadIdentity()
     }
 }
 
+bool TqnNetwork::Connected() const
+{
+    return DeviceCfg && DeviceCfg->Identified && Port && Port->IsOpen();
+}
+
+bool TqnNetwork::BeginScan(const QString &portName)
+{
+    EndScan();
+    const int a = findPort(portName);
+    if (a < 0)
+        return false;
+    const bool connected = Connected();
+    // the queue must not read through the port while it serves the scan
+    if (connected && Kernal)
+        Kernal->StopQueue();
+    m_scanOnConnection = connected;
+    QString devicePath;
+    if (!connected) {
+        ApplyPortSettings(portName);
+        m_scanPort = Port;
+        devicePath = m_devicePath;
+    } else if (portName == m_appliedPort) {
+        m_scanPort = Port; // open, with the connection's settings
+        devicePath = m_devicePath;
+    } else {
+        m_scanPortOwned = std::make_unique<TqnModbusPort>();
+        devicePath = configurePort(*m_scanPortOwned, a);
+        m_scanPort = m_scanPortOwned.get();
+    }
+    if (!openPort(*m_scanPort, devicePath)) {
+        EndScan();
+        return false;
+    }
+    return true;
+}
+
+bool TqnNetwork::IdentifyScratch(int address, TqnDeviceCfg &scratch)
+{
+    m_outcome = DeviceIdentifier::Outcome::NoAnswer;
+    m_definitionError.clear();
+    if (!m_scanPort || !Pellorin)
+        return false;
+    // each transaction of this identification takes its address and types from the scratch
+    // configuration; the network's port goes back to the live one afterwards
+    DeviceIdentifier::bindPort(*m_scanPort, scratch);
+    bool ok = false;
+    try {
+        DeviceIdentifier identifier(*m_scanPort, scratch, *Pellorin);
+        ok = identifier.Identify(address);
+        m_outcome = identifier.outcome();
+        if (m_outcome == DeviceIdentifier::Outcome::Unsupported) {
+            scratch.Version = identifier.versionRead();
+            QString model;
+            if (m_scanPort->ReadString(scratch.ModelRegister, model))
+                scratch.Model = model;
+        } else if (m_outcome == DeviceIdentifier::Outcome::MissingDefinition) {
+            m_definitionError = scratch.lastError().trimmed();
+        } else if (ok) {
+            QString serial;
+            const int serialRegister = scratch.FindRegister(QStringLiteral("SERIAL_NO"));
+            if (serialRegister >= 0 && m_scanPort->ReadString(serialRegister, serial))
+                scratch.SerialNumber = serial;
+        }
+    } catch (const std::exception &e) {
+        logError(QString::fromLocal8Bit(e.what()), "IdentifyScratch");
+        ok = false;
+    }
+    if (m_scanPort == Port)
+        DevicePortBinding::install(*Port);
+    return ok;
+}
+
+void TqnNetwork::EndScan()
+{
+    if (m_scanPort && !(m_scanOnConnection && m_scanPort == Port))
+        m_scanPort->Close();
+    m_scanPort = nullptr;
+    m_scanPortOwned.reset();
+    if (m_scanOnConnection && Connected() && Kernal)
+        Kernal->StartQueue();
+    m_scanOnConnection = false;
+}
+
 bool TqnNetwork::InstallDevice(int deviceIndex)
 {
     if (!isDeviceLine(lineAt(deviceIndex)))
         return false;
     const int port = parentOf(deviceIndex);
-    ApplyPortSettings(lineAt(port));
     const int address = SafeStrToInt(valueAt(deviceIndex, kAddressValue));
-    bool ok = Identify(address);
+    if (!BeginScan(lineAt(port)))
+        return false;
+    TqnDeviceCfg scratch{QString()};
+    bool ok = IdentifyScratch(address, scratch);
+    EndScan();
     if (ok)
-        ok = MarkInstalled(deviceIndex);
-    Port->Close();
-    if (DeviceCfg) {
-        DeviceCfg->SetTag(QString());
-        DeviceCfg->Identified = false;
-    }
+        ok = MarkInstalled(deviceIndex, scratch);
     return ok;
 }
 
 int TqnNetwork::SearchAddress(int portIndex, int address)
 {
-    if (!Identify(address))
+    TqnDeviceCfg scratch{QString()};
+    if (!IdentifyScratch(address, scratch))
         return -1;
-    return RecordIdentifiedDevice(portIndex, address);
+    return RecordIdentifiedDevice(portIndex, address, scratch);
 }
 
 int TqnNetwork::SearchRange(int portIndex, int first, int last, const std::function<bool(int)> &beforeEach)
@@ -680,9 +781,7 @@ int TqnNetwork::SearchRange(int portIndex, int first, int last, const std::funct
     if (portIndex < 0 || depthOf(lineAt(portIndex)) != 0)
         return -1;
     const QString portName = lineAt(portIndex);
-    if (!ApplyPortSettings(portName))
-        return -1;
-    if (!OpenPort())
+    if (!BeginScan(portName))
         return -1;
     int found = 0;
     for (int address = first; address <= last; ++address) {
@@ -695,7 +794,7 @@ int TqnNetwork::SearchRange(int portIndex, int first, int last, const std::funct
         if (SearchAddress(port, address) >= 0)
             ++found;
     }
-    Port->Close();
+    EndScan();
     return found;
 }
 

@@ -28,6 +28,7 @@
 #include <memory>
 
 class SerialLink;
+class TqnDeviceCfg;
 class TqnModbusPort;
 class TqnModem;
 
@@ -72,11 +73,37 @@ public:
     /// first) and puts the serial layer on the device path the settings map the port to. False
     /// (nothing changed) when the tree has no such port.
     bool ApplyPortSettings(const QString &portName);
-    /// Identifies the device at the address: opens the port if it is closed, reads model, tag
-    /// and version, loads the definition. False when the port cannot be opened (see
-    /// openError()), a read fails or the definition is missing. True with an empty
-    /// DefinitionFile of the live configuration for a firmware version that is not supported.
+    /// Identifies the device at the address into the live configuration (the connect): opens
+    /// the port if it is closed, reads model, tag and version, loads the definition. False
+    /// when the port cannot be opened (see openError()), a read fails or the definition is
+    /// missing (see definitionError()). True with an empty DefinitionFile of the live
+    /// configuration for a firmware version that is not supported.
     bool Identify(int address);
+
+    // --- identification beside the connection (search, install, quick scan) ----------------
+    /// Begins identifications on `portName` that must not disturb a connected device: the
+    /// kernel queue is stopped; when the connection is on that port its open port, settings,
+    /// live configuration and health reader are used as they are (only the address and types
+    /// of each identification come from its scratch configuration); when it is on another
+    /// port a temporary port with `portName`'s settings is used; with no connection the
+    /// network's port gets `portName`'s settings. False (nothing begun) when the tree has no
+    /// such port or it cannot be opened (see openError()).
+    bool BeginScan(const QString &portName);
+    /// Identifies the device at `address` on the scan's port into `scratch` (a fresh
+    /// configuration): model, tag, version, the definition and, when the definition names it,
+    /// the serial number. An unsupported firmware answers true with `scratch.Version` the
+    /// version text the device gave and an empty DefinitionFile.
+    bool IdentifyScratch(int address, TqnDeviceCfg &scratch);
+    /// Ends the scan: closes its port unless it is the connection's, and starts the kernel
+    /// queue again when a device is connected.
+    void EndScan();
+    /// Whether a device is connected (live configuration identified on an open port).
+    bool Connected() const;
+    /// The port name whose settings the network's port carries ("COM3:").
+    const QString &appliedPort() const { return m_appliedPort; }
+    /// "Device definition file (...) not found!" after an identification that found no
+    /// definition for a supported device; empty otherwise.
+    const QString &definitionError() const { return m_definitionError; }
     /// The version/model/definition part of Identify (the live configuration's registers set).
     bool ReadIdentity();
     void AddDeviceEntry(const QString &tag, int address);
@@ -172,25 +199,26 @@ public:
     bool SetModem(int modemValueIndex, const QString &manufacturer, int manufacturerId, const QString &name,
                   int modemId, const QString &detailFile);
     /// Updates (or adds) the device node of the port that carries the identified device's tag
-    /// with tag, address, version, serial number and model of the live configuration. Answers
-    /// the device line; -1 when the file cannot be written.
-    int RecordIdentifiedDevice(int portIndex, int address);
+    /// with tag, address, version, serial number and model of `identity` (what was read from
+    /// that device; "Unknown" for what was not). Answers the device line; -1 when the file
+    /// cannot be written.
+    int RecordIdentifiedDevice(int portIndex, int address, const TqnDeviceCfg &identity);
     /// After a successful identification: the device line becomes "Tag: " + tag, version,
-    /// valve serial, model from the live configuration, "Installed: True".
-    bool MarkInstalled(int deviceIndex);
-    /// Install: applies the device's port settings, identifies it at its address and, on
-    /// success, marks it installed. Always closes the port afterwards and makes the live
-    /// configuration forget the device. False when the device was not identified (or the file
-    /// cannot be written).
+    /// valve serial, model from `identity`, "Installed: True".
+    bool MarkInstalled(int deviceIndex, const TqnDeviceCfg &identity);
+    /// Install: identifies the device at its address on its port (beside any connection, see
+    /// BeginScan) and, when it is identified, marks it installed with what was read from it
+    /// (an unsupported firmware with its own version text). False when the device was not
+    /// identified (identifyOutcome(), definitionError()) or the file cannot be written.
     bool InstallDevice(int deviceIndex);
-    /// One address of a search on the port (whose settings the caller applied): identifies
-    /// the device and records it with RecordIdentifiedDevice. Answers the device line, -1 when
-    /// nothing answered.
+    /// One address of a search begun with BeginScan: identifies the device and records it
+    /// with RecordIdentifiedDevice. Answers the device line, -1 when nothing answered.
     int SearchAddress(int portIndex, int address);
-    /// A search of the port over the addresses first ... last: applies the port's settings, then
-    /// for each address calls `beforeEach` (which lets messages run, shows progress and answers
-    /// false to stop) and SearchAddress. The port is closed at the end. Answers the number of
-    /// devices found; -1 when the port is not in the tree or cannot be opened.
+    /// A search of the port over the addresses first ... last (beside any connection, see
+    /// BeginScan): for each address calls `beforeEach` (which lets messages run, shows
+    /// progress and answers false to stop) and SearchAddress. The scan ends at the end.
+    /// Answers the number of devices found; -1 when the port is not in the tree or cannot be
+    /// opened.
     int SearchRange(int portIndex, int first, int last, const std::function<bool(int address)> &beforeEach = {});
     /// Outcome of the last Identify (why it did not succeed).
     DeviceIdentifier::Outcome identifyOutcome() const { return m_outcome; }
@@ -210,12 +238,22 @@ public:
 
 private:
     void notice(const QString &message, bool log) const;
+    /// Puts the port on the settings of the port line `a` (closing it first); answers the
+    /// device path.
+    QString configurePort(TqnModbusPort &port, int a) const;
+    bool openPort(TqnModbusPort &port, const QString &devicePath);
     void logError(const QString &message, const char *operation) const;
 
     QString m_folder;
     QString m_lastError;
     QString m_openError;
     QString m_devicePath;
+    QString m_appliedPort;
+    QString m_definitionError;
+    /// The port of the scan under way (the network's or m_scanPortOwned), null when none.
+    TqnModbusPort *m_scanPort = nullptr;
+    std::unique_ptr<TqnModbusPort> m_scanPortOwned;
+    bool m_scanOnConnection = false;
     DeviceIdentifier::Outcome m_outcome = DeviceIdentifier::Outcome::NoAnswer;
     LinkFactory m_linkFactory;
     NoticeTarget m_notice;

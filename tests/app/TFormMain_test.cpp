@@ -17,15 +17,22 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 const QString kUnknownPrefix = QStringLiteral("is not part of this build");
 
 QString unknownText(TFormMain *main)
 {
-    auto *label = qobject_cast<QLabel *>(main->shownScreen());
-    return label && label->objectName() == QStringLiteral("UnknownScreen") ? label->text() : QString();
+    QWidget *screen = main->shownScreen();
+    if (!screen || screen->objectName() != QStringLiteral("UnknownScreen"))
+        return {};
+    auto *label = screen->findChild<QLabel *>(QStringLiteral("UnknownScreenMessage"));
+    return label ? label->text() : QString();
 }
 
 const char *const kDeviceCommands[] = {"ActionCheckHealth", "ActionMonitor", "ActionPIDTune", "ActionPosTune",
@@ -482,7 +489,7 @@ TEST_F(MainWindowTest, AlarmLabelSoundsMutesAndStops)
     QCoreApplication::postEvent(main.get(), new SystemMessage(SystemEvent::AlarmCleared));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->alarmTimer()->isActive(); }, 3000));
     EXPECT_EQ(main->alarmState().look(), AlarmLabelState::Look::Maroon);
-    EXPECT_EQ(main->alarmLabel()->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    EXPECT_EQ(main->alarmLabel()->palette().color(QPalette::Window), QColor(128, 0, 0));
     EXPECT_EQ(beeps, mutedAt);
 }
 
@@ -630,4 +637,77 @@ TEST_F(MainWindowTest, AFailedLoadAfterAnOpenTableLeavesNothingShownForTheFreedT
             EXPECT_FALSE(act(name)->isEnabled()) << name;
         EXPECT_TRUE(act("ActionFileOpen")->isEnabled());
     }
+}
+
+TEST_F(MainWindowTest, TheStandInOfAnUnbuiltScreenHasAWayBack)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    connectDevice(QStringLiteral("Nemorak 3"));
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    trigger("ActionCheckHealth");
+    ASSERT_EQ(main->shownScreenName(), QStringLiteral("FormDeviceHealth"));
+    auto *close = main->shownScreen()->findChild<QPushButton *>(QStringLiteral("CloseScreen"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QStringLiteral("X"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->shownScreenName() == QStringLiteral("FormConnection"); }));
+    EXPECT_EQ(main->DeviceActiveForm(), QStringLiteral("FormConnection"));
+}
+
+TEST_F(MainWindowTest, PageHeadersStayWhereTheyAreWhenThePageChanges)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    FeatureBar *bar = main->featureBar();
+    const auto positions = [bar] {
+        QList<QPoint> at;
+        for (int i = 0; i < bar->count(); ++i)
+            at << bar->header(i)->mapTo(bar, QPoint(0, 0));
+        return at;
+    };
+    QCoreApplication::processEvents();
+    const QList<QPoint> before = positions();
+    for (int page : {TFormMain::PageNetwork, TFormMain::PageFieldDevice, TFormMain::PageAnalysis, TFormMain::PageSecurity}) {
+        SCOPED_TRACE(page);
+        QTest::mouseClick(bar->header(page), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(bar->currentPage(), page);
+        EXPECT_EQ(positions(), before);
+        EXPECT_TRUE(bar->page(page)->isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, StatusTipsLeaveTheConnectionText)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    connectDevice(QStringLiteral("Nemorak 3"));
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    // the mouse over a command's button sends its status tip
+    QWidget *button = main->featureBar()->findChild<QWidget *>(QStringLiteral("Button_ActionCheckHealth"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseMove(button);
+    QStatusTipEvent tip(act("ActionCheckHealth")->statusTip());
+    QCoreApplication::sendEvent(button, &tip);
+    EXPECT_EQ(main->statusTipLabel()->text(), QStringLiteral("View the system health status."));
+    EXPECT_TRUE(main->connectionLabel()->isVisible());
+    EXPECT_EQ(main->connectionLabel()->text(), QStringLiteral("ONLINE - FV-101"));
+    EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty());
+}
+
+TEST_F(MainWindowTest, TheIdleAlarmLabelIsReadable)
+{
+    createMainWindow();
+    const auto contrast = [](const QColor &a, const QColor &b) {
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    QLabel *alarm = main->alarmLabel();
+    EXPECT_EQ(main->alarmState().look(), AlarmLabelState::Look::Maroon);
+    EXPECT_GE(contrast(alarm->palette().color(QPalette::WindowText), alarm->palette().color(QPalette::Window)), 4.5);
 }

@@ -12,15 +12,19 @@
 #include "foundation/TqnPellorin.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
+
+#include <functional>
 
 TEST_F(MainWindowTest, PropertiesSaveTheRefreshRateFluidTableAndPortMapping)
 {
@@ -42,6 +46,14 @@ TEST_F(MainWindowTest, PropertiesSaveTheRefreshRateFluidTableAndPortMapping)
     EXPECT_EQ(Pellorin->RefreshRate, 1200);
     props->saveSettings(); // what leaving the box does
     EXPECT_TRUE(tree.readFile(QStringLiteral("Bin/Pellorin XP.spf")).contains(QStringLiteral("RefreshRate=1200\r\n")));
+
+    // fast retrieval, off at first, is kept in the settings file at once
+    auto *fast = props->findChild<QCheckBox *>(QStringLiteral("FastRetrieval"));
+    ASSERT_NE(fast, nullptr);
+    EXPECT_FALSE(fast->isChecked());
+    QTest::keyClick(fast, Qt::Key_Space);
+    EXPECT_EQ(Pellorin->setting(QStringLiteral("FastRetrieval")), QStringLiteral("1"));
+    EXPECT_TRUE(tree.readFile(QStringLiteral("Bin/Pellorin XP.spf")).contains(QStringLiteral("FastRetrieval=1\r\n")));
 
     chosenFiles << tree.path(QStringLiteral("User/water.fdt"));
     QTest::mouseClick(props->fluidTableButton(), Qt::LeftButton);
@@ -163,4 +175,64 @@ TEST(FlatController, OnlyTheControlUnderTheMouseHasItsFullFrame)
     EXPECT_FALSE(b->hasFrame());
     flat.MouseMoved(a); // same control: nothing changes
     EXPECT_FALSE(a->isFlat());
+}
+
+TEST_F(MainWindowTest, SecondaryWindowsOpenCentredOnTheMainWindowAtAReadableSize)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    // a main window that fits the screen, so that a window centred on it need not be moved
+    main->resize(640, 480);
+    main->move(60, 40);
+    QCoreApplication::processEvents();
+    const int screenWidth = main->screen()->availableGeometry().width();
+    const QPoint centre = main->frameGeometry().center();
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *()> open;
+        int minimumWidth;
+    };
+    const QList<Case> cases = {
+        {"application log",
+         [this] {
+             trigger("ActionAppLog");
+             return main->applicationLogWindow();
+         },
+         800},
+        {"properties",
+         [this] {
+             trigger("ActionProperties");
+             return main->propertiesWindow();
+         },
+         0},
+        {"about",
+         [this] {
+             main->showAbout();
+             return main->aboutBox();
+         },
+         0},
+        {"help",
+         [this] {
+             main->howDoI();
+             return main->helpWindow();
+         },
+         600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *w = c.open();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_TRUE(w->isWindow());
+        const QRect r = w->geometry();
+        // centred, unless the screen's edge holds it back
+        const QRect screen = main->screen()->availableGeometry();
+        const int slackX = std::max(0, r.width() / 2 - (centre.x() - screen.left())) + std::max(0, r.width() / 2 - (screen.right() - centre.x()));
+        const int slackY = std::max(0, r.height() / 2 - (centre.y() - screen.top())) + std::max(0, r.height() / 2 - (screen.bottom() - centre.y()));
+        EXPECT_LE(std::abs(r.center().x() - centre.x()), 2 + slackX) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_LE(std::abs(r.center().y() - centre.y()), 2 + slackY);
+        EXPECT_GE(r.width(), std::max(std::min(c.minimumWidth, screenWidth), w->minimumSizeHint().width()));
+        EXPECT_GE(r.height(), w->minimumSizeHint().height());
+    }
 }

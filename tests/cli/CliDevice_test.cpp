@@ -4,6 +4,7 @@
 #include "InstallTree.h"
 #include "SimProcess.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 
@@ -183,4 +184,75 @@ TEST_F(CliDeviceTest, WalkthroughRunsHeadlessFromTheBinFolder)
     for (const char *expected : {"2  FV-101", "5  PV-205", "9  TV-309", "Identified address 2: Nemorak 3", "eng_posn", "flow_q",
                                  "Walkthrough complete."})
         EXPECT_TRUE(r.out.contains(QString::fromLatin1(expected))) << expected << "\n" << qPrintable(r.out);
+}
+
+TEST_F(CliDeviceTest, MonitorPrintsRowsOfCsvAtTheInterval)
+{
+    startSim({QStringLiteral("--address"), QStringLiteral("9")});
+    const QStringList at = QStringList{QStringLiteral("--address"), QStringLiteral("9")} + kFast;
+    CliRun r = cli(QStringList{QStringLiteral("monitor"), QStringLiteral("eng_posn"), QStringLiteral("MODE_BASE"),
+                               QStringLiteral("TAG_NO"), QStringLiteral("--interval"), QStringLiteral("50"),
+                               QStringLiteral("--count"), QStringLiteral("3")} + at);
+    EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << qPrintable(r.out);
+    EXPECT_EQ(lines[0], QStringLiteral("Time,eng_posn,MODE_BASE,TAG_NO"));
+    for (int i = 1; i < 4; ++i) {
+        const QStringList f = lines[i].split(u',');
+        ASSERT_EQ(f.size(), 4) << qPrintable(lines[i]);
+        EXPECT_TRUE(QDateTime::fromString(f[0], Qt::ISODateWithMs).isValid()) << qPrintable(f[0]);
+        bool ok = false;
+        f[1].toDouble(&ok);
+        EXPECT_TRUE(ok) << qPrintable(f[1]);
+        EXPECT_EQ(f[2], QStringLiteral("1"));
+        EXPECT_FALSE(f[3].isEmpty());
+    }
+
+    // bad usage and an unknown register name
+    const struct { QStringList args; int status; } bad[] = {
+        {{QStringLiteral("monitor"), QStringLiteral("eng_posn")}, 2},
+        {{QStringLiteral("monitor"), QStringLiteral("eng_posn"), QStringLiteral("--interval"), QStringLiteral("5")}, 2},
+        {{QStringLiteral("monitor"), QStringLiteral("--interval"), QStringLiteral("100")}, 2},
+        {{QStringLiteral("monitor"), QStringLiteral("NO_SUCH_REG"), QStringLiteral("--interval"), QStringLiteral("100"),
+          QStringLiteral("--count"), QStringLiteral("1")}, 1},
+    };
+    for (const auto &b : bad) {
+        CliRun e = cli(b.args + at);
+        EXPECT_EQ(e.status, b.status) << qPrintable(b.args.join(' ')) << qPrintable(e.err);
+        EXPECT_TRUE(e.err.startsWith(QStringLiteral("pellorin-cli: "))) << qPrintable(e.err);
+        EXPECT_EQ(e.err.count(u'\n'), 1) << qPrintable(e.err);
+    }
+}
+
+TEST_F(CliDeviceTest, Aga8DownloadWritesTheTableRowByRowAndSwitchesOn)
+{
+    startSim({QStringLiteral("--address"), QStringLiteral("3"), QStringLiteral("--add"), QStringLiteral("5,Nemorak II")});
+    const QString gas = QStringLiteral("Methane=96.5,Ethane=1.8,Nitrogen=0.3,Carbon dioxide=0.6,Propane=0.8");
+    const CliRun table = cli({QStringLiteral("aga8"), QStringLiteral("--mole-percent"), gas, QStringLiteral("--table")}, false);
+    ASSERT_EQ(table.status, 0) << qPrintable(table.err);
+    const QStringList lines = table.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 49);
+
+    const CliRun run = cli(QStringList{QStringLiteral("aga8"), QStringLiteral("--mole-percent"), gas, QStringLiteral("--download"),
+                                       QStringLiteral("--address"), QStringLiteral("3")} + kFast);
+    ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("row 1 of 49")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("row 49 of 49")));
+    EXPECT_EQ(sim.command(QStringLiteral("device 3")), QStringLiteral("ok"));
+    EXPECT_EQ(sim.command(QStringLiteral("get aga8.rows")), QStringLiteral("aga8.rows=49"));
+    EXPECT_EQ(sim.command(QStringLiteral("get AGA8_ENABLE")), QStringLiteral("AGA8_ENABLE=1"));
+    for (int r : {0, 24, 48}) {
+        SCOPED_TRACE(r);
+        const QStringList stored = sim.command(QStringLiteral("get aga8.row.%1").arg(r)).section(u'=', 1).split(u',');
+        const QStringList computed = lines[r].split(u'\t');
+        ASSERT_EQ(stored.size(), 21);
+        for (int c = 0; c < 21; ++c)
+            EXPECT_EQ(stored[c].toFloat(), static_cast<float>(computed[c].toDouble())) << c;
+    }
+
+    // a model without the AGA8 table is refused before anything is written
+    const CliRun other = cli(QStringList{QStringLiteral("aga8"), QStringLiteral("--mole-percent"), gas, QStringLiteral("--download"),
+                                         QStringLiteral("--address"), QStringLiteral("5")} + kFast);
+    EXPECT_EQ(other.status, 1);
+    EXPECT_TRUE(other.err.contains(QStringLiteral("has no AGA8 table"))) << qPrintable(other.err);
 }

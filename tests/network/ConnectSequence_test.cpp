@@ -77,12 +77,12 @@ TEST_F(ConnectSequenceTest, UnsupportedFirmwareLeavesTheConfiguratorOffline)
     EXPECT_EQ(HealthReader, nullptr);
 }
 
-TEST_F(ConnectSequenceTest, NoAnswerIsAnIdentificationFailureWithoutAMessage)
+TEST_F(ConnectSequenceTest, NoAnswerIsAnIdentificationFailureThatSaysSo)
 {
     prepare(QStringLiteral("Nemorak II"), 5, QStringLiteral("FV-5"));
-    QString message = QStringLiteral("x");
+    QString message;
     EXPECT_EQ(ConnectSequence::Connect(QStringLiteral("COM2:"), 6, &window, &message), ConnectSequence::Result::IdentifyFailed);
-    EXPECT_TRUE(message.isEmpty());
+    EXPECT_EQ(message, QStringLiteral("No answer from address 6 on COM2:"));
     EXPECT_FALSE(Pellorin->Online);
     EXPECT_EQ(HealthReader, nullptr);
 }

@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -243,4 +244,176 @@ TEST_F(NetworkScreensTest, NewPortWithTheSearchPanelOpenGivesTheTreeBack)
     EXPECT_TRUE(screen.valueEditor()->isEnabled());
     screen.commitEdit(QStringLiteral("COM2:"));
     EXPECT_EQ(Network->portLines().size(), 2);
+}
+
+namespace {
+/// Clicks (or double-clicks) a node through the window, as the mouse does: the press lands on
+/// whatever widget is on top at that point, an editor over the node included.
+void clickNode(TFormNetwork &screen, QTreeWidgetItem *item, bool doubleClick = false)
+{
+    QTreeWidget *t = screen.tree();
+    t->scrollToItem(item);
+    const QPoint at = t->viewport()->mapTo(screen.window(), t->visualItemRect(item).center());
+    if (doubleClick)
+        QTest::mouseDClick(screen.window()->windowHandle(), Qt::LeftButton, {}, at);
+    else
+        QTest::mouseClick(screen.window()->windowHandle(), Qt::LeftButton, {}, at);
+}
+} // namespace
+
+TEST_F(NetworkScreensTest, TreeValueEditorsFollowTheMouseAndKeyboard)
+{
+    writeTree(TqnNetwork::portSubtree(QStringLiteral("COM2:")));
+    TFormNetwork screen;
+    screen.resize(500, 700);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    screen.tree()->expandAll();
+    QTreeWidgetItem *baud = screen.itemOfLine(3);
+
+    // a double-click on the selected value opens its list, and only that
+    clickNode(screen, baud);
+    ASSERT_EQ(screen.tree()->currentItem(), baud);
+    QTest::qWait(QApplication::doubleClickInterval() + 50); // the first click alone is no double-click
+    if (screen.valueEditor())
+        QTest::keyClick(screen.valueEditor(), Qt::Key_Escape);
+    ASSERT_EQ(screen.valueEditor(), nullptr);
+    clickNode(screen, baud, true);
+    auto *combo = qobject_cast<QComboBox *>(screen.valueEditor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("19200"));
+
+    // Alt+Down opens the list instead of closing the editor
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }));
+    EXPECT_EQ(screen.valueEditor(), combo);
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->view()->isVisible(); }));
+    EXPECT_EQ(screen.valueEditor(), combo);
+
+    // arrow keys move through the list without committing; Enter commits
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("38400"));
+    EXPECT_EQ(treeLines().at(3), QStringLiteral("\t\t\t19200"));
+    EXPECT_EQ(screen.valueEditor(), combo);
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(treeLines().at(2), QStringLiteral("\t\tBaud: 38400"));
+    EXPECT_EQ(treeLines().at(3), QStringLiteral("\t\t\t38400"));
+    EXPECT_EQ(screen.valueEditor(), nullptr);
+
+    // Escape cancels
+    screen.startEdit(screen.itemOfLine(5));
+    combo = qobject_cast<QComboBox *>(screen.valueEditor());
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_EQ(screen.valueEditor(), nullptr);
+    EXPECT_EQ(treeLines().at(5), QStringLiteral("\t\t\tOdd"));
+
+    // a click elsewhere commits
+    screen.startEdit(screen.itemOfLine(5));
+    combo = qobject_cast<QComboBox *>(screen.valueEditor());
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClick(combo, Qt::Key_Down);
+    clickNode(screen, screen.itemOfLine(0));
+    EXPECT_EQ(treeLines().at(5), QStringLiteral("\t\t\tEven"));
+    EXPECT_EQ(screen.valueEditor(), nullptr);
+
+    // Tab commits a number box
+    screen.startEdit(screen.itemOfLine(13));
+    auto *edit = qobject_cast<QLineEdit *>(screen.valueEditor());
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("400"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(treeLines().at(12), QStringLiteral("\t\tTime to wait for a response: 400 msec."));
+    EXPECT_EQ(screen.valueEditor(), nullptr);
+}
+
+TEST_F(NetworkScreensTest, NewPortNameFollowsTheKeyboardAndAddingADeviceKeepsTheTreeOpen)
+{
+    writeTree(TqnNetwork::portSubtree(QStringLiteral("COM1:")));
+    TFormNetwork screen;
+    screen.resize(500, 700);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+
+    // Escape: no port
+    send(&screen, SystemEvent::NewPort);
+    auto *names = qobject_cast<QComboBox *>(screen.valueEditor());
+    ASSERT_NE(names, nullptr);
+    QTest::keyClick(names, Qt::Key_Down);
+    QTest::keyClick(names, Qt::Key_Escape);
+    EXPECT_EQ(Network->portLines().size(), 1);
+    EXPECT_EQ(screen.tree()->topLevelItemCount(), 1);
+
+    // arrows choose, Enter adds
+    send(&screen, SystemEvent::NewPort);
+    names = qobject_cast<QComboBox *>(screen.valueEditor());
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->currentText(), QStringLiteral("COM2:"));
+    QTest::keyClick(names, Qt::Key_Down);
+    EXPECT_EQ(Network->portLines().size(), 1) << "an arrow key only moves";
+    QTest::keyClick(names, Qt::Key_Enter);
+    ASSERT_EQ(Network->portLines().size(), 2);
+    EXPECT_EQ(Network->lineAt(Network->portLines().at(1)), QStringLiteral("COM3:"));
+
+    // Add keeps open what was open
+    screen.tree()->setCurrentItem(screen.itemOfLine(0));
+    send(&screen, SystemEvent::AddDevice);
+    screen.tree()->collapseAll();
+    screen.itemOfLine(0)->setExpanded(true);
+    screen.itemOfLine(1)->setExpanded(true);  // Properties of COM1:
+    screen.itemOfLine(18)->setExpanded(true); // the device
+    screen.itemOfLine(27)->setExpanded(true); // COM3:
+    const auto expandedTexts = [&] {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(screen.tree()); *it; ++it) {
+            if ((*it)->isExpanded())
+                texts << QString::number(TFormNetwork::lineOf(*it)) + u' ' + (*it)->text(0);
+        }
+        return texts;
+    };
+    const QStringList before = expandedTexts();
+    screen.tree()->setCurrentItem(screen.itemOfLine(0));
+    send(&screen, SystemEvent::AddDevice);
+    ASSERT_EQ(Network->devicesOf(0).size(), 2);
+    QStringList after = expandedTexts();
+    // the port further down moved by the new device's nine lines
+    EXPECT_TRUE(after.contains(QStringLiteral("36 COM3:")));
+    after.removeAll(QStringLiteral("36 COM3:"));
+    QStringList expected = before;
+    expected.removeAll(QStringLiteral("27 COM3:"));
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(screen.tree()->currentItem(), screen.itemOfLine(27)) << "the new device is selected";
+}
+
+TEST_F(NetworkScreensTest, ANewCommandClearsTheMessageLine)
+{
+    buildBus({device(QStringLiteral("Nemorak 3"), 1, QStringLiteral("FV-1"))});
+    writeTree(TqnNetwork::portSubtree(QStringLiteral("COM1:")));
+    TFormNetwork screen;
+    screen.show();
+    send(&screen, SystemEvent::AddDevice);
+    screen.tree()->setCurrentItem(screen.itemOfLine(18));
+    send(&screen, SystemEvent::InstallDevice);
+    ASSERT_EQ(screen.messageLabel()->text(), TFormNetwork::kInstalled);
+    screen.tree()->setCurrentItem(screen.itemOfLine(0));
+    send(&screen, SystemEvent::AddDevice);
+    EXPECT_TRUE(screen.messageLabel()->text().isEmpty());
+}
+
+TEST_F(NetworkScreensTest, ASearchThatFindsNothingSaysSo)
+{
+    buildBus({device(QStringLiteral("Nemorak 3"), 1, QStringLiteral("FV-1"))});
+    QStringList lines = TqnNetwork::portSubtree(QStringLiteral("COM1:"));
+    lines[13] = QStringLiteral("\t\t\t50");
+    lines[15] = QStringLiteral("\t\t\t0");
+    writeTree(lines);
+    TFormNetwork screen;
+    screen.show();
+    send(&screen, SystemEvent::SearchDevices);
+    screen.findChild<QSpinBox *>(QStringLiteral("SearchFirst"))->setValue(4);
+    screen.findChild<QSpinBox *>(QStringLiteral("SearchLast"))->setValue(6);
+    QTest::mouseClick(screen.findChild<QPushButton *>(QStringLiteral("SearchStart")), Qt::LeftButton);
+    EXPECT_EQ(screen.messageLabel()->text(), QStringLiteral("No devices found between addresses 4 and 6."));
 }

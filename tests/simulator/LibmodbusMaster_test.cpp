@@ -6,7 +6,9 @@
 
 #include "device/TqnDeviceDef.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <modbus.h>
@@ -146,4 +148,50 @@ TEST_F(LibmodbusMasterTest, ExceptionsAsARealSlaveGivesThem)
     errno = 0;
     EXPECT_EQ(modbus_read_registers(ctx, 600, 8, w), -1);
     EXPECT_EQ(errno, ETIMEDOUT);
+}
+
+TEST_F(LibmodbusMasterTest, CalibrationCommandRunsCompletesAndAbortsAsTheDeviceContractSays)
+{
+    start({QStringLiteral("--model"), QStringLiteral("Nemorak 3"), QStringLiteral("--address"), QStringLiteral("4"),
+           QStringLiteral("--fast-cal")});
+    modbus_set_slave(ctx, 4);
+    const QString model = QStringLiteral("Nemorak 3"), version = QStringLiteral("03.20");
+    const int command = number(model, version, QStringLiteral("calibration_reg"));
+    const int zeroTop = number(model, version, QStringLiteral("ZERO_Ptop"));
+    ASSERT_GE(command, 0);
+    ASSERT_GE(zeroTop, 0);
+    auto status = [this, command]() -> int {
+        uint16_t w = 0;
+        return modbus_read_registers(ctx, command, 1, &w) == 1 ? w : -1;
+    };
+    auto write = [this, command](uint16_t v) { return modbus_write_registers(ctx, command, 1, &v) == 1; }; // function 16
+    auto waitForStatus = [&status](int wanted) {
+        QDeadlineTimer deadline(20000);
+        int s = status();
+        while (s != wanted && !deadline.hasExpired()) {
+            QThread::msleep(50);
+            s = status();
+        }
+        return s;
+    };
+
+    ASSERT_TRUE(write(0));
+    EXPECT_EQ(status(), 0) << "0 written while idle does nothing";
+
+    // a constant off its sensor: the device's own actuator calibration puts it right again
+    EXPECT_EQ(sim.command(QStringLiteral("set ZERO_Ptop 700")), QStringLiteral("ok"));
+    ASSERT_TRUE(write(1));
+    EXPECT_EQ(status(), 1) << "running";
+    EXPECT_EQ(waitForStatus(0), 0) << "completed";
+    uint16_t zero = 0;
+    ASSERT_EQ(modbus_read_registers(ctx, zeroTop, 1, &zero), 1);
+    EXPECT_EQ(zero, 820);
+
+    for (uint16_t abort : {uint16_t(0), uint16_t(65535)}) {
+        SCOPED_TRACE(abort);
+        ASSERT_TRUE(write(2));
+        EXPECT_EQ(status(), 2);
+        ASSERT_TRUE(write(abort));
+        EXPECT_EQ(status(), 65535) << "an abort never reads as completed";
+    }
 }

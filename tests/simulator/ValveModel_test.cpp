@@ -34,6 +34,7 @@ const Init kMap[] = {
     {"MIN_Tpro", 'W', "1135"}, {"SPAN_Tpro", 'F', "0.223714"}, {"OFFSET_Tpro", 'F', "32"}, {"adc_Tpro", 'W', "0"},
     {"eng_Tpro", 'F', "0"},
     {"ZERO_dac1", 'W', "10922"}, {"MAX_dac1", 'W', "54612"}, {"dac_chan1", 'W', "0"},
+    {"CYCLE_COUNT", 'F', "0"}, {"TRAVEL_ACC", 'F', "0"},
     {"flow_q", 'F', "0"}, {"eng_PV", 'F', "0"}, {"eng_SP", 'F', "0"}, {"units_PV", 'F', "0"}, {"units_SP", 'F', "0"},
 };
 
@@ -139,4 +140,19 @@ TEST_F(ValveModelTest, TestModeFollowsTheRawDrive)
     set("MODE_AIR", 1); // air to close: a high drive closes the valve
     model.step(10);
     EXPECT_NEAR(v("eng_posn"), 75.0, 0.2);
+}
+
+TEST_F(ValveModelTest, TravelAndCyclesAccumulateWithMovement)
+{
+    // 0 -> 80 -> 20 -> 60 %: 180 % of travel and two reversals.
+    for (double percent : {80.0, 20.0, 60.0}) {
+        set("NORM_DIG_CMD", std::round((percent + 12.5) * 80));
+        model.step(20);
+    }
+    EXPECT_NEAR(v("TRAVEL_ACC"), 180.0, 0.5);
+    EXPECT_EQ(v("CYCLE_COUNT"), 2.0);
+    // A reversal inside the band is not a cycle.
+    set("NORM_DIG_CMD", std::round((59.5 + 12.5) * 80));
+    model.step(20);
+    EXPECT_EQ(v("CYCLE_COUNT"), 2.0);
 }

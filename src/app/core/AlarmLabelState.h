@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The alarm label's timer logic. The health status reader raises and clears the alarm; a click
 // on the label mutes it. A 1000 ms timer ticks while the alarm is shown: sounding beeps and
-// flashes, muted only flashes, stopping turns the label maroon (unreadable) and stops the timer.
+// flashes, muted only flashes, stopping turns the label to its maroon resting look and stops the
+// timer.
 #pragma once
 
 class AlarmLabelState
@@ -12,7 +13,7 @@ public:
 
     enum class Mode { Sounding, Muted, Stopping };
     /// Look of the label: red background with white text (readable), red on red (the word
-    /// disappears), maroon on maroon (the resting look).
+    /// disappears), the maroon resting look (a dark label whose word stays readable).
     enum class Look { WhiteOnRed, RedOnRed, Maroon };
 
     struct Tick

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "network/widgets/MainWindowLink.h"
 
+#include "network/ConnectSequence.h"
+
 #include <QAction>
-#include <QLabel>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -19,10 +20,28 @@ QWidget *MainWindowLink::mainWindow(QWidget *screen)
 
 void MainWindowLink::setConnectionLabel(QWidget *screen, const QString &text)
 {
-    if (QWidget *w = mainWindow(screen)) {
-        if (auto *label = w->findChild<QLabel *>(QStringLiteral("ConnectionLabel")))
-            label->setText(text);
-    }
+    if (QWidget *w = mainWindow(screen))
+        QMetaObject::invokeMethod(w, "setConnectionText", Qt::DirectConnection, Q_ARG(QString, text));
+}
+
+void MainWindowLink::showOffline(QWidget *screen)
+{
+    if (QWidget *w = mainWindow(screen))
+        QMetaObject::invokeMethod(w, "ShowOffline", Qt::DirectConnection);
+}
+
+void MainWindowLink::endConnection(QWidget *screen)
+{
+    if (QWidget *w = mainWindow(screen))
+        QMetaObject::invokeMethod(w, "EndConnection", Qt::DirectConnection);
+    else
+        ConnectSequence::Disconnect(false);
+}
+
+bool MainWindowLink::showError(QWidget *screen, const QString &text)
+{
+    QWidget *w = mainWindow(screen);
+    return w && QMetaObject::invokeMethod(w, "showError", Qt::DirectConnection, Q_ARG(QString, text));
 }
 
 void MainWindowLink::setActionEnabled(QWidget *screen, const QString &actionName, bool enabled)

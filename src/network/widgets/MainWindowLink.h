@@ -11,8 +11,16 @@
 class QWidget;
 
 namespace MainWindowLink {
-/// The connection label's text ("ONLINE - FV-101", "OFFLINE").
+/// The connection label's text ("ONLINE - FV-101", "OFFLINE"), in its normal colours.
 void setConnectionLabel(QWidget *screen, const QString &text);
+/// The window side of a connection that ended or never came about: label "OFFLINE", device
+/// commands disabled, the Network page for a user with its right.
+void showOffline(QWidget *screen);
+/// Ends the connection the way a port removal does (queue, health reader, live configuration,
+/// port, then the window side). Without a main window only the device side is done.
+void endConnection(QWidget *screen);
+/// Shows an error dialog over the main window; false (nothing shown) without one.
+bool showError(QWidget *screen, const QString &text);
 /// Enables or disables a main-window action by its name ("ActionConnect").
 void setActionEnabled(QWidget *screen, const QString &actionName, bool enabled);
 /// Whether a main-window action is enabled (false when there is none).

@@ -11,6 +11,7 @@
 #include "foundation/TextFile.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/UnitCommon.h"
+#include "foundation/widgets/ScreenCloseCheck.h"
 #include "foundation/widgets/TqnNotifyUser.h"
 #include "network/ConnectSequence.h"
 #include "network/NetworkGlobals.h"
@@ -149,8 +150,10 @@ void TFormConnection::showEvent(QShowEvent *e)
 void TFormConnection::closeEvent(QCloseEvent *e)
 {
     if (!m_scanIdle) {
+        // the scan runs on this screen: it is asked to stop, and the screen stays until it has
         m_stopRequested = true;
-        e->ignore();
+        ScreenCloseCheck::refuse(e, this, QStringLiteral("A scan is under way; it is being stopped.\n"
+                                                         "Try again once it has ended."));
         return;
     }
     QWidget::closeEvent(e);
@@ -261,19 +264,20 @@ void TFormConnection::QuickScan()
     m_progress->setRange(0, std::max(1, stop - start));
     m_progress->setValue(0);
     m_progressPanel->show();
-    // identification reuses the live configuration: no polling may run meanwhile
-    if (Kernal)
-        Kernal->StopQueue();
-    Network->ApplyPortSettings(Network->QuickConnectPort);
-    bool opened = Network->OpenPort();
+    m_message->clear();
+    // identification beside a connected device: its port, configuration and reader stay as they are
+    const bool opened = Network->BeginScan(Network->QuickConnectPort);
+    int found = 0;
     for (int address = start; opened && address <= stop; ++address) {
         QCoreApplication::processEvents();
         if (m_stopRequested)
             break;
         m_message->setText(QStringLiteral("Searching address %1...").arg(address));
         m_message->show();
-        if (Network->Identify(address) && DeviceCfg) {
-            const QString tag = TextFile::oneLine(DeviceCfg->TagName).trimmed();
+        TqnDeviceCfg identity{QString()};
+        if (Network->IdentifyScratch(address, identity)) {
+            ++found;
+            const QString tag = TextFile::oneLine(identity.TagName).trimmed();
             QTreeWidgetItem *quick = quickConnectNode();
             QTreeWidgetItem *node = nullptr;
             for (int i = 0; quick && i < quick->childCount(); ++i) {
@@ -297,17 +301,23 @@ void TFormConnection::QuickScan()
                         Network->DeviceList[i + 1] = QStringLiteral("Address: %1").arg(address);
                 }
             }
+        } else if (!Network->definitionError().isEmpty()) {
+            TqnNotifyUser::Create(Network->definitionError(), false, m_message);
         }
         m_progress->setValue(address - start);
     }
-    if (!opened)
+    const bool stopped = m_stopRequested;
+    if (opened)
+        Network->EndScan();
+    else
         m_message->setText(Network->openError());
     m_scanIdle = true;
     m_stopRequested = false;
     m_progressPanel->hide();
-    Network->Port->Close();
     if (opened)
-        m_message->setText(QStringLiteral("Search complete."));
+        m_message->setText(found == 0 && !stopped
+                               ? QStringLiteral("No devices found between addresses %1 and %2.").arg(start).arg(stop)
+                               : QStringLiteral("Search complete."));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -349,14 +359,26 @@ void TFormConnection::ConnectDevice()
         MainWindowLink::setNetworkPageEnabled(this, false);
         MainWindowLink::applyUserRights(this);
         break;
-    case ConnectSequence::Result::IdentifyFailed:
-        MainWindowLink::setConnectionLabel(this, QStringLiteral("OFFLINE"));
-        if (!message.isEmpty())
+    case ConnectSequence::Result::MissingDefinition:
+        // the definition file dialog; the connect then ends as a failed one
+        if (!MainWindowLink::showError(this, message))
             TqnNotifyUser::Create(message, false, m_message);
+        connectFailed(QString());
         break;
+    case ConnectSequence::Result::IdentifyFailed:
     case ConnectSequence::Result::NotSupported:
     case ConnectSequence::Result::NoTemplate:
-        TqnNotifyUser::Create(message, false, m_message);
+        connectFailed(message);
         break;
     }
+}
+
+void TFormConnection::connectFailed(const QString &message)
+{
+    // whatever was connected before is gone: the window shows the offline state, and the
+    // selected node offers Connect again
+    MainWindowLink::showOffline(this);
+    applyClickRules(m_tree->currentItem());
+    if (!message.isEmpty())
+        TqnNotifyUser::Create(message, false, m_message);
 }

@@ -50,6 +50,8 @@ protected:
 
 private:
     void loadGroupList();
+    /// The end of a failed connect: offline state in the window, the message on this screen.
+    void connectFailed(const QString &message);
     void applyClickRules(QTreeWidgetItem *item);
     int scanValue(const QString &label, int fallback) const;
     QTreeWidgetItem *quickConnectNode() const;

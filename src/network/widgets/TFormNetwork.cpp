@@ -9,6 +9,7 @@
 #include "foundation/Globals.h"
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
+#include "foundation/widgets/ScreenCloseCheck.h"
 #include "foundation/widgets/TqnNotifyUser.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
@@ -18,8 +19,10 @@
 #include "network/widgets/TFormModemSelection.h"
 #include "network/widgets/TFormPhoneNumber.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -44,11 +47,23 @@ namespace {
 constexpr int kLineRole = Qt::UserRole;
 const QString kNewPort = QStringLiteral("COM?:");
 
+/// The texts from the top down to the item, each with its place among the siblings of the same
+/// text, so that two devices both called "Tag: Unknown" are told apart.
 QString pathOf(const QTreeWidgetItem *item)
 {
     QStringList parts;
-    for (; item; item = item->parent())
-        parts.prepend(item->text(0));
+    for (; item; item = item->parent()) {
+        const QTreeWidgetItem *parent = item->parent();
+        const int count = parent ? parent->childCount() : item->treeWidget()->topLevelItemCount();
+        int same = 0;
+        for (int i = 0; i < count; ++i) {
+            const QTreeWidgetItem *sibling = parent ? parent->child(i) : item->treeWidget()->topLevelItem(i);
+            if (sibling == item)
+                break;
+            same += sibling->text(0) == item->text(0);
+        }
+        parts.prepend(item->text(0) + u'#' + QString::number(same));
+    }
     return parts.join(u'\n');
 }
 } // namespace
@@ -117,14 +132,27 @@ TFormNetwork::TFormNetwork(QWidget *parent)
     connect(m_start, &QPushButton::clicked, this, &TFormNetwork::startSearch);
     connect(m_stop, &QPushButton::clicked, this, &TFormNetwork::stopSearch);
     connect(m_close, &QPushButton::clicked, this, &TFormNetwork::closeSearch);
+    // A second click on the selected node starts editing once the double-click time has passed
+    // without a double-click, so that a double-click opens the editor once and is not taken
+    // by an editor the first of its clicks opened.
+    m_clickEdit.setSingleShot(true);
+    connect(&m_clickEdit, &QTimer::timeout, this, [this] {
+        if (QTreeWidgetItem *item = itemOfLine(m_clickEditLine); item && item == m_tree->currentItem())
+            startEdit(item);
+    });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-        if (item && item->parent() && TqnNetwork::opensOnDoubleClick(item->parent()->text(0)))
+        m_clickEdit.stop();
+        if (!item || (m_editing && m_editItem == item))
+            return;
+        const bool wasSelected = item == m_pressedCurrent;
+        if (wasSelected || (item->parent() && TqnNetwork::opensOnDoubleClick(item->parent()->text(0))))
             startEdit(item);
     });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        // a second click on the selected node starts editing, as the edit key does
-        if (item && item == m_pressedCurrent)
-            startEdit(item);
+        if (item && item == m_pressedCurrent && !(m_editing && m_editItem == item)) {
+            m_clickEditLine = lineOf(item);
+            m_clickEdit.start(QApplication::doubleClickInterval());
+        }
         applySelectionRules();
     });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { applySelectionRules(); });
@@ -259,9 +287,38 @@ void TFormNetwork::applySelectionRules()
 
 void TFormNetwork::notify(const QString &text) { TqnNotifyUser::Create(text, false, m_message); }
 
+void TFormNetwork::closeEvent(QCloseEvent *e)
+{
+    if (m_searching) {
+        // the search runs on this screen: it is asked to stop, and the screen stays until it has
+        stopSearch();
+        ScreenCloseCheck::refuse(e, this, QStringLiteral("A search is under way; it is being stopped.\n"
+                                                         "Try again once it has ended."));
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+QString TFormNetwork::removePortQuestion() const
+{
+    QTreeWidgetItem *item = m_tree->currentItem();
+    if (!Network || !item || item->parent() || lineOf(item) < 0)
+        return {};
+    const qsizetype devices = Network->devicesOf(lineOf(item)).size();
+    if (devices == 0)
+        return {};
+    return QStringLiteral("The port %1 still holds %2 device(s).  Remove the port and its devices?")
+        .arg(item->text(0))
+        .arg(devices);
+}
+
 bool TFormNetwork::event(QEvent *e)
 {
-    switch (static_cast<int>(e->type())) {
+    const int type = static_cast<int>(e->type());
+    // a new command starts with a clear message line
+    if (type >= SystemEvent::NewPort && type <= SystemEvent::InstallDevice && type != SystemEvent::VerifyDevice)
+        m_message->clear();
+    switch (type) {
     case SystemEvent::NewPort:
         newPort();
         return true;
@@ -298,16 +355,29 @@ bool TFormNetwork::eventFilter(QObject *watched, QEvent *e)
     }
     if (watched == m_tree->viewport() && e->type() == QEvent::MouseButtonPress)
         m_pressedCurrent = m_tree->currentItem();
-    if (watched == m_editor && (e->type() == QEvent::FocusOut || e->type() == QEvent::KeyPress)) {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
-            cancelEdit();
-            return true;
-        }
-        if (e->type() == QEvent::FocusOut) {
-            if (auto *combo = qobject_cast<QComboBox *>(m_editor.data()))
-                commitEdit(combo->currentText());
-            else if (auto *edit = qobject_cast<QLineEdit *>(m_editor.data()))
-                commitEdit(edit->text());
+    if (watched == m_editor && m_editor && (e->type() == QEvent::FocusOut || e->type() == QEvent::KeyPress)) {
+        if (e->type() == QEvent::KeyPress) {
+            // arrow keys move through the list (or the text) without committing
+            switch (static_cast<QKeyEvent *>(e)->key()) {
+            case Qt::Key_Escape:
+                cancelEdit();
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                commitEdit(editorText());
+                m_tree->setFocus();
+                return true;
+            default:
+                break;
+            }
+        } else {
+            // leaving the editor commits; its own drop-down list taking the focus does not
+            const auto *combo = qobject_cast<QComboBox *>(m_editor.data());
+            const bool listOpen = combo && combo->view() && combo->view()->isVisible();
+            if (static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason && !listOpen)
+                commitEdit(editorText());
         }
     }
     return QWidget::eventFilter(watched, e);
@@ -341,13 +411,12 @@ void TFormNetwork::startEdit(QTreeWidgetItem *item)
         combo->addItems(choices);
         const int current = static_cast<int>(choices.indexOf(item->text(0)));
         combo->setCurrentIndex(current >= 0 ? current : 0);
-        connect(combo, &QComboBox::activated, this, [this, combo] { commitEdit(combo->currentText()); });
         editor = combo;
     } else {
         auto *edit = new QLineEdit(item->text(0), m_tree->viewport());
         if (kind != E::Group)
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-        connect(edit, &QLineEdit::returnPressed, this, [this, edit] { commitEdit(edit->text()); });
+        edit->selectAll();
         editor = edit;
     }
     editor->setObjectName(QStringLiteral("ValueEditor"));
@@ -360,6 +429,15 @@ void TFormNetwork::startEdit(QTreeWidgetItem *item)
     m_editing = true;
     editor->show();
     editor->setFocus();
+}
+
+QString TFormNetwork::editorText() const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(m_editor.data()))
+        return combo->currentText();
+    if (auto *edit = qobject_cast<QLineEdit *>(m_editor.data()))
+        return edit->text();
+    return {};
 }
 
 void TFormNetwork::cancelEdit()
@@ -513,11 +591,9 @@ void TFormNetwork::deleteDevice()
     if (!Network || !item || !item->parent() || !item->text(0).contains(QStringLiteral("Tag")))
         return;
     const QString tag = item->text(0).mid(5);
-    if (DeviceCfg && tag == DeviceCfg->TagName) {
-        DeviceCfg->SetTag(QString());
-        DeviceCfg->Identified = false;
-        Network->Port->Close();
-    }
+    // the connected device's node: the connection ends first, in the window too
+    if (DeviceCfg && DeviceCfg->Identified && tag == DeviceCfg->TagName)
+        MainWindowLink::endConnection(this);
     const int line = lineOf(item);
     if (Network->DeleteDevice(line))
         rebuild(Network->parentOf(line) >= 0 ? Network->parentOf(line) : -1);
@@ -538,17 +614,21 @@ void TFormNetwork::install()
     m_message->setText(QStringLiteral("Verifying device..."));
     m_message->show();
     hideSearchPanel();
-    // identification reuses the live configuration: no polling may run meanwhile
-    if (Kernal)
-        Kernal->StopQueue();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int line = lineOf(item);
+    m_searching = true; // the identification lets messages run: the screen must stay
     const bool ok = Network->InstallDevice(line);
+    m_searching = false;
     QApplication::restoreOverrideCursor();
-    if (ok)
+    if (ok) {
         notify(kInstalled);
-    else
+    } else if (!Network->definitionError().isEmpty()) {
+        // the device answered: what is missing is its definition file
+        notify(Network->definitionError());
+        MainWindowLink::showError(this, Network->definitionError());
+    } else {
         notify(Network->openError().isEmpty() ? kInstallFailed : Network->openError());
+    }
     rebuild(line);
     applySelectionRules();
 }
@@ -580,11 +660,11 @@ void TFormNetwork::startSearch()
     m_hint->clear();
     m_stopRequested = false;
     m_searching = true;
-    if (Kernal)
-        Kernal->StopQueue();
+    m_message->clear();
     const int first = m_first->value();
+    const int last = m_last->value();
     int shownLines = static_cast<int>(Network->NetworkLines.size());
-    const int found = Network->SearchRange(lineOf(item), first, m_last->value(), [&](int address) {
+    const int found = Network->SearchRange(lineOf(item), first, last, [&](int address) {
         QCoreApplication::processEvents();
         if (static_cast<int>(Network->NetworkLines.size()) != shownLines) {
             shownLines = static_cast<int>(Network->NetworkLines.size());
@@ -605,7 +685,9 @@ void TFormNetwork::startSearch()
         // a stopped search ends as a complete one; Stop has already reset the progress
         if (!m_stopRequested)
             m_progress->setValue(m_progress->maximum());
-        m_message->setText(QStringLiteral("Search complete."));
+        m_message->setText(found == 0 && !m_stopRequested
+                               ? QStringLiteral("No devices found between addresses %1 and %2.").arg(first).arg(last)
+                               : QStringLiteral("Search complete."));
         m_hint->setText(QStringLiteral("Search complete.  Click X to close ->"));
     }
     m_stop->setEnabled(false);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -43,8 +44,13 @@ public:
     /// Ends the editing with this value, as leaving the editor does.
     void commitEdit(const QString &value);
     void cancelEdit();
+    /// The question Remove asks first when the selected port still holds devices; empty when
+    /// there is nothing to confirm.
+    Q_INVOKABLE QString removePortQuestion() const;
 
 protected:
+    /// Refused (and the search asked to stop) while a search or an install runs on the screen.
+    void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -65,6 +71,8 @@ private:
     void hideSearchPanel();
     void itemExpanded(QTreeWidgetItem *item);
     void notify(const QString &text);
+    /// The value the shown editor holds.
+    QString editorText() const;
     void editPhone(int line);
     void editModem(int line);
 
@@ -84,4 +92,6 @@ private:
     bool m_stopRequested = false;
     bool m_searching = false;
     QTreeWidgetItem *m_pressedCurrent = nullptr;
+    QTimer m_clickEdit;
+    int m_clickEditLine = -1;
 };

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "calibration/TGuidedCalibrationWizard.h"
+
+#include "calibration/TCalDocumentView.h"
+#include "calibration/TCalMessageLine.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TGuidedCalibrationWizard::TGuidedCalibrationWizard(const QString &heading, QWidget *parent)
+    : TCalibrationWizard(heading, parent)
+{
+    m_pageText = new TCalDocumentView(this);
+    body()->addWidget(m_pageText, 1);
+    auto *buttons = new QHBoxLayout;
+    m_skip = new QPushButton(QStringLiteral("Skip"), this);
+    m_skip->setObjectName(QStringLiteral("SkipButton"));
+    m_skip->setEnabled(false);
+    m_back = new QPushButton(QStringLiteral("Back"), this);
+    m_back->setObjectName(QStringLiteral("BackButton"));
+    m_back->setEnabled(false);
+    m_next = new QPushButton(QStringLiteral("Next"), this);
+    m_next->setObjectName(QStringLiteral("NextButton"));
+    buttons->addStretch();
+    buttons->addWidget(m_skip);
+    buttons->addWidget(m_back);
+    buttons->addWidget(m_next);
+    // the wizard's own panels go between the page text and the buttons
+    static_cast<QVBoxLayout *>(layout())->insertLayout(layout()->count() - 1, buttons);
+    connect(m_next, &QPushButton::clicked, this, &TGuidedCalibrationWizard::nextClicked);
+    connect(m_back, &QPushButton::clicked, this, &TGuidedCalibrationWizard::backClicked);
+    connect(m_skip, &QPushButton::clicked, this, &TGuidedCalibrationWizard::skipClicked);
+}
+
+QString TGuidedCalibrationWizard::calibrationDate()
+{
+    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+bool TGuidedCalibrationWizard::loadPage(const QString &document)
+{
+    QString error;
+    if (m_pageText->loadDocument(document, &error))
+        return true;
+    messageLine()->showMessage(error, false);
+    return false;
+}
+
+void TGuidedCalibrationWizard::setLastPage(bool last)
+{
+    m_last = last;
+    m_next->setText(last ? QStringLiteral("Finish") : QStringLiteral("Next"));
+}
+
+void TGuidedCalibrationWizard::nextClicked()
+{
+    if (m_last) {
+        if (!finish())
+            return;
+        setLastPage(false);
+        m_page = 1;
+        m_back->setEnabled(false);
+        m_skip->setEnabled(false);
+        loadPage(introDocument());
+        messageLine()->showMessage(QStringLiteral("Calibration completed."), true);
+        return;
+    }
+    if (!leavePage(m_page))
+        return;
+    ++m_page;
+    m_back->setEnabled(true);
+}
+
+void TGuidedCalibrationWizard::backClicked()
+{
+    if (m_page <= 1 || !backFrom(m_page))
+        return;
+    --m_page;
+    if (m_last)
+        setLastPage(false);
+    m_back->setEnabled(m_page > 1);
+}
+
+void TGuidedCalibrationWizard::skipClicked()
+{
+    if (!skipPage(m_page))
+        return;
+    ++m_page;
+    m_back->setEnabled(true);
+}

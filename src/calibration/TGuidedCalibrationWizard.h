@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page mechanics of the calibrations the user guides with reference values: a page number
+// starting at the introduction (page 1, "Back" disabled there), a page text loaded from the
+// documents folder, "Back", "Next" and "Skip" (where a page allows it). "Next" runs the action
+// of the page that is left and then moves on; "Back" re-enters the page before; "Skip" moves
+// on without taking the live reading. On the last page "Next" reads "Finish": the wizard
+// writes its results, and the wizard returns to the introduction with "Calibration completed."
+// blinking. A page whose document cannot be loaded ends the button's action where it stands:
+// the page number does not move.
+//
+// A wizard derives from this class, builds its panels into body(), and implements the three
+// page actions; loadPage() inside an action answers false when the document is missing, and
+// the action then answers false too.
+#pragma once
+
+#include "calibration/TCalibrationWizard.h"
+
+class QPushButton;
+class TCalDocumentView;
+
+class TGuidedCalibrationWizard : public TCalibrationWizard
+{
+    Q_OBJECT
+public:
+    TGuidedCalibrationWizard(const QString &heading, QWidget *parent);
+
+    int page() const { return m_page; }
+    QPushButton *backButton() const { return m_back; }
+    QPushButton *nextButton() const { return m_next; }
+    QPushButton *skipButton() const { return m_skip; }
+    TCalDocumentView *pageText() const { return m_pageText; }
+
+    /// Today's date as the workstation's short date text (the calibration date registers).
+    static QString calibrationDate();
+    /// The review check: the high point must lie above the low point.
+    static bool reviewOk(double low, double high) { return high - low > 0; }
+
+protected:
+    /// Loads a page document; on failure the message line shows why and the answer is false.
+    bool loadPage(const QString &document);
+    /// Makes the current page the last one ("Next" reads "Finish") or not.
+    void setLastPage(bool last);
+    bool lastPage() const { return m_last; }
+    /// Sets the page number without running any action (a wizard's own jumps).
+    void setPage(int page) { m_page = page; }
+
+    /// The action of leaving `page` forward ("Next", or "Finish" on the last page). False
+    /// keeps the page (a missing document, a failed review).
+    virtual bool leavePage(int page) = 0;
+    /// Going back from `page` to the one before. False keeps the page.
+    virtual bool backFrom(int page) = 0;
+    /// "Skip" on `page`; by default the same as "Next".
+    virtual bool skipPage(int page) { return leavePage(page); }
+    /// "Finish" on the last page: write the results. False keeps the page.
+    virtual bool finish() = 0;
+    /// The introduction's document, loaded again after "Finish".
+    virtual QString introDocument() const = 0;
+
+private:
+    void nextClicked();
+    void backClicked();
+    void skipClicked();
+
+    int m_page = 1;
+    bool m_last = false;
+    TCalDocumentView *m_pageText = nullptr;
+    QPushButton *m_back = nullptr;
+    QPushButton *m_next = nullptr;
+    QPushButton *m_skip = nullptr;
+};

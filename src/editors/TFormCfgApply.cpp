@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "editors/TFormCfgApply.h"
+
+#include "device/ConfigApply.h"
+#include "device/DeviceGlobals.h"
+#include "device/TqnDeviceCfg.h"
+#include "editors/HostWindow.h"
+#include "foundation/SystemEvents.h"
+#include "network/NetworkGlobals.h"
+#include "network/TFormKernal.h"
+
+#include <QAction>
+#include <QPushButton>
+
+TFormCfgApply::TFormCfgApply(QWidget *parent)
+    : ConfigTransferScreen(QStringLiteral("Apply Configuration to Device"), QStringLiteral("Send"),
+                           SystemEvent::ApplyStep, parent)
+{
+    setObjectName(QStringLiteral("FormCfgApply"));
+    m_applyAction = HostWindow::action(this, QStringLiteral("ActionApply"));
+    if (m_applyAction)
+        m_applyAction->setEnabled(false);
+    m_start->setEnabled(ConfigInMemory != nullptr);
+    connect(m_start, &QPushButton::clicked, this, [this] { start(QStringLiteral("Applying ...")); });
+}
+
+TFormCfgApply::~TFormCfgApply()
+{
+    if (m_applyAction)
+        m_applyAction->setEnabled(true);
+}
+
+bool TFormCfgApply::begin(int &rows)
+{
+    if (!ConfigInMemory)
+        return false;
+    if (!DeviceCfg || !DeviceCfg->Identified) {
+        setMessage(QStringLiteral("No device is connected."));
+        return false;
+    }
+    if (Kernal)
+        Kernal->StopQueue();
+    m_apply = std::make_unique<ConfigApply>(*ConfigInMemory, *DeviceCfg);
+    rows = m_apply->rowCount();
+    return true;
+}
+
+ConfigTransferStep TFormCfgApply::doStep() { return m_apply->step(); }
+
+bool TFormCfgApply::atEnd() const { return !m_apply || m_apply->atEnd(); }
+
+void TFormCfgApply::finish(bool) { endRun(QStringLiteral("Apply completed")); }

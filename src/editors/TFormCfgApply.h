@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The apply screen ("Apply Configuration to Device"): "Send" writes the configuration in memory
+// to the connected device, one row per posted step (ApplyStep). While the screen is shown the
+// main window's Apply to Device is disabled.
+#pragma once
+
+#include "editors/ConfigTransferScreen.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class ConfigApply;
+class QAction;
+
+class TFormCfgApply : public ConfigTransferScreen
+{
+    Q_OBJECT
+public:
+    explicit TFormCfgApply(QWidget *parent = nullptr);
+    ~TFormCfgApply() override;
+
+protected:
+    bool begin(int &rows) override;
+    ConfigTransferStep doStep() override;
+    bool atEnd() const override;
+    void finish(bool stopped) override;
+
+private:
+    std::unique_ptr<ConfigApply> m_apply;
+    QPointer<QAction> m_applyAction;
+};

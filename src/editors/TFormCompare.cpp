@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "editors/TFormCompare.h"
+
+#include "device/ConfigCompare.h"
+#include "device/DeviceGlobals.h"
+#include "device/TqnDeviceCfg.h"
+#include "foundation/Globals.h"
+#include "foundation/TqnPellorin.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QTableWidget *grid(const QString &name)
+{
+    auto *g = new QTableWidget(0, 3);
+    g->setObjectName(name);
+    g->setHorizontalHeaderLabels({QStringLiteral("Register"), QStringLiteral("Description"), QStringLiteral("Value")});
+    g->verticalHeader()->hide();
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return g;
+}
+} // namespace
+
+std::function<QString(QWidget *, const QString &)> &TFormCompare::fileChooser()
+{
+    static std::function<QString(QWidget *, const QString &)> chooser = [](QWidget *parent, const QString &folder) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Comparison file"), folder,
+                                            QStringLiteral("Configuration files (*.kct);;Signature files (*.sig);;Logger files (*.log)"));
+    };
+    return chooser;
+}
+
+TFormCompare::TFormCompare(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormCompare"));
+    setWindowTitle(QStringLiteral("Compare files"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Select a file to compare with the currently open file.")));
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("Message"));
+    layout->addWidget(m_message);
+
+    auto *sides = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Current file")));
+    m_currentFile = new QLineEdit;
+    m_currentFile->setObjectName(QStringLiteral("CurrentFile"));
+    m_currentFile->setReadOnly(true);
+    if (ConfigInMemory)
+        m_currentFile->setText(QFileInfo(ConfigInMemory->TableFile).fileName());
+    left->addWidget(m_currentFile);
+    m_current = grid(QStringLiteral("CurrentGrid"));
+    left->addWidget(m_current);
+    sides->addLayout(left, 1);
+
+    auto *middle = new QVBoxLayout;
+    middle->addStretch(1);
+    auto *moveSelected = new QPushButton(QStringLiteral("<"));
+    moveSelected->setObjectName(QStringLiteral("MoveSelected"));
+    moveSelected->setToolTip(QStringLiteral("Move selected values to the current file."));
+    auto *moveAll = new QPushButton(QStringLiteral("Move All Left"));
+    moveAll->setObjectName(QStringLiteral("MoveAll"));
+    moveAll->setToolTip(QStringLiteral("Move all values to the current file."));
+    middle->addWidget(moveSelected);
+    middle->addWidget(moveAll);
+    middle->addStretch(1);
+    sides->addLayout(middle);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("Comparison file")));
+    auto *fileRow = new QHBoxLayout;
+    m_comparisonFile = new QLineEdit;
+    m_comparisonFile->setObjectName(QStringLiteral("ComparisonFile"));
+    m_comparisonFile->setReadOnly(true);
+    auto *browse = new QToolButton;
+    browse->setObjectName(QStringLiteral("ComparisonBrowse"));
+    browse->setText(QStringLiteral("..."));
+    fileRow->addWidget(m_comparisonFile, 1);
+    fileRow->addWidget(browse);
+    right->addLayout(fileRow);
+    m_comparison = grid(QStringLiteral("ComparisonGrid"));
+    right->addWidget(m_comparison);
+    sides->addLayout(right, 1);
+    layout->addLayout(sides, 1);
+
+    auto *bottom = new QHBoxLayout;
+    m_compare = new QPushButton(QStringLiteral("Compare"));
+    m_compare->setObjectName(QStringLiteral("Compare"));
+    m_compare->setEnabled(false);
+    auto *close = new QPushButton(QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("Close"));
+    bottom->addStretch(1);
+    bottom->addWidget(m_compare);
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+
+    connect(browse, &QToolButton::clicked, this, [this] {
+        if (!Pellorin || Pellorin->FileExtension != QStringLiteral(".kct"))
+            return;
+        const QString path = fileChooser()(this, Pellorin->UserFolder);
+        if (!path.isEmpty())
+            LoadComparison(path);
+    });
+    connect(m_compare, &QPushButton::clicked, this, &TFormCompare::compare);
+    connect(moveSelected, &QPushButton::clicked, this, [this] { moveRows(false); });
+    connect(moveAll, &QPushButton::clicked, this, [this] { moveRows(true); });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    // the two grids keep the same top row
+    connect(m_current->verticalScrollBar(), &QScrollBar::valueChanged, m_comparison->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_comparison->verticalScrollBar(), &QScrollBar::valueChanged, m_current->verticalScrollBar(), &QScrollBar::setValue);
+    resize(900, 500);
+}
+
+TFormCompare::~TFormCompare() = default;
+
+bool TFormCompare::LoadComparison(const QString &path)
+{
+    m_table = std::make_unique<TqnDeviceCfg>();
+    m_table->TableFile = path;
+    m_table->LoadTable();
+    m_comparisonFile->setText(QFileInfo(path).fileName());
+    m_compare->setEnabled(true);
+    return !m_table->Lines.isEmpty();
+}
+
+void TFormCompare::addRow(QTableWidget *grid, int address, const QString &description, const QString &value)
+{
+    const int row = grid->rowCount();
+    grid->insertRow(row);
+    grid->setItem(row, 0, new QTableWidgetItem(QString::number(address)));
+    grid->setItem(row, 1, new QTableWidgetItem(description));
+    grid->setItem(row, 2, new QTableWidgetItem(value));
+}
+
+void TFormCompare::compare()
+{
+    if (!m_table || !ConfigInMemory)
+        return;
+    m_compare->setEnabled(false);
+    m_current->setRowCount(0);
+    m_comparison->setRowCount(0);
+    m_message->setText(QStringLiteral("Comparing..."));
+    const QList<ConfigDifference> found = ConfigCompare::differences(*ConfigInMemory, *m_table, [this](int row) {
+        m_message->setText(QStringLiteral("Comparing line: %1").arg(row));
+    });
+    m_table.reset();
+    if (found.isEmpty()) {
+        m_message->setText(QStringLiteral("No differences in Read/Write registers."));
+        return;
+    }
+    for (const ConfigDifference &d : found) {
+        addRow(m_current, d.displayAddress, d.description, d.current);
+        addRow(m_comparison, d.displayAddress, d.description, d.other);
+    }
+    m_current->resizeColumnToContents(1);
+    m_comparison->resizeColumnToContents(1);
+    m_message->setText(QStringLiteral("Found %1 differences.").arg(found.size()));
+}
+
+void TFormCompare::moveRows(bool all)
+{
+    if (!ConfigInMemory)
+        return;
+    for (int row = 0; row < m_comparison->rowCount() && row < m_current->rowCount(); ++row) {
+        if (!all && !m_comparison->selectionModel()->isRowSelected(row, {}))
+            continue;
+        const QString value = m_comparison->item(row, 2)->text();
+        m_current->item(row, 2)->setText(value);
+        ConfigCompare::moveToCurrent(*ConfigInMemory, m_comparison->item(row, 0)->text().toInt(), value);
+    }
+}

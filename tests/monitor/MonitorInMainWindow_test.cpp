@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The monitor and health screens in the configurator's main window, offscreen, with the main
+// window's own global objects connected to a simulated valve in-process: the Monitor Operation
+// command shows the monitor, which gives the feature bar back and sees its first write notice; the view
+// buttons go through the main window's view name (which survives closing), the close button
+// returns to the connection screen, and the health view that replaces the monitor still gets
+// polled values.
+#include "InstallTree.h"
+
+#include "app/AppScreens.h"
+#include "app/FeatureBar.h"
+#include "app/TFormMain.h"
+#include "app/UserPrompt.h"
+#include "app/core/AppGlobals.h"
+#include "app/core/TqnSecurity.h"
+#include "comms/InProcessLink.h"
+#include "monitor/MonitorScreens.h"
+#include "monitor/TFormDeviceHealth.h"
+#include "monitor/TFormMntrPanel.h"
+#include "network/ConnectSequence.h"
+#include "network/NetworkGlobals.h"
+#include "network/TqnNetwork.h"
+#include "network/widgets/NetworkScreens.h"
+#include "simulator/SimBus.h"
+#include "simulator/SimDevice.h"
+#include "simulator/SimLinkPeer.h"
+#include "simulator/SimSetup.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+class MonitorInMainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tree.isValid());
+        oldCurrent = QDir::currentPath();
+        QDir::setCurrent(tree.binFolder());
+        RegisterAppScreens();
+        RegisterNetworkScreens();
+        RegisterMonitorScreens();
+        UserPrompt::setBeepHandler([] {});
+        UserPrompt::setHandler([](UserPrompt::Kind, const QString &, const QString &) { return false; });
+        main = std::make_unique<TFormMain>();
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+
+        QString error;
+        SimDeviceSpec spec;
+        spec.model = QStringLiteral("Nemorak 3");
+        spec.address = 4;
+        bus = SimSetup::buildBus({spec}, SimFraming::Rtu, tree.binFolder(), 7, error);
+        ASSERT_TRUE(bus) << qPrintable(error);
+        peer = std::make_unique<SimLinkPeer>(*bus);
+        Network->setLinkFactory([this](int, const QString &) -> std::unique_ptr<SerialLink> {
+            return std::make_unique<InProcessLink>(peer.get());
+        });
+        QStringList lines = TqnNetwork::portSubtree(QStringLiteral("COM2:"));
+        lines[13] = QStringLiteral("\t\t\t150");
+        lines[15] = QStringLiteral("\t\t\t1");
+        tree.writeFile(QStringLiteral("Bin/Network/NetworkTree.net"), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        Network->LoadNetwork();
+        ASSERT_EQ(ConnectSequence::Connect(QStringLiteral("COM2:"), 4, main.get(), &error), ConnectSequence::Result::Connected)
+            << qPrintable(error);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        peer.reset();
+        bus.reset();
+        UserPrompt::setHandler({});
+        UserPrompt::setBeepHandler({});
+        QDir::setCurrent(oldCurrent);
+    }
+    void command(const char *action) { main->deviceCommand(main->action(QString::fromLatin1(action))); }
+    double reg(const char *name) const { return bus->device(4)->memory().number(QString::fromLatin1(name)); }
+    void setReg(const char *name, double v) { bus->device(4)->memory().setNumber(QString::fromLatin1(name), v); }
+
+    InstallTree tree;
+    QString oldCurrent;
+    std::unique_ptr<TFormMain> main;
+    std::unique_ptr<SimBus> bus;
+    std::unique_ptr<SimLinkPeer> peer;
+};
+} // namespace
+
+TEST_F(MonitorInMainWindowTest, WithoutTheSetpointChangeRightTheMonitorWritesNothing)
+{
+    setReg("MODE_BASE", 1);
+    setReg("MODE_CMD_SRC", 1);
+    setReg("NORM_DIG_CMD", 4003); // 37.5375 %: the slider's 38 % would write 4040
+    Security->CurrentUser = QStringLiteral("Operator");
+    Security->Rights = (1 << 2) | (1 << 7); // Active Device, Monitor Operation
+    command("ActionMonitor");
+    auto *monitor = qobject_cast<TFormMntrPanel *>(main->shownScreen());
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(waitFor([&] { return monitor->dataSeen(); })) << "the command read still counts as data";
+    EXPECT_EQ(monitor->positionSlider()->value(), 38);
+    EXPECT_FALSE(monitor->positionSlider()->isEnabled());
+    EXPECT_FALSE(monitor->processSlider()->isEnabled());
+    QTest::qWait(500);
+    EXPECT_EQ(reg("NORM_DIG_CMD"), 4003) << "nothing written back";
+}
+
+TEST_F(MonitorInMainWindowTest, MonitorViewsCloseAndHealthViewAfterIt)
+{
+    setReg("MODE_BASE", 1);
+    setReg("MODE_CMD_SRC", 1);
+    Security->CurrentUser = QStringLiteral("Administrator");
+    Security->Rights = 8191;
+    command("ActionMonitor");
+    auto *monitor = qobject_cast<TFormMntrPanel *>(main->shownScreen());
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(main->MonitorActiveForm(), QStringLiteral("FormMntrProcess"));
+    EXPECT_EQ(monitor->currentViewName(), QStringLiteral("FormMntrProcess"));
+    ASSERT_TRUE(waitFor([&] { return monitor->dataSeen(); })) << "a first write notice";
+    EXPECT_TRUE(main->featureBar()->isEnabled());
+    EXPECT_EQ(monitor->tagLabel()->text(), QStringLiteral("Tag: FV-3101"));
+
+    // A view button goes through the main window, which shows the view in the monitor.
+    QTest::mouseClick(monitor->viewButton(2), Qt::LeftButton);
+    EXPECT_EQ(main->MonitorActiveForm(), QStringLiteral("FormMntrActuator"));
+    EXPECT_EQ(monitor->currentViewName(), QStringLiteral("FormMntrActuator"));
+
+    // The position slider moves the valve while the monitor is in the main window.
+    QSlider *pos = monitor->positionSlider();
+    pos->setFocus();
+    QTest::keyClick(pos, Qt::Key_End);
+    ASSERT_TRUE(waitFor([&] { return reg("NORM_DIG_CMD") == 9800; }));
+
+    // "X" returns to the connection screen; the chosen view survives.
+    QTest::mouseClick(monitor->findChild<QPushButton *>(QStringLiteral("CloseButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return main->shownScreenName() == QStringLiteral("FormConnection"); }));
+    command("ActionMonitor");
+    monitor = qobject_cast<TFormMntrPanel *>(main->shownScreen());
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(monitor->currentViewName(), QStringLiteral("FormMntrActuator"));
+    ASSERT_TRUE(waitFor([&] { return monitor->dataSeen(); }));
+
+    // The health view replaces the monitor and still sees the reader's new values.
+    command("ActionCheckHealth");
+    auto *health = qobject_cast<TFormDeviceHealth *>(main->shownScreen());
+    ASSERT_NE(health, nullptr);
+    ASSERT_TRUE(waitFor([&] { return main->featureBar()->isEnabled(); }));
+    setReg("ALARM_MASK", 0x80);
+    setReg("hrdwre_status", 0x0001);
+    QLabel *watchDog = health->detailLabel(QStringLiteral("Electronics"), QStringLiteral("WATCH DOG"));
+    ASSERT_TRUE(waitFor([&] { return TFormDeviceHealth::stateOf(watchDog) == hsAlarm; }))
+        << "polling goes on after the monitor was replaced";
+    // A condition label with a help context opens the help window there.
+    EXPECT_EQ(main->helpWindow(), nullptr);
+    QTest::mouseClick(watchDog, Qt::LeftButton);
+    EXPECT_NE(main->helpWindow(), nullptr);
+    QTest::mouseClick(health->findChild<QPushButton *>(QStringLiteral("CloseLabel")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return main->shownScreenName() == QStringLiteral("FormConnection"); }));
+}
