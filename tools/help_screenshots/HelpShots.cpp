@@ -6,14 +6,18 @@
 #include "app/TFormLogin.h"
 #include "app/TFormMain.h"
 #include "app/UserPrompt.h"
+#include "calibration/CalibrationScreens.h"
 #include "app/core/AppGlobals.h"
 #include "app/core/TqnSecurity.h"
 #include "diagnostics/DiagnosticsScreens.h"
 #include "diagnostics/TFormSignatureAnalysis.h"
+#include "editors/EditorScreens.h"
+#include "fluids/FluidScreens.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/TqnSignature.h"
 #include "foundation/widgets/TFormNotification.h"
+#include "monitor/MonitorScreens.h"
 #include "network/widgets/NetworkScreens.h"
 #include "network/widgets/TFormConnection.h"
 #include "simulator/RegisterMemory.h"
@@ -78,6 +82,8 @@ const QList<HelpShots::Shot> &HelpShots::configuratorShots()
                  return nullptr;
              return s.mainWindow();
          }},
+        {"FormDeviceHealth", [](HelpShots &s) { return s.showDeviceScreen("ActionCheckHealth", "FormDeviceHealth"); }},
+        {"FormCalibration", [](HelpShots &s) { return s.showDeviceScreen("ActionCalibrate", "FormCalibration"); }},
         {"FormUsers", [](HelpShots &s) {
              s.m_main->action(QStringLiteral("ActionUserSettings"))->trigger();
              return s.mainWindow();
@@ -149,6 +155,10 @@ bool HelpShots::run()
     UserPrompt::setHandler([](UserPrompt::Kind, const QString &, const QString &) { return false; });
     RegisterAppScreens();
     RegisterNetworkScreens();
+    RegisterMonitorScreens();
+    RegisterEditorScreens();
+    RegisterFluidScreens();
+    RegisterCalibrationScreens();
     m_main = std::make_unique<TFormMain>();
     m_main->resize(kWindowSize);
     m_main->show();
@@ -195,6 +205,20 @@ void HelpShots::take(const Shot &shot)
 }
 
 QWidget *HelpShots::mainWindow() const { return m_main.get(); }
+
+QWidget *HelpShots::showDeviceScreen(const char *action, const char *screen)
+{
+    QAction *command = m_main->action(QLatin1String(action));
+    if (!command->isEnabled())
+        return nullptr;
+    command->trigger();
+    const QString name = QLatin1String(screen);
+    if (!waitFor([this, &name] { return m_main->shownScreenName() == name; }, 10000))
+        return nullptr;
+    // Polled values arrive within a few cycles of the kernel queue.
+    QTest::qWait(1500);
+    return mainWindow();
+}
 
 bool HelpShots::logIn()
 {

@@ -45,6 +45,8 @@ private:
     void take(const Shot &shot);
     bool logIn();
     QWidget *mainWindow() const;
+    /// Triggers a Field Device command and waits until its screen is shown.
+    QWidget *showDeviceScreen(const char *action, const char *screen);
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs);
     static QString runTool(const QString &program, const QStringList &arguments, const QString &folder, bool *ok);
 
