@@ -13,8 +13,10 @@ int layout(const QStringList &, CliContext &io)
            << "UserFolder: " << context.UserFolder << "\n"
            << "DefinitionsFolder: " << context.DefinitionsFolder << "\n"
            << "StandardTemplatesFolder: " << context.StandardTemplatesFolder << "\n"
-           << "NetworkFolder: " << context.NetworkFolder << "\n"
-           << "Supported versions: " << context.SupportedVersions.join(QStringLiteral(", ")) << "\n";
+           << "NetworkFolder: " << context.NetworkFolder << "\n";
+    if (context.usesSiteDataFolder())
+        io.out << "DataFolder: " << context.DataFolder << "\n";
+    io.out << "Supported versions: " << context.SupportedVersions.join(QStringLiteral(", ")) << "\n";
     if (!context.creationError().isEmpty()) {
         io.err << "pellorin-cli: " << context.creationError() << "\n";
         return 1;

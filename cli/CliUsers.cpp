@@ -112,7 +112,7 @@ bool askPassword(CliContext &io, const QString &prompt, bool terminal, QString &
 int resetAdmin(CliContext &io)
 {
     TqnPellorin context;
-    const QString path = context.ProgramFolder + QStringLiteral("userlist.pwd");
+    const QString path = context.DataFolder + QStringLiteral("userlist.pwd");
     const bool terminal = stdinIsTerminal();
     QString password;
     QString confirmation;

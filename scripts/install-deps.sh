@@ -10,6 +10,7 @@ packages=(
   libxlsxwriter-dev libsodium-dev libmodbus-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   unzip xvfb xauth locales poppler-utils
+  dpkg-dev fakeroot file desktop-file-utils
 )
 
 missing=()

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/TFormAddNewUser.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include "app/AccountKeyFilter.h"
 #include "app/UserPrompt.h"
@@ -23,6 +25,7 @@ TFormAddNewUser::TFormAddNewUser(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormAddNewUser"));
+    HelpContext::set(this, HelpTopics::kUserAccounts);
     setWindowTitle(QStringLiteral("Add New User"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Enter a user name and password.  Select the security level."), this));

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/TFormLogin.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include "app/AccountKeyFilter.h"
 #include "app/TFormAddNewUser.h"
@@ -28,6 +30,7 @@ TFormLogin::TFormLogin(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormLogin"));
+    HelpContext::set(this, HelpTopics::kLogIn);
     setFocusPolicy(Qt::ClickFocus);
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("Log in to Pellorin XP"), this);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/TFormMain.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include "app/FeatureBar.h"
 #include "app/TFormAbout.h"
@@ -45,12 +46,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString kOperationsLog = QStringLiteral("Operations Log.txt");
@@ -106,11 +110,19 @@ TFormMain::TFormMain(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FormMain"));
+    HelpContext::set(this, HelpTopics::kMainWindow);
     g_instance = this;
     createGlobalObjects();
     buildActions();
     buildMenus();
     buildWindow();
+    // F1 anywhere in the program shows the topic of the focused control's context.
+    auto *helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    helpKey->setContext(Qt::ApplicationShortcut);
+    connect(helpKey, &QShortcut::activated, this, [this] {
+        const QWidget *focus = QApplication::focusWidget();
+        showHelp(HelpContext::of(focus ? focus : QApplication::activeWindow()));
+    });
     m_alarmTimer.setInterval(AlarmLabelState::kTickMs);
     connect(&m_alarmTimer, &QTimer::timeout, this, &TFormMain::alarmTick);
 }
@@ -579,6 +591,12 @@ void TFormMain::EnableFeatureCommands(int rights)
     action(QStringLiteral("ActionSigAnalysis"))->setEnabled(c.sigAnalysis);
     action(QStringLiteral("ActionAquireData"))->setEnabled(c.aquireData);
     action(QStringLiteral("ActionCalibrate"))->setEnabled(c.calibrate);
+    // A file named on the command line waits for a log-in that may open it.
+    if (!m_pendingFile.isEmpty() && c.fieldDevicePage)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_pendingFile.isEmpty() && m_featureBar->isPageEnabled(PageFieldDevice))
+                m_featureBar->setCurrentPage(PageFieldDevice);
+        });
 }
 
 void TFormMain::ApplyCurrentUserRights() { ApplyUserRights(currentRights()); }
@@ -617,6 +635,26 @@ void TFormMain::applyFileCommands(const CommandState::FileCommands &c)
     action(QStringLiteral("ActionFileCompare"))->setEnabled(c.compareTo);
     action(QStringLiteral("ActionFileSaveAs"))->setEnabled(c.saveAs);
     action(QStringLiteral("ActionApply"))->setEnabled(c.apply);
+    if (c.open && !m_pendingFile.isEmpty())
+        QTimer::singleShot(0, this, &TFormMain::openPendingFile);
+}
+
+void TFormMain::openFileWhenAllowed(const QString &path)
+{
+    m_pendingFile = path;
+    if (action(QStringLiteral("ActionFileOpen"))->isEnabled())
+        openPendingFile();
+    else if (m_featureBar->isPageEnabled(PageFieldDevice))
+        m_featureBar->setCurrentPage(PageFieldDevice);
+}
+
+void TFormMain::openPendingFile()
+{
+    if (m_pendingFile.isEmpty() || !Pellorin || !action(QStringLiteral("ActionFileOpen"))->isEnabled())
+        return;
+    const QString path = std::exchange(m_pendingFile, QString());
+    Pellorin->NewFromTemplate = false;
+    openFile(path);
 }
 
 void TFormMain::SetFileCommandState(FileCommandState state)

@@ -150,6 +150,11 @@ public slots:
     /// The main window's steps after New or Open chose a file.
     void newFile(const QString &path);
     void openFile(const QString &path);
+    /// A file named on the command line: opened as Files/Open opens it as soon as Open is
+    /// allowed - at once, or after a log-in whose rights allow it (the Field Device page is then
+    /// shown). Nothing bypasses the log-in or the rights.
+    void openFileWhenAllowed(const QString &path);
+    QString pendingFile() const { return m_pendingFile; }
 
 protected:
     bool event(QEvent *event) override;
@@ -197,6 +202,8 @@ private:
     void respondingChanged(bool responding);
 
     QString m_deviceActiveForm;
+    QString m_pendingFile;
+    void openPendingFile();
     QString m_securityActiveForm;
     QString m_fileActiveForm;
     QString m_cfgFileActiveForm;

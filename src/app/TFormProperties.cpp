@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/TFormProperties.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include "app/UserPrompt.h"
 #include "foundation/ComPortMap.h"
@@ -31,6 +33,7 @@ TFormProperties::TFormProperties(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormProperties"));
+    HelpContext::set(this, HelpTopics::kProperties);
     setWindowTitle(QStringLiteral("Properties"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(this);
@@ -91,6 +94,7 @@ TFormProperties::TFormProperties(QWidget *parent)
 
     // Serial Ports
     auto *ports = new QWidget(m_pages);
+    HelpContext::set(ports, HelpTopics::kSerialPorts);
     auto *portsForm = new QFormLayout(ports);
     portsForm->addRow(new QLabel(QStringLiteral("Device used for each communication port. "
                                                 "Leave a port empty to use the system's own name."), ports));

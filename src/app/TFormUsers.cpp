@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/TFormUsers.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include "app/TFormAddNewUser.h"
 #include "foundation/widgets/WindowPlacement.h"
@@ -32,6 +34,7 @@ TFormUsers::TFormUsers(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormUsers"));
+    HelpContext::set(this, HelpTopics::kUserAccounts);
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(QStringLiteral("Manage User Accounts"), this);
     QFont f = heading->font();

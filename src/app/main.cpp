@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The configurator: screens registered, splash screen, then the main window, then the message
 // loop. Screens of other libraries are registered here as their libraries join the program.
+// A file named on the command line (a file manager opening a configuration table) is opened as
+// Files/Open opens it once the log-in allows it.
 #include "app/AppScreens.h"
 #include "app/TFormMain.h"
 #include "app/TFormSplash.h"
@@ -11,11 +13,14 @@
 #include "network/widgets/NetworkScreens.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellorin XP"));
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const QString fileToOpen = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).absoluteFilePath();
     RegisterAppScreens();
     RegisterNetworkScreens();
     RegisterMonitorScreens();
@@ -30,6 +35,8 @@ int main(int argc, char *argv[])
     {
         TFormMain mainWindow;
         mainWindow.show();
+        if (!fileToOpen.isEmpty())
+            mainWindow.openFileWhenAllowed(fileToOpen);
         rc = app.exec();
     }
     return rc;

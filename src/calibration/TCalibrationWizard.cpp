@@ -114,6 +114,8 @@ void TCalibrationWizard::startKernel()
 QPushButton *TCalibrationWizard::makeHelpButton(int topic)
 {
     m_helpTopic = topic;
+    // The program's F1 finds the wizard's topic (and a control's own) through the same property.
+    setProperty(kHelpTopicProperty, topic);
     auto *help = new QPushButton(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("HelpButton"));
     connect(help, &QPushButton::clicked, this, [this, topic] { openHelp(topic); });

@@ -59,7 +59,7 @@ protected:
     /// A "Help" button that opens the help file at the topic; F1 does the same, or opens the
     /// topic a focused control names in its kHelpTopicProperty.
     QPushButton *makeHelpButton(int topic);
-    static constexpr const char *kHelpTopicProperty = "helpTopic";
+    static constexpr const char *kHelpTopicProperty = "helpContext";
     /// Asks the main window to show the help file at the topic.
     void openHelp(int topic);
     /// Adds the row "Start", "Abort" (disabled) ... "Help" at the end of the body.

@@ -5,13 +5,20 @@
 #include "foundation/UnitCommon.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 const QString kSettingsFile = QStringLiteral("Pellorin XP.spf");
 const QString kVersionsFile = QStringLiteral("versions.txt");
 /// Milliseconds a hint stays visible.
 constexpr quint16 kHintPauseMs = 3000;
+const char kSiteDataVariable[] = "PELLORIN_DATA_DIR";
 
 bool parseBoolean(const QString &text, bool &value)
 {
@@ -45,6 +52,7 @@ void TqnPellorin::create(const QString &workingFolder)
     ProgramFolder = workingFolder;
     BaseFolder = ProgramFolder.left(std::max<qsizetype>(0, ProgramFolder.size() - 3));
     ProgramFolder += m_sep;
+    DataFolder = ProgramFolder;
     // 3. supported versions
     QString error;
     if (!TextFile::readLines(ProgramFolder + kVersionsFile, SupportedVersions, &error)) {
@@ -60,6 +68,9 @@ void TqnPellorin::create(const QString &workingFolder)
     DefinitionsFolder = BaseFolder + QStringLiteral("Definitions") + m_sep;
     TemplatesFolder = BaseFolder + QStringLiteral("Templates") + m_sep;
     StandardTemplatesFolder = TemplatesFolder + QStringLiteral("Standard") + m_sep;
+    const bool forced = !qEnvironmentVariableIsEmpty(kSiteDataVariable);
+    if (forced || (!QFileInfo(ProgramFolder).isWritable() && QFileInfo(siteDataFolder()).isDir()))
+        useSiteDataFolder();
     // 5. hint pause
     HintPause = kHintPauseMs;
     // 6. settings
@@ -78,7 +89,40 @@ void TqnPellorin::create(const QString &workingFolder)
     }
 }
 
-QString TqnPellorin::settingsPath() const { return ProgramFolder + kSettingsFile; }
+QString TqnPellorin::siteDataFolder()
+{
+    const QString forced = qEnvironmentVariable(kSiteDataVariable);
+    return forced.isEmpty() ? QStringLiteral("/var/lib/pellorin-xp") : QDir::cleanPath(forced);
+}
+
+void TqnPellorin::useSiteDataFolder()
+{
+    m_siteData = true;
+    const QString site = QDir::toNativeSeparators(siteDataFolder());
+    DataFolder = site + m_sep;
+    UserFolder = DataFolder + QStringLiteral("User") + m_sep;
+    NetworkFolder = DataFolder + QStringLiteral("Network") + m_sep;
+    // The modem library is shipped data and stays in the program folder.
+#ifdef Q_OS_UNIX
+    // Files and folders made here are shared by the program's group: keep them group-writable.
+    const mode_t mask = ::umask(0);
+    ::umask(mask & ~S_IWGRP & ~S_IRGRP & ~S_IXGRP);
+#endif
+    QDir().mkpath(UserFolder);
+    QDir().mkpath(NetworkFolder);
+    // A new site starts from the settings and the network files shipped with the program.
+    QList<std::pair<QString, QString>> seeds{{ProgramFolder + kSettingsFile, DataFolder + kSettingsFile}};
+    const QDir programNetwork(ProgramFolder + QStringLiteral("Network"));
+    for (const QString &name : programNetwork.entryList(QDir::Files))
+        seeds.append({programNetwork.filePath(name), NetworkFolder + name});
+    for (const auto &[from, to] : seeds) {
+        if (!QFileInfo::exists(to) && QFile::copy(from, to))
+            QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::WriteGroup);
+    }
+}
+
+QString TqnPellorin::settingsPath() const { return DataFolder + kSettingsFile; }
 
 QString TqnPellorin::setting(const QString &key) const { return ValueOfKey(Settings, key); }
 

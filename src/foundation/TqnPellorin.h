@@ -5,6 +5,14 @@
 // Creation follows a fixed sequence and stops silently at the first step that fails (missing
 // "versions.txt" or "Pellorin XP.spf", an unreadable "EuroDate"); later fields keep their empty
 // values. `creationError()` tells which step stopped it, for the log and for tests.
+//
+// Site data folder: a program folder that cannot be written (an installation from the Debian
+// package under /opt) keeps its writable parts - the settings file, the user list, the network
+// tree and the User folder with the operations log - in the site data folder instead
+// ("/var/lib/pellorin-xp", shared by the group of the program's users). The environment variable
+// PELLORIN_DATA_DIR names another site data folder and makes it used even when the program
+// folder could be written. A writable program folder without that variable keeps the usual
+// layout: DataFolder is then the program folder itself.
 #pragma once
 
 #include <QString>
@@ -28,6 +36,9 @@ public:
     QString StandardTemplatesFolder;
     QString ModemsFolder;
     QString DocumentsFolder;
+    /// Where the settings file, the user list and the network tree are written: ProgramFolder,
+    /// or the site data folder (see above).
+    QString DataFolder;
     bool Online = false;
     bool NewFromTemplate = false;
     QString FileExtension;
@@ -60,13 +71,19 @@ public:
     void setSetting(const QString &key, const QString &value, bool removeWhenEmpty = false);
     /// Path of the settings file.
     QString settingsPath() const;
+    /// True when the writable parts live in the site data folder.
+    bool usesSiteDataFolder() const { return m_siteData; }
+    /// The site data folder to use when the program folder cannot be written.
+    static QString siteDataFolder();
     /// The settings file was read at creation (a later step may still have stopped it).
     bool settingsLoaded() const { return m_settingsLoaded; }
 
 private:
     void create(const QString &workingFolder);
+    void useSiteDataFolder();
 
     QChar m_sep = u'/';
     QString m_creationError;
     bool m_settingsLoaded = false;
+    bool m_siteData = false;
 };

@@ -218,6 +218,27 @@ TEST_F(MainWindowTest, ConfigureShowsTheFilesScreenOnceAConfigurationIsRetrieved
     EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormCfgFiles"));
 }
 
+TEST_F(MainWindowTest, AFileFromTheCommandLineOpensAfterTheLogIn)
+{
+    createMainWindow();
+    const QString path = Pellorin->UserFolder + QStringLiteral("valve.kct");
+    main->openFileWhenAllowed(path);
+    // not before a log-in
+    EXPECT_FALSE(session->calls.contains(QStringLiteral("open ") + path));
+    EXPECT_EQ(main->pendingFile(), path);
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    QTRY_VERIFY(session->calls.contains(QStringLiteral("open ") + path));
+    EXPECT_EQ(main->featureBar()->currentPage(), TFormMain::PageFieldDevice);
+    EXPECT_TRUE(main->pendingFile().isEmpty());
+    EXPECT_TRUE(Pellorin->ConfigFromFile);
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormCfgFiles"));
+    EXPECT_EQ(session->calls.count(QStringLiteral("open ") + path), 1);
+    // while Open is allowed it opens at once
+    const QString second = Pellorin->UserFolder + QStringLiteral("other.kct");
+    main->openFileWhenAllowed(second);
+    EXPECT_TRUE(session->calls.contains(QStringLiteral("open ") + second));
+}
+
 TEST_F(MainWindowTest, OpenLowerCasesTheExtensionAndShowsTheConfiguration)
 {
     createMainWindow();

@@ -8,9 +8,11 @@
 #include "app/TFormProperties.h"
 #include "app/TQnFlatController.h"
 #include "foundation/Globals.h"
+#include "foundation/TqnNotificationLog.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/widgets/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -106,6 +108,49 @@ TEST_F(MainWindowTest, HowDoIOpensTheHelpIndexAndTopicsOpenByContext)
     EXPECT_TRUE(help->browser()->toPlainText().contains(QStringLiteral("Managing user accounts")));
     main->showHelp(999); // no such topic: the index
     EXPECT_TRUE(help->currentTopic().endsWith(QStringLiteral("/Help/index.html")));
+}
+
+TEST_F(MainWindowTest, F1ShowsTheTopicOfTheFocusedControlsContext)
+{
+    createMainWindow();
+    main->show();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    trigger("ActionProperties");
+    auto *props = qobject_cast<TFormProperties *>(main->propertiesWindow());
+    ASSERT_NE(props, nullptr);
+    props->activateWindow();
+    struct Case
+    {
+        int page;
+        QWidget *focus;
+        QString topic;
+    };
+    const Case cases[] = {
+        {2, props->portBox(3), QStringLiteral("/Help/140.html")},        // a control on the Serial Ports page
+        {0, props->refreshRateBox(), QStringLiteral("/Help/130.html")}, // a control of the window itself
+    };
+    for (const Case &c : cases) {
+        props->pages()->setCurrentIndex(c.page);
+        QTRY_VERIFY(c.focus->isVisible());
+        c.focus->setFocus();
+        QTRY_VERIFY(c.focus->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        auto *help = qobject_cast<TFormHelp *>(main->helpWindow());
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->currentTopic().endsWith(c.topic)) << help->currentTopic().toStdString();
+        props->activateWindow();
+    }
+
+    // A context whose topic is missing shows the contents and says so in the operations log.
+    props->refreshRateBox()->setProperty("helpContext", 9990);
+    props->activateWindow();
+    props->refreshRateBox()->setFocus();
+    QTRY_VERIFY(props->refreshRateBox()->hasFocus());
+    QTest::keyClick(props->refreshRateBox(), Qt::Key_F1);
+    auto *help = qobject_cast<TFormHelp *>(main->helpWindow());
+    EXPECT_TRUE(help->currentTopic().endsWith(QStringLiteral("/Help/index.html")));
+    ASSERT_NE(NotificationLog, nullptr);
+    EXPECT_TRUE(NotificationLog->Entries.join(u'\n').contains(QStringLiteral("Help topic 9990 is not installed")));
 }
 
 TEST(FlatController, OnlyTheControlUnderTheMouseHasItsFullFrame)

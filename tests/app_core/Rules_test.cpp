@@ -8,7 +8,11 @@
 #include "InstallTree.h"
 #include "foundation/TqnPellorin.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -73,12 +77,44 @@ TEST(HelpTopics, ContextTopicElseTheIndex)
     EXPECT_EQ(HelpTopics::topicPath(folder, 110), folder + QStringLiteral("110.html"));
 }
 
-TEST(HelpTopics, ShippedTopicsExist)
+TEST(HelpTopics, EveryKnownContextHasItsTopicAndIsListedInTheContents)
 {
     const QString folder = InstallTree::sourceDataFolder() + QStringLiteral("/Bin/Help/");
-    for (int context : {HelpTopics::kIndex, HelpTopics::kMainWindow, HelpTopics::kLogIn, HelpTopics::kUserAccounts,
-                        HelpTopics::kProperties, HelpTopics::kSerialPorts, HelpTopics::kDiagnostics})
-        EXPECT_EQ(HelpTopics::topicPath(folder, context), folder + HelpTopics::fileName(context)) << context;
+    QFile indexFile(folder + QStringLiteral("index.html"));
+    ASSERT_TRUE(indexFile.open(QIODevice::ReadOnly));
+    const QString index = QString::fromUtf8(indexFile.readAll());
+    QSet<int> seen;
+    for (const HelpTopics::Topic &topic : HelpTopics::known()) {
+        EXPECT_FALSE(seen.contains(topic.context)) << "context listed twice: " << topic.context;
+        seen.insert(topic.context);
+        EXPECT_TRUE(HelpTopics::hasTopic(folder, topic.context)) << "no topic for context " << topic.context;
+        if (topic.context != HelpTopics::kIndex)
+            EXPECT_TRUE(index.contains(u'"' + HelpTopics::fileName(topic.context) + u'"'))
+                << "the contents do not link context " << topic.context;
+    }
+    EXPECT_EQ(HelpTopics::title(HelpTopics::kLowAir), QStringLiteral("Low air"));
+    EXPECT_TRUE(HelpTopics::title(99999).isEmpty());
+}
+
+TEST(HelpTopics, LinksAndImagesOfTheTopicsResolve)
+{
+    // A topic that links a missing page or picture shows a dead link or a hole to the technician.
+    const QString folder = InstallTree::sourceDataFolder() + QStringLiteral("/Bin/Help/");
+    const QRegularExpression reference(QStringLiteral("(?:href|src)=\"([^\"#:]+)\""));
+    const QStringList pages = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const QString &page : pages) {
+        QFile file(folder + page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+        const QString html = QString::fromUtf8(file.readAll());
+        for (auto it = reference.globalMatch(html); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            // Screenshots are made by the build into the build and install trees.
+            if (target.startsWith(QStringLiteral("screens/")))
+                continue;
+            EXPECT_TRUE(QFileInfo::exists(folder + target)) << page.toStdString() << " -> " << target.toStdString();
+        }
+    }
 }
 
 TEST(ComPortMap, NamesNumbersAndSettings)

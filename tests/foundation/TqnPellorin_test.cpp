@@ -3,6 +3,10 @@
 
 #include "InstallTree.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 TEST(TqnPellorin, FoldersFromWindowsStyleWorkingFolder)
@@ -148,3 +152,44 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"UnparsableBecomesOld", "xyz", "00.21", true},
                       VersionCase{"UpperCaseCIsParsedAsNumber", "1.5C", "00.21", true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TqnPellorin, SiteDataFolderTakesTheWritableParts)
+{
+    InstallTree tree;
+    QTemporaryDir site;
+    ASSERT_TRUE(site.isValid());
+    const QString siteRoot = site.path() + QStringLiteral("/pellorin");
+    qputenv("PELLORIN_DATA_DIR", siteRoot.toLocal8Bit());
+    const QString shippedSettings = tree.readFile(QStringLiteral("Bin/Pellorin XP.spf"));
+    {
+        TqnPellorin p(tree.binFolder());
+        ASSERT_TRUE(p.creationError().isEmpty()) << p.creationError().toStdString();
+        EXPECT_TRUE(p.usesSiteDataFolder());
+        EXPECT_EQ(p.DataFolder, siteRoot + u'/');
+        EXPECT_EQ(p.UserFolder, siteRoot + QStringLiteral("/User/"));
+        EXPECT_EQ(p.NetworkFolder, siteRoot + QStringLiteral("/Network/"));
+        EXPECT_EQ(p.settingsPath(), siteRoot + QStringLiteral("/Pellorin XP.spf"));
+        // shipped, read-only parts stay in the program folder
+        EXPECT_EQ(p.ProgramFolder, tree.root() + QStringLiteral("Bin/"));
+        EXPECT_EQ(p.HelpFolder, tree.root() + QStringLiteral("Bin/Help/"));
+        EXPECT_EQ(p.ModemsFolder, tree.root() + QStringLiteral("Bin/Network/Modems"));
+        EXPECT_EQ(p.DefinitionsFolder, tree.root() + QStringLiteral("Definitions/"));
+        EXPECT_TRUE(QFileInfo(p.UserFolder).isDir());
+        // a new site starts from the shipped settings; saving changes only the site's copy
+        EXPECT_EQ(p.RefreshRate, 500);
+        p.RefreshRate = 1500;
+        ASSERT_TRUE(p.SaveSettings());
+    }
+    EXPECT_EQ(tree.readFile(QStringLiteral("Bin/Pellorin XP.spf")), shippedSettings);
+    {
+        // the next start reads the site's settings, not the shipped ones again
+        const TqnPellorin again(tree.binFolder());
+        EXPECT_EQ(again.RefreshRate, 1500);
+    }
+    qunsetenv("PELLORIN_DATA_DIR");
+    const TqnPellorin plain(tree.binFolder());
+    EXPECT_FALSE(plain.usesSiteDataFolder());
+    EXPECT_EQ(plain.DataFolder, plain.ProgramFolder);
+    EXPECT_EQ(plain.settingsPath(), tree.root() + QStringLiteral("Bin/Pellorin XP.spf"));
+    EXPECT_EQ(plain.RefreshRate, 500);
+}

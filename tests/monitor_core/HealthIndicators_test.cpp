@@ -3,6 +3,9 @@
 // masked groups yellow, the trip and alert bit sets, and status bits without a detail label.
 #include "monitor/core/HealthIndicators.h"
 
+#include "InstallTree.h"
+#include "foundation/HelpTopics.h"
+
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -90,6 +93,21 @@ TEST(HealthIndicators, EveryStatusBitOfTheTablesHasOneLabel)
     EXPECT_EQ(find("Electronics", "DIVIDE BY ZERO").help, 1490);
     EXPECT_EQ(find("Alert", "CYCLE COUNT").help, 1230);
     EXPECT_EQ(find("Electronics", "PARALLEL INPUT").help, 0);
+}
+
+TEST(HealthIndicators, EveryHelpContextOfALabelIsAKnownTopicThatIsShipped)
+{
+    // A click on a label opens its topic: a number missing from the program's list (or its
+    // page missing from the help folder) would open the contents instead.
+    const QString helpFolder = InstallTree::sourceDataFolder() + QStringLiteral("/Bin/Help/");
+    QList<HealthIndicator> all = HealthIndicators::sources();
+    all += HealthIndicators::details();
+    for (const HealthIndicator &h : all) {
+        if (h.help == 0)
+            continue;
+        EXPECT_FALSE(HelpTopics::title(h.help).isEmpty()) << qPrintable(h.caption) << " " << h.help;
+        EXPECT_TRUE(HelpTopics::hasTopic(helpFolder, h.help)) << qPrintable(h.caption) << " " << h.help;
+    }
 }
 
 } // namespace

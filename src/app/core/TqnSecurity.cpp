@@ -70,7 +70,7 @@ TqnSecurity::MissingList missingListRule()
 } // namespace
 
 TqnSecurity::TqnSecurity()
-    : TqnSecurity(Pellorin ? Pellorin->ProgramFolder + kUserListFile : kUserListFile,
+    : TqnSecurity(Pellorin ? Pellorin->DataFolder + kUserListFile : kUserListFile,
                   [] {
                       const QString setting = Pellorin ? Pellorin->setting(defaultPasswordKey()) : QString();
                       return setting.isEmpty() ? builtInDefaultPassword() : setting;
@@ -350,8 +350,11 @@ bool TqnSecurity::Save()
         bytes += TextFile::encode(line) + "\r\n";
     setFileHidden(m_path, false);
     // Written to a temporary file that is private to its owner before it replaces the list, so
-    // the list is never readable by others, not even for a moment (hidden too on Windows).
-    const auto privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // the list is never readable by others, not even for a moment (hidden too on Windows). In a
+    // site data folder the list is shared by the program's group (it holds hashes only).
+    auto privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (Pellorin && Pellorin->usesSiteDataFolder() && m_path.startsWith(Pellorin->DataFolder))
+        privateFile |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
     QSaveFile f(m_path);
     bool ok = f.open(QIODevice::WriteOnly);
     if (ok) {

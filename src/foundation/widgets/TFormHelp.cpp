@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "foundation/widgets/TFormHelp.h"
 
+#include "foundation/Globals.h"
 #include "foundation/HelpTopics.h"
+#include "foundation/TqnNotificationLog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -39,8 +41,11 @@ bool TFormHelp::showTopic(int context)
         m_browser->setPlainText(QStringLiteral("The help topics are not installed in \"%1\".").arg(m_folder));
         return false;
     }
+    const bool found = context == HelpTopics::kIndex || HelpTopics::hasTopic(m_folder, context);
+    if (!found && NotificationLog)
+        NotificationLog->AddEntry(QStringLiteral("Help topic %1 is not installed; the contents are shown instead").arg(context));
     m_browser->setSource(QUrl::fromLocalFile(path));
-    return true;
+    return found;
 }
 
 QString TFormHelp::currentTopic() const { return m_browser->source().toLocalFile(); }

@@ -15,8 +15,9 @@ public:
     explicit TFormHelp(const QString &helpFolder, QWidget *parent = nullptr,
                        const QString &title = QStringLiteral("Pellorin XP Help"));
 
-    /// Shows the context's topic (the index when it has none). False when the folder has
-    /// neither; the window then says so.
+    /// Shows the context's topic. A context without a topic shows the index, notes the missing
+    /// topic in the operations log and answers false; so does a folder without any topic (the
+    /// window then says so).
     bool showTopic(int context);
     QTextBrowser *browser() const { return m_browser; }
     QString currentTopic() const;

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "foundation/widgets/TFormNotification.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include "foundation/Globals.h"
 #include "foundation/TextFile.h"
@@ -24,6 +26,7 @@ TFormNotification::TFormNotification(QWidget *parent)
     : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Application log"));
+    HelpContext::set(this, HelpTopics::kApplicationLog);
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
     auto makeButton = [this, bar](const QString &name, const QString &hint, QStyle::StandardPixmap icon) {

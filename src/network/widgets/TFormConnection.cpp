@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "network/widgets/TFormConnection.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include "comms/TqnModbusPort.h"
 #include "device/DeviceGlobals.h"
@@ -43,6 +45,7 @@ TFormConnection::TFormConnection(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormConnection"));
+    HelpContext::set(this, HelpTopics::kConnection);
     auto *layout = new QVBoxLayout(this);
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("GroupTree"));

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "network/widgets/TFormNetwork.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include "comms/TqnModbusPort.h"
 #include "device/DeviceGlobals.h"
@@ -70,6 +72,7 @@ TFormNetwork::TFormNetwork(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormNetwork"));
+    HelpContext::set(this, HelpTopics::kNetwork);
     auto *layout = new QVBoxLayout(this);
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("NetworkTree"));
