@@ -7,9 +7,13 @@
 
 #include <QString>
 
+class QVBoxLayout;
 class QWidget;
 
 namespace MonitorLink {
+/// The heading row of a monitoring screen: its title in bold and "  &Close" and "X", both posting
+/// CloseDeviceScreen; added to the top of `layout`.
+void addHeading(QWidget *screen, QVBoxLayout *layout, const QString &title);
 /// Posts CloseDeviceScreen (0x80A1) or DeviceScreenReady (0x80A3) to the main window.
 void postToMainWindow(QWidget *screen, int id);
 void enableFeatureBar(QWidget *screen);

@@ -48,26 +48,7 @@ TFormDeviceHealth::TFormDeviceHealth(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormDeviceHealth"));
     auto *top = new QVBoxLayout(this);
-    auto *heading = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Nemorak Health Indicators"), this);
-    title->setObjectName(QStringLiteral("Heading"));
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    title->setFont(f);
-    heading->addWidget(title, 1);
-    auto *closeLabel = new QPushButton(QStringLiteral("  &Close"), this);
-    closeLabel->setObjectName(QStringLiteral("CloseLabel"));
-    closeLabel->setFlat(true);
-    auto *closeX = new QPushButton(QStringLiteral("X"), this);
-    closeX->setObjectName(QStringLiteral("CloseButton"));
-    closeX->setFixedWidth(28);
-    heading->addWidget(closeLabel);
-    heading->addWidget(closeX);
-    top->addLayout(heading);
-    for (QPushButton *b : {closeLabel, closeX})
-        connect(b, &QPushButton::clicked, this,
-                [this] { MonitorLink::postToMainWindow(this, SystemEvent::CloseDeviceScreen); });
+    MonitorLink::addHeading(this, top, QStringLiteral("Nemorak Health Indicators"));
 
     auto *sourceBox = new QGroupBox(QStringLiteral("Source of Alarm"), this);
     auto *sv = new QVBoxLayout(sourceBox);

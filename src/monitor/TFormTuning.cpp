@@ -72,26 +72,7 @@ TFormTuning::~TFormTuning() { teardown(); }
 void TFormTuning::buildScreen()
 {
     auto *top = new QVBoxLayout(this);
-    auto *heading = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Tune PID"), this);
-    title->setObjectName(QStringLiteral("Heading"));
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    title->setFont(f);
-    heading->addWidget(title, 1);
-    auto *closeLabel = new QPushButton(QStringLiteral("  &Close"), this);
-    closeLabel->setObjectName(QStringLiteral("CloseLabel"));
-    closeLabel->setFlat(true);
-    auto *closeX = new QPushButton(QStringLiteral("X"), this);
-    closeX->setObjectName(QStringLiteral("CloseButton"));
-    closeX->setFixedWidth(28);
-    heading->addWidget(closeLabel);
-    heading->addWidget(closeX);
-    top->addLayout(heading);
-    for (QPushButton *b : {closeLabel, closeX})
-        connect(b, &QPushButton::clicked, this,
-                [this] { MonitorLink::postToMainWindow(this, SystemEvent::CloseDeviceScreen); });
+    MonitorLink::addHeading(this, top, QStringLiteral("Tune PID"));
 
     auto *groups = new QHBoxLayout;
     // Controller
