@@ -112,6 +112,8 @@ void ValveModel::captureSensors()
     m_auxSensor = sensor("ZERO_aux", "SPAN_aux");
     m_tempSensor = sensor("MIN_Tpro", "SPAN_Tpro");
     m_tempOffset = m_mem.number(QStringLiteral("OFFSET_Tpro"));
+    m_ipShutDrive = m_mem.number(QStringLiteral("ZERO_dac1"));
+    m_ipOpenDrive = m_mem.number(QStringLiteral("MAX_dac1"));
     m_sensorsCaptured = true;
 }
 
@@ -279,9 +281,12 @@ void ValveModel::stepOnce(double dt)
     double target = m_position;
 
     if (mode == 0) {
-        // Test: the raw I/P drive decides; its calibration maps it to a position.
-        double zero = m_mem.number(QStringLiteral("ZERO_dac1"));
-        double max = m_mem.number(QStringLiteral("MAX_dac1"));
+        // Test: the raw I/P drive decides, through the I/P converter's own characteristic (the
+        // drive that shuts and the drive that opens the valve); what the device holds in
+        // ZERO_dac1/MAX_dac1 does not move the valve here, so a check-out through new constants
+        // shows whether they fit the converter.
+        double zero = m_ipShutDrive;
+        double max = m_ipOpenDrive;
         if (m_dacFullScale > 4095 && max <= 4095 && zero <= 4095) {
             zero *= m_dacFullScale / 4095.0;
             max *= m_dacFullScale / 4095.0;

@@ -9,6 +9,7 @@
 #include "foundation/Globals.h"
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
+#include "foundation/widgets/ItemChangeNotice.h"
 #include "foundation/widgets/ScreenRegistry.h"
 #include "foundation/widgets/TqnNotifyUser.h"
 #include "network/NetworkGlobals.h"
@@ -82,15 +83,7 @@ std::function<QString(QWidget *, const QString &, const QString &)> &TFormCfgFil
 
 TFormCfgFiles *TFormCfgFiles::Shown() { return g_shown.data(); }
 
-void TFormCfgFiles::RaiseItemChanged(QWidget *itemScreen)
-{
-    TFormCfgFiles *host = nullptr;
-    for (QWidget *w = itemScreen; w && !host; w = w->parentWidget())
-        host = qobject_cast<TFormCfgFiles *>(w);
-    if (!host || host->m_itemIndex < 0)
-        return;
-    QCoreApplication::postEvent(host, new SystemMessage(SystemEvent::ItemChanged, host->m_itemIndex, host->m_itemList));
-}
+void TFormCfgFiles::RaiseItemChanged(QWidget *itemScreen) { ItemChangeNotice::raise(itemScreen); }
 
 TFormCfgFiles::TFormCfgFiles(QWidget *parent) : QWidget(parent)
 {
@@ -291,6 +284,8 @@ void TFormCfgFiles::ShowItemScreen(const QString &name)
         screen = label;
     }
     m_item = screen;
+    // the screen reports its changes for the item chosen for it
+    ItemChangeNotice::bind(screen, this, m_itemIndex, m_itemList);
     m_itemArea->layout()->addWidget(screen);
     screen->show();
 }

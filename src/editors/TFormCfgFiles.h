@@ -43,6 +43,7 @@ public:
     static TFormCfgFiles *Shown();
     /// For item screens: posts ItemChanged for the item whose screen `itemScreen` is (or lies
     /// in) to its hosting configuration files screen. Nothing when it is not hosted by one.
+    /// Item screens of other libraries call ItemChangeNotice::raise, which this is.
     static void RaiseItemChanged(QWidget *itemScreen);
     /// How the browse buttons ask for a file (caption, current file; empty: cancelled). Tests
     /// replace it; the default is the platform's file dialog.

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The commands every configuration screen offers: Apply, Retrieve, Save To, Load From and
 // Help. Apply and Retrieve only while a device is connected. After an Apply the screen tells
-// the configuration files screen around it (if any) that the device configuration changed.
+// the configuration files screen around it (if any) that the device configuration changed; a
+// value the screen changes in the configuration in memory marks its item there.
 #pragma once
+
+#include "foundation/widgets/ItemChangeNotice.h"
 
 #include <QWidget>
 
 class QPushButton;
+class TqnDeviceDef;
 
 class ItemCommandBar : public QWidget
 {
@@ -25,6 +29,20 @@ public:
 
     /// Posts SaveFile to the configuration files screen ("FormCfgFiles") that holds `screen`.
     static void configurationChanged(QWidget *screen);
+
+    /// Stores `settings` (FluidSettings, Aga8Settings) into `table`. When that changed what the
+    /// table holds, the configuration files screen hosting `screen` hears of it (ItemChanged) and
+    /// marks the item as changed but not saved.
+    template <class Settings> static void storeToConfig(QWidget *screen, const Settings &settings, TqnDeviceDef *table)
+    {
+        Settings before;
+        before.load(table);
+        settings.store(table);
+        Settings after;
+        after.load(table);
+        if (!(after == before))
+            ItemChangeNotice::raise(screen);
+    }
 
 signals:
     void applyClicked();

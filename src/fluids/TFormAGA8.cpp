@@ -177,7 +177,7 @@ void TFormAGA8::updateCommands()
     m_switch->setEnabled(online && !m_downloading);
 }
 
-void TFormAGA8::storeToConfig() { m_settings.store(ConfigInMemory); }
+void TFormAGA8::storeToConfig() { ItemCommandBar::storeToConfig(this, m_settings, ConfigInMemory); }
 
 void TFormAGA8::buildTable()
 {

@@ -147,7 +147,7 @@ void TFormFluidSelection::ShowValues()
     m_loading = false;
 }
 
-void TFormFluidSelection::storeToConfig() { m_settings.store(ConfigInMemory); }
+void TFormFluidSelection::storeToConfig() { ItemCommandBar::storeToConfig(this, m_settings, ConfigInMemory); }
 
 bool TFormFluidSelection::Lookup()
 {

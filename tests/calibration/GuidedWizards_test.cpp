@@ -27,20 +27,6 @@ class GuidedWizardsTest : public CalibrationFixture
 protected:
     ValveModel &valve() { return sim()->process(); }
     void apply(const char *input, double value) { ASSERT_TRUE(valve().setInput(QString::fromLatin1(input), value)); }
-    /// Replaces a field's text by typing and confirms it with Return.
-    static void type(QAbstractSpinBox *field, const QString &text)
-    {
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
-    static void next(TGuidedCalibrationWizard *w) { click(w->nextButton()); }
-    /// Waits until the live count the wizard shows is the simulated one, near `expected`.
-    static bool countNear(const std::function<QString()> &shown, double expected, double tolerance = 2)
-    {
-        return waitFor([&] { return std::abs(shown().toDouble() - expected) <= tolerance; }, 10000);
-    }
     void openPressure(const char *button)
     {
         choose(5);

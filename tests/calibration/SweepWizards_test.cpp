@@ -102,7 +102,7 @@ TEST_F(SweepTest, ActuatorSweepReportsAPortThatDoesNotMoveAndWritesNothing)
             bus->advance();
             return std::abs(valve().position() - end) < 0.5;
         }));
-        setSimNumber(QStringLiteral("MAX_dac1"), simNumber(QStringLiteral("ZERO_dac1"))); // the drive moves nothing
+        valve().setDriveOverride(end); // the valve is stuck: the drive moves nothing
         choose(0);
         auto *w = wizard<TFormSP1ActCal>();
         ASSERT_NE(w, nullptr);
@@ -204,7 +204,7 @@ TEST_F(SweepTest, PositionSweepAbortWritesNothingAndAStuckValveIsASensorFailure)
     EXPECT_EQ(simNumber(QStringLiteral("ZERO_posn")), zero);
 
     // the valve does not follow the drive: both ends read alike
-    setSimNumber(QStringLiteral("MAX_dac1"), simNumber(QStringLiteral("ZERO_dac1")));
+    valve().setDriveOverride(valve().position());
     w->settleWatch().setSettleMs(kShortSettleMs);
     for (int i = 0; i < 3; ++i)
         click(w->nextButton());
