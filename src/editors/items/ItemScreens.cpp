@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "editors/items/ItemScreens.h"
+
+#include "editors/items/TFormCfgLowAir.h"
+#include "foundation/widgets/ScreenRegistry.h"
+
+namespace {
+/// Bit of the user rights word that allows the configuration screens ("Configure Nemorak").
+constexpr int kConfigureRight = 3;
+
+template <typename Screen>
+void add(const QString &name, const QString &title)
+{
+    ScreenRegistry::instance().add(name, title, kConfigureRight, [](QWidget *parent) { return new Screen(parent); });
+}
+} // namespace
+
+void RegisterItemScreens()
+{
+    add<TFormCfgLowAir>(QStringLiteral("FormCfgLowAir"), QStringLiteral("Low Air"));
+}
