@@ -4,7 +4,7 @@
 // template's values shown, a refused value, a change stored into the configuration in memory
 // with the yellow mark, Apply (and a write the device refuses), Retrieve, Save To, Load From,
 // Help. Then the register picker's searches.
-#include "NetworkFixture.h"
+#include "EditorsFixture.h"
 
 #include "device/ConfigRetrieval.h"
 #include "device/ConfigStore.h"
@@ -39,40 +39,20 @@
 #include <memory>
 
 namespace {
-class ItemScreenBaseTest : public NetworkFixture
+class ItemScreenBaseTest : public EditorsFixture
 {
 protected:
-    void SetUp() override
-    {
-        NetworkFixture::SetUp();
-        RegisterEditorScreens();
-    }
     void TearDown() override
     {
         files.reset();
-        ConfigStore::freeConfigManagers();
-        ConfigStore::freeConfiguration();
-        NetworkFixture::TearDown();
+        EditorsFixture::TearDown();
     }
     void connectTo(const QString &model)
     {
-        buildBus({device(model, 5, QStringLiteral("FV-9"))});
-        QStringList lines = TqnNetwork::portSubtree(QStringLiteral("COM2:"));
-        lines[13] = QStringLiteral("\t\t\t150");
-        lines[15] = QStringLiteral("\t\t\t1");
-        writeTree(lines);
-        Network->LoadNetwork();
-        QString message;
-        ASSERT_EQ(ConnectSequence::Connect(QStringLiteral("COM2:"), 5, &window, &message), ConnectSequence::Result::Connected)
-            << qPrintable(message);
-        Kernal->StopQueue();
-        ConfigRetrieval r(*DeviceCfg);
-        while (!r.atEnd())
-            r.step();
-        QString error;
-        ASSERT_TRUE(ConfigStore::adoptRetrieved(*DeviceCfg, &error)) << qPrintable(error);
+        EditorsFixture::connectTo(model);
+        if (!HasFatalFailure())
+            retrieveIntoMemory();
     }
-    SimDevice &sim() { return *bus->devices().first(); }
     /// The configuration files screen, shown, with the item of that caption chosen.
     ItemScreen *open(const QString &caption)
     {
@@ -114,7 +94,6 @@ protected:
     }
     QString filesMessage() const { return files->findChild<QLabel *>(QStringLiteral("Message"))->text(); }
 
-    QObject window;
     std::unique_ptr<TFormCfgFiles> files;
 };
 } // namespace

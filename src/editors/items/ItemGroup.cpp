@@ -3,9 +3,9 @@
 
 #include "editors/items/ItemRegister.h"
 #include "foundation/widgets/HelpContext.h"
+#include "foundation/widgets/ItemCommandBar.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,26 +15,15 @@ ItemGroup::ItemGroup(const QString &title, int helpContext, QWidget *parent)
     setObjectName(QString(title).remove(u' ').remove(u'(').remove(u')') + QStringLiteral("Group"));
     HelpContext::set(this, helpContext);
     m_body->addLayout(m_form);
-    auto *commands = new QHBoxLayout;
-    auto button = [&](const QString &text, const QString &name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(name);
+    m_commands = new ItemCommandBar(this);
+    applyButton()->setToolTip(QStringLiteral("Write these settings to the device and save the configuration."));
+    retrieveButton()->setToolTip(QStringLiteral("Read these settings from the device."));
+    saveToButton()->setToolTip(QStringLiteral("Copy these settings into the Save To file."));
+    loadFromButton()->setToolTip(QStringLiteral("Copy these settings from the Load From file."));
+    for (QPushButton *b : {applyButton(), retrieveButton(), saveToButton(), loadFromButton(), helpButton()})
         b->setAutoDefault(false);
-        commands->addWidget(b);
-        return b;
-    };
-    m_apply = button(QStringLiteral("Apply"), QStringLiteral("ApplyButton"));
-    m_apply->setToolTip(QStringLiteral("Write these settings to the device and save the configuration."));
-    m_retrieve = button(QStringLiteral("Retrieve"), QStringLiteral("RetrieveButton"));
-    m_retrieve->setToolTip(QStringLiteral("Read these settings from the device."));
-    m_saveTo = button(QStringLiteral("Save To"), QStringLiteral("SaveToButton"));
-    m_saveTo->setToolTip(QStringLiteral("Copy these settings into the Save To file."));
-    m_loadFrom = button(QStringLiteral("Load From"), QStringLiteral("LoadFromButton"));
-    m_loadFrom->setToolTip(QStringLiteral("Copy these settings from the Load From file."));
-    m_help = button(QStringLiteral("Help"), QStringLiteral("HelpButton"));
-    commands->addStretch();
     m_body->addStretch();
-    m_body->addLayout(commands);
+    m_body->addWidget(m_commands);
 }
 
 void ItemGroup::addWidget(QWidget *widget)
@@ -74,8 +63,10 @@ void ItemGroup::setOrder(const QStringList &names)
     m_registers = ordered;
 }
 
-void ItemGroup::setOnline(bool online, bool applyAllowed)
-{
-    m_apply->setEnabled(online && applyAllowed);
-    m_retrieve->setEnabled(online);
-}
+QPushButton *ItemGroup::applyButton() const { return m_commands->applyButton(); }
+QPushButton *ItemGroup::retrieveButton() const { return m_commands->retrieveButton(); }
+QPushButton *ItemGroup::saveToButton() const { return m_commands->saveToButton(); }
+QPushButton *ItemGroup::loadFromButton() const { return m_commands->loadFromButton(); }
+QPushButton *ItemGroup::helpButton() const { return m_commands->helpButton(); }
+
+void ItemGroup::setOnline(bool online, bool applyAllowed) { m_commands->setOnline(online, applyAllowed); }

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QList>
 
+class ItemCommandBar;
 class ItemRegister;
 class QFormLayout;
 class QPushButton;
@@ -34,12 +35,13 @@ public:
     void setOrder(const QStringList &names);
     bool contains(const ItemRegister *reg) const { return m_registers.contains(reg); }
 
-    QPushButton *applyButton() const { return m_apply; }
-    QPushButton *retrieveButton() const { return m_retrieve; }
-    QPushButton *saveToButton() const { return m_saveTo; }
-    QPushButton *loadFromButton() const { return m_loadFrom; }
-    QPushButton *helpButton() const { return m_help; }
-    /// Apply and Retrieve follow the connection; `applyAllowed` can hold Apply off besides.
+    /// The group's commands (Apply, Retrieve, Save To, Load From, Help).
+    ItemCommandBar *commands() const { return m_commands; }
+    QPushButton *applyButton() const;
+    QPushButton *retrieveButton() const;
+    QPushButton *saveToButton() const;
+    QPushButton *loadFromButton() const;
+    QPushButton *helpButton() const;
     void setOnline(bool online, bool applyAllowed = true);
 
 private:
@@ -48,9 +50,5 @@ private:
     QFormLayout *m_form;
     QFormLayout *m_sectionForm = nullptr;
     QList<ItemRegister *> m_registers;
-    QPushButton *m_apply;
-    QPushButton *m_retrieve;
-    QPushButton *m_saveTo;
-    QPushButton *m_loadFrom;
-    QPushButton *m_help;
+    ItemCommandBar *m_commands;
 };
