@@ -30,7 +30,12 @@ void EditorsFixture::connectTo(const QString &model)
     QStringList lines = TqnNetwork::portSubtree(QStringLiteral("COM2:"));
     lines[13] = QStringLiteral("\t\t\t150");
     lines[15] = QStringLiteral("\t\t\t1");
-    writeTree(lines);
+    // the device's entry in the tree, as its installation left it
+    QStringList entry = TqnNetwork::deviceSubtree(0);
+    entry[0] = QStringLiteral("\tTag: FV-9");
+    entry[1] = QStringLiteral("\t\tAddress: 5");
+    entry[2] = QStringLiteral("\t\t\t5");
+    writeTree(lines + entry);
     Network->LoadNetwork();
     QString message;
     ASSERT_EQ(ConnectSequence::Connect(QStringLiteral("COM2:"), 5, &window, &message), ConnectSequence::Result::Connected)

@@ -4,12 +4,14 @@
 #include "editors/items/TFormCfgAI.h"
 #include "editors/items/TFormCfgAOs.h"
 #include "editors/items/TFormCfgAirAction.h"
+#include "editors/items/TFormCfgChar.h"
 #include "editors/items/TFormCfgCmdLoss.h"
 #include "editors/items/TFormCfgDO2.h"
 #include "editors/items/TFormCfgFlowScalers.h"
 #include "editors/items/TFormCfgFlowTot.h"
 #include "editors/items/TFormCfgHealth.h"
 #include "editors/items/TFormCfgIntScalers.h"
+#include "editors/items/TFormCfgLCD.h"
 #include "editors/items/TFormCfgLowAir.h"
 #include "editors/items/TFormCfgSP1LCD.h"
 #include "editors/items/TFormCfgTravel.h"
@@ -49,6 +51,7 @@ void RegisterItemScreens()
     add<TFormCfgFlowScalers>(QStringLiteral("FormCfgFlowScalers"), QStringLiteral("Flow Scalers"));
     add<TFormCfgFlowTot>(QStringLiteral("FormCfgFlowTot"), QStringLiteral("Flow Totalizer"));
     add<TFormCfgIntScalers>(QStringLiteral("FormCfgIntScalers"), QStringLiteral("Integer Scalers"));
+    add<TFormCfgLCD>(QStringLiteral("FormCfgLCD"), QStringLiteral("Faceplate LCD"));
     add<TFormCfgSP1LCD>(QStringLiteral("FormCfgSP1LCD"), QStringLiteral("Faceplate LCD"));
     add<TFormCfgLowAir>(QStringLiteral("FormCfgLowAir"), QStringLiteral("Low Air"));
     add<TFormCfgTravel>(QStringLiteral("FormCfgTravel"), QStringLiteral("Travel Settings"));
@@ -62,4 +65,5 @@ void RegisterItemScreens()
     add<TFormSystemClock>(QStringLiteral("FormSystemClock"), QStringLiteral("System Clock"));
     add<TFormTagName>(QStringLiteral("FormTagName"), QStringLiteral("Tag Name"));
     add<TFormVireola>(QStringLiteral("FormVireola"), QStringLiteral("Vireola"));
+    add<TFormCfgChar>(QStringLiteral("FormCfgChar"), QStringLiteral("Characterization"));
 }
