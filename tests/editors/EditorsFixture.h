@@ -8,6 +8,14 @@
 
 #include <QObject>
 
+#include <memory>
+
+class ItemScreen;
+class QLineEdit;
+class QTreeWidgetItem;
+class TFormCfgFiles;
+class TqnDeviceDef;
+
 class EditorsFixture : public NetworkFixture
 {
 protected:
@@ -20,5 +28,18 @@ protected:
     void retrieveIntoMemory();
     SimDevice &sim() { return *bus->devices().first(); }
 
+    /// The configuration files screen, shown, with the item of that caption chosen in its list
+    /// (the advanced list when the standard one lacks it); the embedded item screen, or nullptr.
+    ItemScreen *openItem(const QString &caption);
+    /// The list node of an item caption (either list); nullptr when none.
+    QTreeWidgetItem *node(const QString &caption) const;
+    /// The value text of a register name in a table.
+    static QString tableValue(const TqnDeviceDef *table, const QString &name);
+    /// Types a text into a box (replacing its text) and leaves it with Tab.
+    static void typeInto(QLineEdit *box, const QString &text);
+    /// The configuration files screen's message line.
+    QString filesMessage() const;
+
     QObject window; ///< stands for the main window in the connect sequence
+    std::unique_ptr<TFormCfgFiles> files;
 };

@@ -42,59 +42,13 @@ namespace {
 class ItemScreenBaseTest : public EditorsFixture
 {
 protected:
-    void TearDown() override
-    {
-        files.reset();
-        EditorsFixture::TearDown();
-    }
     void connectTo(const QString &model)
     {
         EditorsFixture::connectTo(model);
         if (!HasFatalFailure())
             retrieveIntoMemory();
     }
-    /// The configuration files screen, shown, with the item of that caption chosen.
-    ItemScreen *open(const QString &caption)
-    {
-        files = std::make_unique<TFormCfgFiles>();
-        files->resize(900, 700);
-        files->show();
-        if (!QTest::qWaitForWindowExposed(files.get()))
-            return nullptr;
-        QTreeWidget *list = files->standardList();
-        auto found = list->findItems(caption, Qt::MatchExactly);
-        if (found.isEmpty()) {
-            QTest::mouseClick(files->findChild<QPushButton *>(QStringLiteral("Advanced")), Qt::LeftButton);
-            list = files->advancedList();
-            found = list->findItems(caption, Qt::MatchExactly);
-        }
-        if (found.isEmpty())
-            return nullptr;
-        list->scrollToItem(found.first());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-        return qobject_cast<ItemScreen *>(files->itemScreen());
-    }
-    QTreeWidgetItem *node(const QString &caption) const
-    {
-        for (QTreeWidget *l : {files->standardList(), files->advancedList()}) {
-            const auto found = l->findItems(caption, Qt::MatchExactly);
-            if (!found.isEmpty())
-                return found.first();
-        }
-        return nullptr;
-    }
-    static QString tableValue(const TqnDeviceDef *t, const QString &name) { return t->GetValueOf(t->FindRegister(name)); }
-    /// Types a text into a box and leaves it with Tab.
-    static void typeInto(QLineEdit *box, const QString &text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-    }
-    QString filesMessage() const { return files->findChild<QLabel *>(QStringLiteral("Message"))->text(); }
-
-    std::unique_ptr<TFormCfgFiles> files;
+    ItemScreen *open(const QString &caption) { return openItem(caption); }
 };
 } // namespace
 

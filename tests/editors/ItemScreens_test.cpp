@@ -117,11 +117,6 @@ std::string caseName(const testing::TestParamInfo<Case> &info)
 class ItemScreensTest : public EditorsFixture, public testing::WithParamInterface<Case>
 {
 protected:
-    void TearDown() override
-    {
-        files.reset();
-        EditorsFixture::TearDown();
-    }
     const Probe &probe() const { return GetParam().probe; }
     QString reg() const { return QLatin1String(probe().reg); }
     /// A value of the table: "@name" is the register number of that name.
@@ -130,8 +125,7 @@ protected:
         const QString v = QString::fromUtf8(value);
         return v.startsWith(u'@') ? QString::number(ConfigInMemory->FindRegister(v.mid(1))) : v;
     }
-    static QString valueOf(const TqnDeviceDef *t, const QString &name) { return t->GetValueOf(t->FindRegister(name)); }
-    QString stored() const { return valueOf(ConfigInMemory, reg()); }
+    QString stored() const { return tableValue(ConfigInMemory, reg()); }
     bool marked() const
     {
         QTreeWidget *list = GetParam().advanced ? files->advancedList() : files->standardList();
@@ -230,21 +224,12 @@ protected:
         // Tab only moves between the picker's sections; Enter finishes the entry
         QTest::keyClick(picker, Qt::Key_Return);
     }
-    static void typeInto(QLineEdit *box, const QString &text)
-    {
-        ASSERT_NE(box, nullptr);
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-    }
     void click(QPushButton *button)
     {
         ASSERT_TRUE(button->isEnabled()) << qPrintable(button->text());
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    std::unique_ptr<TFormCfgFiles> files;
     ItemScreen *screen = nullptr;
 };
 } // namespace
@@ -265,18 +250,7 @@ TEST_P(ItemScreensTest, OpensEditsAppliesRetrievesSavesAndLoads)
     Pellorin->LastSaveToFile = other;
     Pellorin->LastLoadFromFile = other;
 
-    files = std::make_unique<TFormCfgFiles>();
-    files->resize(1000, 800);
-    files->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(files.get()));
-    QTreeWidget *list = c.advanced ? files->advancedList() : files->standardList();
-    if (c.advanced)
-        QTest::mouseClick(files->findChild<QPushButton *>(u"Advanced"_qs), Qt::LeftButton);
-    const auto found = list->findItems(c.caption, Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << qPrintable(c.caption);
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-    screen = qobject_cast<ItemScreen *>(files->itemScreen());
+    screen = openItem(c.caption);
     ASSERT_NE(screen, nullptr) << "no item screen for " << probe().screen;
     EXPECT_EQ(screen->objectName(), QLatin1String(probe().screen));
     ASSERT_GT(screen->groups().size(), probe().group);
@@ -330,7 +304,7 @@ TEST_P(ItemScreensTest, OpensEditsAppliesRetrievesSavesAndLoads)
         TqnDeviceCfg saved;
         saved.TableFile = other;
         ASSERT_GT(saved.LoadTable(), 0);
-        EXPECT_EQ(valueOf(&saved, reg()), stored());
+        EXPECT_EQ(tableValue(&saved, reg()), stored());
         // Load From: the load-from file's value into memory (the system clock reads the
         // device's clock instead while connected)
         saved.SetValueOf(saved.FindRegister(reg()), probe().kind == Kind::Clock ? u"12:00:00 03/03/33"_qs : tableText(probe().file));
