@@ -274,7 +274,7 @@ TEST_F(ItemScreenRulesTest, TagRenameIsDoneWholeOrNotAtAll)
     ItemScreen *screen = openItem(u"Tag Name"_qs);
     ASSERT_NE(screen, nullptr);
     auto *tag = child<ItemTextBox>(screen, u"TAG_NO"_qs);
-    // a pasted slash is dropped too; the folder name is made safe anyway
+    // a tag whose folder name is that of an existing folder
     typeInto(tag, u"TAKEN_1"_qs);
     QTest::mouseClick(screen->groups().first()->applyButton(), Qt::LeftButton);
     EXPECT_TRUE(filesMessage().contains(u"already exists"_qs)) << qPrintable(filesMessage());
