@@ -58,13 +58,6 @@ TqnDeviceCfg *workingTable(const QString &file)
     cfg->LoadTable();
     return cfg;
 }
-
-QString modelForLists()
-{
-    if (DeviceCfg && DeviceCfg->Identified)
-        return DeviceCfg->Model;
-    return ConfigInMemory ? ConfigInMemory->Model : QString();
-}
 } // namespace
 
 std::function<QString(QWidget *, const QString &, const QString &)> &TFormCfgFiles::fileChooser()
@@ -218,7 +211,7 @@ void TFormCfgFiles::showEvent(QShowEvent *event)
 
 void TFormCfgFiles::fillLists()
 {
-    const QString model = modelForLists();
+    const QString model = ConfigItemList::modelInUse();
     const QList<ConfigItem> items[2] = {ConfigItemList::standardItems(model), ConfigItemList::advancedItems(model)};
     for (int l = 0; l < 2; ++l) {
         m_lists[l]->clear();
@@ -329,23 +322,33 @@ void TFormCfgFiles::save(bool saveAs)
         // the marks stay: the changes are still unsaved
         if (saveAs)
             ConfigInMemory->TableFile = before;
-        const QString line = m_message->text();
-        TqnNotifyUser::Create(ConfigInMemory->lastError(), true, m_message);
-        // the message line comes back when the notice's time is up
-        const auto notices = m_message->findChildren<TqnNotifyUser *>(QString(), Qt::FindDirectChildrenOnly);
-        if (!notices.isEmpty()) {
-            connect(notices.last(), &QObject::destroyed, m_message, [label = QPointer<QLabel>(m_message), line] {
-                if (label) {
-                    label->setText(line);
-                    label->setVisible(true);
-                }
-            });
-        }
+        Notify(ConfigInMemory->lastError(), true);
         return;
     }
     if (saveAs && Pellorin && Pellorin->ConfigFromFile)
         m_message->setText(ConfigInMemory->TableFile);
     ClearChangeMarks();
+}
+
+void TFormCfgFiles::Notify(const QString &text, bool log)
+{
+    // the line under an earlier notice is the one to come back
+    const auto earlier = m_message->findChildren<TqnNotifyUser *>(QString(), Qt::FindDirectChildrenOnly);
+    const QString line = earlier.isEmpty() ? m_message->text() : m_restoredLine;
+    m_restoredLine = line;
+    for (TqnNotifyUser *n : earlier)
+        delete n;
+    TqnNotifyUser::Create(text, log, m_message);
+    // the message line comes back when the notice's time is up
+    const auto notices = m_message->findChildren<TqnNotifyUser *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!notices.isEmpty()) {
+        connect(notices.last(), &QObject::destroyed, m_message, [label = QPointer<QLabel>(m_message), line] {
+            if (label) {
+                label->setText(line);
+                label->setVisible(true);
+            }
+        });
+    }
 }
 
 void TFormCfgFiles::browse(bool saveTo)

@@ -53,6 +53,9 @@ public:
     void ShowItemScreen(const QString &name);
     /// Every node of both lists gets the plain image; every mark of both trackers is cleared.
     Q_INVOKABLE void ClearChangeMarks();
+    /// A five-second notice in the message line (logged when `log`); the line's text comes
+    /// back afterwards. Item screens show theirs here.
+    void Notify(const QString &text, bool log = false);
 
     QWidget *itemScreen() const { return m_item; }
     QString itemScreenName() const { return m_itemName; }
@@ -89,5 +92,6 @@ private:
     QLineEdit *m_saveTo = nullptr;
     QTreeWidgetItem *m_remembered[2] = {nullptr, nullptr};
     QString m_lastSelectedText;
+    QString m_restoredLine; ///< the message line's text under the notices shown
     bool m_shownOnce = false;
 };

@@ -3,8 +3,8 @@
 
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
-#include "fluids/ItemCommandBar.h"
-#include "fluids/NumberField.h"
+#include "foundation/widgets/ItemCommandBar.h"
+#include "foundation/widgets/NumberField.h"
 #include "fluids/TFormViewInterp.h"
 #include "fluids/core/Aga8Download.h"
 #include "fluids/core/ItemScreenTables.h"

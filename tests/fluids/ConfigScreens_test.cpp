@@ -6,8 +6,8 @@
 
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
-#include "fluids/ItemCommandBar.h"
-#include "fluids/NumberField.h"
+#include "foundation/widgets/ItemCommandBar.h"
+#include "foundation/widgets/NumberField.h"
 #include "fluids/TFormAGA8.h"
 #include "fluids/TFormFluidSelection.h"
 #include "fluids/TFormFluidSelector.h"

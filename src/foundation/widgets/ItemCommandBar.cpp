@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "fluids/ItemCommandBar.h"
+#include "foundation/widgets/ItemCommandBar.h"
 
 #include "foundation/SystemEvents.h"
 
