@@ -2,6 +2,8 @@
 #include "editors/items/ItemNumberBox.h"
 
 #include "editors/items/ItemRegister.h"
+#include "foundation/ValueFormat.h"
+#include "foundation/ValueText.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -26,6 +28,9 @@ QString ItemNumberBox::textOf(double value) const
 {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (m_format.scientific)
+        return ValueText::forDisplay(
+            ValueFormat::formatFloat(QStringLiteral("%1.") + QString::number(m_format.decimals + 1) + u'e', value), locale);
     if (m_format.decimals < 0)
         return locale.toString(value, 'g', 15);
     return locale.toString(value, 'f', m_format.decimals);
