@@ -225,4 +225,5 @@ void TFormCfgRegisters::openEditor(int row)
         raiseChanged();
     });
     m_editor->show();
+    m_editor->activateWindow();
 }

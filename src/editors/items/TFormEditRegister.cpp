@@ -15,7 +15,6 @@
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -181,9 +180,12 @@ void TFormEditRegister::notify(const QString &text) { TqnNotifyUser::Create(text
 
 void TFormEditRegister::commitFocused()
 {
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && isAncestorOf(focused))
-        focused->clearFocus();
+    // a value typed and not yet left is taken before a command acts (the box ignores an
+    // unchanged text)
+    if (auto *number = qobject_cast<ItemNumberBox *>(m_valueBox))
+        emit number->returnPressed();
+    else
+        emit m_valueBox->editingFinished();
 }
 
 bool TFormEditRegister::Apply()
