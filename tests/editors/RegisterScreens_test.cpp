@@ -21,6 +21,7 @@
 #include "simulator/SimDevice.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
@@ -114,6 +115,17 @@ protected:
         ASSERT_EQ(source->currentRow(), row);
     }
     static QString pointsTo(TFormCfgVirtualRegs *maps, Kind kind, int row) { return maps->mapGrid(kind)->item(row, 1)->text(); }
+    /// Right-clicks a map row (the context menu event a right click gives) and takes "&Reset to
+    /// default" from the menu with its access key.
+    static void resetRow(TFormCfgVirtualRegs *maps, Kind kind, int row)
+    {
+        QTableWidget *map = maps->mapGrid(kind);
+        const QPoint at = cellCenter(map, row, 1);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, map->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(map->viewport(), &click);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(maps->rowMenu(kind)));
+        QTest::keyClick(maps->rowMenu(kind), Qt::Key_R);
+    }
 };
 } // namespace
 
@@ -292,20 +304,21 @@ TEST_F(RegisterScreensTest, MapsAreAssignedByDropAndKeyboardAndReset)
     EXPECT_EQ(pointsTo(maps, Kind::Float, 1), QStringLiteral("70233"));
     EXPECT_EQ(tableValue(ConfigInMemory, QStringLiteral("FARRAY_ptr_2")), QStringLiteral("232"));
 
+    // the find row searches the list and the map of the page shown
+    GridFindBar *find = maps->findBar();
+    QTest::keyClicks(find->findBox(), QStringLiteral("CYLINDER sat"));
+    EXPECT_EQ(maps->candidateGrid(Kind::Float)->currentAddress(), 70233);
+    find->choice(3)->trigger(); // "Points to"
+    find->findBox()->clear();
+    QTest::keyClicks(find->findBox(), QStringLiteral("7023"));
+    EXPECT_EQ(floats->currentRow(), 1);
+
     // "&Reset to default" from a row's menu
-    QMenu *menu = maps->rowMenu(Kind::Float);
-    QContextMenuEvent onRow(QContextMenuEvent::Mouse, cellCenter(floats, 1, 1));
-    QApplication::sendEvent(floats->viewport(), &onRow);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    QTest::keyClick(menu, Qt::Key_R);
+    resetRow(maps, Kind::Float, 1);
     EXPECT_EQ(pointsTo(maps, Kind::Float, 1), QStringLiteral("70201"));
     EXPECT_EQ(tableValue(ConfigInMemory, QStringLiteral("FARRAY_ptr_2")), QStringLiteral("200"));
     QTest::mouseClick(maps->pages()->tabBar(), Qt::LeftButton, {}, maps->pages()->tabBar()->tabRect(0).center());
-    menu = maps->rowMenu(Kind::Integer);
-    QContextMenuEvent onIntegerRow(QContextMenuEvent::Mouse, cellCenter(integers, 2, 1));
-    QApplication::sendEvent(integers->viewport(), &onIntegerRow);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    QTest::keyClick(menu, Qt::Key_R);
+    resetRow(maps, Kind::Integer, 2);
     EXPECT_EQ(pointsTo(maps, Kind::Integer, 2), QStringLiteral("30001"));
     EXPECT_EQ(tableValue(ConfigInMemory, QStringLiteral("IARRAY_ptr_3")), QStringLiteral("0"));
 
@@ -351,11 +364,8 @@ TEST_F(RegisterScreensTest, PointerRuleAndDefaultsFollowTheModel)
         EXPECT_EQ(pointsTo(&maps, Kind::Integer, 0), QString::fromLatin1(c.pointsTo200));
         EXPECT_EQ(pointsTo(&maps, Kind::Integer, 1), QString::fromLatin1(c.model) == u"Nemorak NT" ? QStringLiteral("30001")
                                                                                                  : QStringLiteral("-1"));
-        QContextMenuEvent onRow(QContextMenuEvent::Mouse, cellCenter(maps.mapGrid(Kind::Float), 9, 1));
         QTest::mouseClick(maps.pages()->tabBar(), Qt::LeftButton, {}, maps.pages()->tabBar()->tabRect(1).center());
-        QApplication::sendEvent(maps.mapGrid(Kind::Float)->viewport(), &onRow);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(maps.rowMenu(Kind::Float)));
-        QTest::keyClick(maps.rowMenu(Kind::Float), Qt::Key_R);
+        resetRow(&maps, Kind::Float, 9);
         EXPECT_EQ(pointsTo(&maps, Kind::Float, 9), QString::fromLatin1(c.floatDefault));
         EXPECT_EQ(tableValue(ConfigInMemory, QStringLiteral("FARRAY_ptr_10")),
                   QString::number(VirtualRegisterMap::numberOfAddress(QString::fromLatin1(c.floatDefault).toInt())));

@@ -194,16 +194,14 @@ void TFormCfgRegisters::clearMessage()
     m_message->clear();
 }
 
-void TFormCfgRegisters::showMessage(const QString &text, bool blink)
+void TFormCfgRegisters::blinkMessage(const QString &text)
 {
     clearMessage();
     m_message->setVisible(true);
     m_message->setText(text);
-    if (blink) {
-        m_blinkText = text;
-        m_blinksLeft = kBlinks;
-        m_blink.start();
-    }
+    m_blinkText = text;
+    m_blinksLeft = kBlinks;
+    m_blink.start();
 }
 
 void TFormCfgRegisters::openEditor(int row)
@@ -214,7 +212,7 @@ void TFormCfgRegisters::openEditor(int row)
     const QString name = ConfigInMemory->GetNameOf(reg);
     const bool connected = Pellorin && Pellorin->Online && DeviceCfg && DeviceCfg->Identified;
     if (connected && DeviceCfg->IndexOfName(name) < 0) {
-        showMessage(QStringLiteral("Register not available on connected Nemorak."), true);
+        blinkMessage(QStringLiteral("Register not available on connected Nemorak."));
         return;
     }
     delete m_editor;

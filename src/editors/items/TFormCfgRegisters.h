@@ -52,7 +52,8 @@ private:
     void fill();
     void valueEdited(QTableWidgetItem *item);
     void find(int searchOn, bool next);
-    void showMessage(const QString &text, bool blink);
+    /// Shows a text blinking in the message line for as long as a notice lasts.
+    void blinkMessage(const QString &text);
     void clearMessage();
     int rowOfRegister(int reg) const;
     void showRowValue(int row, const QString &tableText);

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -126,7 +127,9 @@ void TFormCfgVirtualRegs::buildPage(Page &p, ItemGroup *group, const QString &ti
         pg.map->selectRow(r);
         pg.menu->popup(pg.map->viewport()->mapToGlobal(pos));
     });
-    connect(p.candidates, &QAbstractItemView::activated, this, [this, kind] { assignCurrent(kind); });
+    // Enter in the list (see eventFilter) or a double click assigns the register
+    p.candidates->installEventFilter(this);
+    connect(p.candidates, &QAbstractItemView::doubleClicked, this, [this, kind] { assignCurrent(kind); });
     connect(p.assign, &QPushButton::clicked, this, [this, kind] { assignCurrent(kind); });
 }
 
@@ -212,6 +215,13 @@ void TFormCfgVirtualRegs::writeGroup(ItemGroup *group, QStringList &failed)
 bool TFormCfgVirtualRegs::eventFilter(QObject *watched, QEvent *event)
 {
     for (Page *p : {&m_integer, &m_float}) {
+        if (watched == p->candidates && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                assignCurrent(p->kind);
+                return true;
+            }
+        }
         if (watched != p->map->viewport())
             continue;
         const QEvent::Type type = event->type();
