@@ -55,8 +55,9 @@ TEST(RegisterValueCheck, ReadsTheTextByItsTypeLetterAndRange)
             const auto r = RegisterValueCheck::check(QString::fromLatin1(c.code), QString::fromLatin1(c.range),
                                                      QString::fromLatin1(c.text));
             EXPECT_EQ(r.verdict, c.verdict);
-            if (c.tableText)
+            if (c.tableText) {
                 EXPECT_EQ(r.tableText, QString::fromLatin1(c.tableText));
+            }
         }
     }
     EXPECT_EQ(RegisterValueCheck::notice(Verdict::OutOfRange, QStringLiteral("RWF04"), QStringLiteral("0 to 100")),
