@@ -17,6 +17,8 @@
 #include "editors/items/TFormCfgRegisters.h"
 #include "editors/items/TFormCfgVirtualRegs.h"
 #include "editors/items/TFormEditRegister.h"
+#include "foundation/Globals.h"
+#include "foundation/TqnPellorin.h"
 #include "foundation/ValueText.h"
 #include "simulator/SimDevice.h"
 
@@ -24,6 +26,7 @@
 #include <QKeyEvent>
 #include <QApplication>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -199,6 +202,11 @@ TEST_F(RegisterScreensTest, ListsWritableRegistersAndChecksValuesInPlace)
 TEST_F(RegisterScreensTest, EditorWindowPerTypeAppliesRetrievesAndResets)
 {
     connectTo(QStringLiteral("Nemorak II"));
+    // a second configuration file to copy into and out of
+    const QString other = Pellorin->UserFolder + QStringLiteral("Other.kct");
+    ASSERT_TRUE(QFile::copy(ConfigInMemory->TableFile, other));
+    Pellorin->LastSaveToFile = other;
+    Pellorin->LastLoadFromFile = other;
     TFormCfgRegisters *list = openList();
     ASSERT_NE(list, nullptr);
 
@@ -245,6 +253,20 @@ TEST_F(RegisterScreensTest, EditorWindowPerTypeAppliesRetrievesAndResets)
     QTest::mouseClick(sat->findChild<QPushButton *>(QStringLiteral("ApplyButton")), Qt::LeftButton);
     EXPECT_EQ(tableValue(ConfigInMemory, QStringLiteral("POSNER_SAT")), QStringLiteral("90"));
     EXPECT_FLOAT_EQ(sim().memory().number(QStringLiteral("POSNER_SAT")), 90.0f);
+
+    // Save To copies the value into the other file only; Load From shows the other file's value
+    typeInto(sat->valueBox(), QStringLiteral("33"));
+    QTest::mouseClick(sat->findChild<QPushButton *>(QStringLiteral("SaveToButton")), Qt::LeftButton);
+    TqnDeviceCfg saved;
+    saved.TableFile = other;
+    ASSERT_GT(saved.LoadTable(), 0);
+    EXPECT_EQ(tableValue(&saved, QStringLiteral("POSNER_SAT")), QStringLiteral("33"));
+    EXPECT_EQ(tableValue(ConfigInMemory, QStringLiteral("POSNER_SAT")), QStringLiteral("90"));
+    setTableValue(&saved, QStringLiteral("POSNER_SAT"), QStringLiteral("44.5"));
+    ASSERT_TRUE(saved.SaveTable());
+    QTest::mouseClick(sat->findChild<QPushButton *>(QStringLiteral("LoadFromButton")), Qt::LeftButton);
+    EXPECT_EQ(sat->valueBox()->text(), QLocale().toString(44.5, 'f', 7));
+    EXPECT_EQ(tableValue(ConfigInMemory, QStringLiteral("POSNER_SAT")), QStringLiteral("90")) << "only Apply stores";
 
     // a register the connected device lacks cannot be opened; the open window stays
     DeviceCfg->Lines.removeAt(DeviceCfg->IndexOfName(QStringLiteral("G_FB")));
