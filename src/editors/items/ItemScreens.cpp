@@ -26,6 +26,10 @@
 #include "editors/items/TFormSystemClock.h"
 #include "editors/items/TFormTagName.h"
 #include "editors/items/TFormVireola.h"
+#include "editors/items/TFormCfgRegisters.h"
+#include "editors/items/TFormCfgVirtualRegs.h"
+#include "editors/items/TFormNemorakInformation.h"
+#include "editors/items/TFormValveGeometry.h"
 #include "foundation/widgets/ScreenRegistry.h"
 
 namespace {
@@ -66,4 +70,10 @@ void RegisterItemScreens()
     add<TFormTagName>(QStringLiteral("FormTagName"), QStringLiteral("Tag Name"));
     add<TFormVireola>(QStringLiteral("FormVireola"), QStringLiteral("Vireola"));
     add<TFormCfgChar>(QStringLiteral("FormCfgChar"), QStringLiteral("Characterization"));
+
+    // device information, valve geometry, the register list and the virtual register maps
+    add<TFormNemorakInformation>(QStringLiteral("FormNemorakInformation"), QStringLiteral("System Information"));
+    add<TFormValveGeometry>(QStringLiteral("FormValveGeometry"), QStringLiteral("Valve Geometry"));
+    add<TFormCfgRegisters>(QStringLiteral("FormCfgRegisters"), QStringLiteral("Registers"));
+    add<TFormCfgVirtualRegs>(QStringLiteral("FormCfgVirtualRegs"), QStringLiteral("Virtual Registers"));
 }

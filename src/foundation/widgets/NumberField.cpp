@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "foundation/widgets/NumberField.h"
 
+#include "foundation/ValueFormat.h"
+#include "foundation/ValueText.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -34,6 +37,9 @@ QString NumberField::textOf(double value) const
 {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (m_format.scientific)
+        return ValueText::forDisplay(
+            ValueFormat::formatFloat(QStringLiteral("%1.") + QString::number(m_format.decimals + 1) + u'e', value), locale);
     if (m_format.decimals < 0)
         return locale.toString(value, 'g', 15);
     return locale.toString(value, 'f', m_format.decimals);

@@ -14,6 +14,7 @@ struct NumberFormat
     double maximum = 0;
     int decimals = -1;        ///< digits after the decimal point; -1: up to 15 significant digits
     bool integerOnly = false;
+    bool scientific = false;  ///< "7.00000000E-005": `decimals` digits after the point, exponent of 3 digits
 
     /// "0.0" style: a fixed number of decimals.
     static NumberFormat fixed(double minimum, double maximum, int decimals) { return {minimum, maximum, decimals, false}; }
@@ -21,6 +22,8 @@ struct NumberFormat
     static NumberFormat integer(double minimum, double maximum) { return {minimum, maximum, 0, true}; }
     /// Any number, shown with up to 15 significant digits.
     static NumberFormat general(double minimum, double maximum) { return {minimum, maximum, -1, false}; }
+    /// Scientific notation with a fixed number of decimals.
+    static NumberFormat exponent(double minimum, double maximum, int decimals) { return {minimum, maximum, decimals, false, true}; }
 };
 
 class NumberField : public QLineEdit
