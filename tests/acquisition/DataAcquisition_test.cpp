@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -410,6 +411,15 @@ TEST_F(DataAcquisitionTest, TheDataLogIsAppliedRetrievedAndSaved)
     click(child("LogApply"));
     EXPECT_EQ(simNumber("LOGGER_RATE"), 1);
     ASSERT_TRUE(waitFor([&] { return simDevice()->logger().dataCount() >= 20; }));
+    // day first: the shared setting follows, and the event tab's selector with it
+    auto *dates = child<QComboBox>("LogDateFormat");
+    dates->setCurrentIndex(0);
+    dates->setFocus();
+    QTest::keyClick(dates, Qt::Key_Down);
+    EXPECT_EQ(dates->currentText(), QStringLiteral("dd/mm/yy"));
+    EXPECT_TRUE(Pellorin->EuroDate);
+    EXPECT_TRUE(tree.readFile(QStringLiteral("Bin/Pellorin XP.spf")).contains(QStringLiteral("EuroDate=-1")));
+    EXPECT_EQ(child<QComboBox>("EventDateFormat")->currentIndex(), 1);
     click(child("LogRetrieve"));
     EXPECT_EQ(screen->status(TFormDataAcquisition::LogTab), QStringLiteral("Log acquisition completed. Go to Files to save"));
     EXPECT_EQ(simNumber("LOGGER_RATE"), 1) << "logging goes on after the upload";
@@ -425,7 +435,10 @@ TEST_F(DataAcquisitionTest, TheDataLogIsAppliedRetrievedAndSaved)
     TqnLog back;
     ASSERT_TRUE(back.LoadFromFile(tree.path(QStringLiteral("User/FV_30/")) + saved.first())) << qPrintable(back.lastError());
     EXPECT_EQ(back.Count(), AcquiredData::log()->Count());
-    EXPECT_EQ(back.Description().startsWith(QStringLiteral("LGR Logger data file")), true);
+    EXPECT_EQ(back.Description(), QStringLiteral("LGR Logger data file  EuroTime"));
+    const SimLogger::Record *first = simDevice()->logger().dataRecord(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(back.Records().front().TimestampText(), SwapDayMonth(first->stamp)) << "the device's stamp, day first";
     EXPECT_EQ(back.EventRate(), 0);
 }
 
