@@ -294,7 +294,7 @@ int signatureCommand(const QStringList &arguments, CliContext &io)
             next = test.StartFlagRead(flagRead, startFlag.Value);
         }
         if (next == SignatureTest::Next::Finish) {
-            cliError(io, command + QStringLiteral(": the device stopped answering during the test"));
+            cliError(io, command + QStringLiteral(": ") + SignatureTest::kWatchLost);
             return 3;
         }
         if (next == SignatureTest::Next::Ended)

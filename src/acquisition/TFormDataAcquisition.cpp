@@ -708,6 +708,8 @@ void TFormDataAcquisition::notice(TqnRegister *reg, bool ok)
             if (ended)
                 testEnded();
             finishTest();
+            if (!ended)
+                say(SignatureTab, SignatureTest::kWatchLost); // not "complete": nothing came
         }, Qt::QueuedConnection);
         break;
     }

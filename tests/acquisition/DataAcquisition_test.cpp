@@ -310,6 +310,20 @@ TEST_F(DataAcquisitionTest, StopDuringTheTestEndsItAndLeavesNothingToSave)
     EXPECT_TRUE(main->featureBar()->isEnabled());
 }
 
+TEST_F(DataAcquisitionTest, ADeviceThatStopsAnsweringEndsTheWatchWithoutClaimingAResult)
+{
+    connectAndOpen();
+    startRamp();
+    ASSERT_TRUE(waitFor([&] { return status() == SignatureTest::kRunning; }));
+    sim.bus->faults().silent = true;
+    ASSERT_TRUE(waitFor([&] { return screen->CanCloseNow; }));
+    sim.bus->faults().silent = false;
+    EXPECT_EQ(status(), SignatureTest::kWatchLost);
+    EXPECT_EQ(AcquiredData::signature(), nullptr);
+    EXPECT_TRUE(main->featureBar()->isEnabled());
+    EXPECT_TRUE(child("Proceed")->isEnabled());
+}
+
 TEST_F(DataAcquisitionTest, StopDuringTheUploadShowsSignatureAbortedAndLeavesNothingToSave)
 {
     connectAndOpen();

@@ -20,6 +20,8 @@ const QString SignatureTest::kAcquiring =
     QStringLiteral("Signature completed. Previous operation resumed.  Acquiring data...");
 const QString SignatureTest::kComplete = QStringLiteral("Signature complete.  Go to Files to save...");
 const QString SignatureTest::kAborted = QStringLiteral("Signature aborted.");
+const QString SignatureTest::kWatchLost = QStringLiteral(
+    "The device did not answer while the test ran; the test could not be followed to its end and nothing was acquired.");
 const QString SignatureTest::kSpanZero = QStringLiteral(
     "The position sensor's zero and full travel counts are equal, so the valve position cannot be "
     "measured. Calibrate the position sensor, then run the test again.");

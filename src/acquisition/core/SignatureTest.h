@@ -36,6 +36,8 @@ public:
     static const QString kAcquiring;
     static const QString kComplete;
     static const QString kAborted;
+    /// A reading failed while the test ran: the watch ended without the test's end.
+    static const QString kWatchLost;
     /// Refusals before the start.
     static const QString kSpanZero;
     static const QString kNotWritten;
