@@ -80,6 +80,7 @@ double readSingle(const QString &name, double fallback)
     return r.Read() ? r.Value : fallback;
 }
 
+// "ET Remaining" in minutes, with full precision, in the user's locale.
 QString minutesText(double minutes) { return QLocale().toString(minutes, 'g', 15); }
 } // namespace
 
@@ -113,12 +114,12 @@ TFormDataAcquisition::TFormDataAcquisition(QWidget *parent)
         m_sigProgress.bar->setValue(0);
         m_sigProgress.count->setValue(QString::number(count));
         m_sigProgress.record->setValue(QStringLiteral("0"));
-        m_sigProgress.remaining->setValue(QStringLiteral("0"));
+        m_sigProgress.remaining->setCaption(minutesText(0));
     });
     connect(m_test, &SignatureTest::uploadProgress, this, [this](int record, double minutes) {
         m_sigProgress.bar->setValue(record);
         m_sigProgress.record->setValue(QString::number(record));
-        m_sigProgress.remaining->setValue(minutesText(minutes));
+        m_sigProgress.remaining->setCaption(minutesText(minutes));
     });
     for (auto [logger, group, tab] : {std::tuple{m_dataLogger, &m_logProgress, LogTab},
                                       std::tuple{m_eventLogger, &m_eventProgress, EventTab}}) {
@@ -130,12 +131,12 @@ TFormDataAcquisition::TFormDataAcquisition(QWidget *parent)
             g->bar->setValue(0);
             g->count->setValue(QString::number(count));
             g->record->setValue(QStringLiteral("0"));
-            g->remaining->setValue(QStringLiteral("60"));
+            g->remaining->setCaption(minutesText(60));
         });
         connect(logger, &LoggerAcquisition::uploadProgress, this, [g](int record, double minutes) {
             g->bar->setValue(record);
             g->record->setValue(QString::number(record));
-            g->remaining->setValue(minutesText(minutes));
+            g->remaining->setCaption(minutesText(minutes));
         });
     }
 
@@ -195,6 +196,7 @@ TFormDataAcquisition::ProgressGroup TFormDataAcquisition::buildProgress(QWidget 
     g.count = panel(QStringLiteral("Count"), QStringLiteral("Count"), 0, dtInt);
     g.record = panel(QStringLiteral("Record"), QStringLiteral("Record"), 1, dtInt);
     g.remaining = panel(QStringLiteral("ET Remaining"), QStringLiteral("Remaining"), 2, dtString);
+    g.remaining->setCaption(minutesText(0));
     grid->addWidget(new QLabel(QStringLiteral("minutes"), g.box), 1, 3);
     g.bar = new QProgressBar(g.box);
     g.bar->setObjectName(prefix + QStringLiteral("ProgressBar"));
@@ -299,9 +301,11 @@ QWidget *TFormDataAcquisition::buildSignatureTab()
     m_readingsAxis->setTitleText(QStringLiteral("Readings"));
     m_readingsAxis->setRange(0, kPlotReadings);
     m_readingsAxis->setLabelFormat(QStringLiteral("%d"));
+    m_readingsAxis->setTickCount(6);
     auto *positionAxis = new QValueAxis(chart);
     positionAxis->setTitleText(QStringLiteral("Position"));
     positionAxis->setRange(kPlotMin, kPlotMax);
+    positionAxis->setTickCount(6);
     chart->addAxis(m_readingsAxis, Qt::AlignBottom);
     chart->addAxis(positionAxis, Qt::AlignLeft);
     m_series->attachAxis(m_readingsAxis);
@@ -315,6 +319,7 @@ QWidget *TFormDataAcquisition::buildSignatureTab()
     layout->addWidget(m_sigProgress.status, 3, 0, 1, 2);
     layout->addWidget(m_sigProgress.box, 4, 0, 1, 2);
     layout->setColumnStretch(1, 1);
+    layout->setRowStretch(1, 1); // the plot takes the height the screen has to spare
     return tab;
 }
 
@@ -439,7 +444,7 @@ void TFormDataAcquisition::resetProgress(ProgressGroup &g, const QString &remain
     g.bar->setValue(0);
     g.count->setValue(QStringLiteral("0"));
     g.record->setValue(QStringLiteral("0"));
-    g.remaining->setValue(remaining);
+    g.remaining->setCaption(remaining);
 }
 
 void TFormDataAcquisition::setWatched(bool startFlagAndPosition, bool blockCount)
@@ -512,7 +517,7 @@ void TFormDataAcquisition::showSignatureTab()
 {
     TqnString act(nullptr, 0, TqnRegister::kDirect, QStringLiteral("ACT_SIZE"));
     if (act.Read())
-        m_actuator->setValue(act.Value.trimmed());
+        m_actuator->setCaption(act.Value.trimmed());
     m_rampRate = readSingle(QStringLiteral("RAMP_RATE"), m_rampRate);
     m_stepTime = readSingle(QStringLiteral("STEP_TIME"), m_stepTime);
     m_startAt->setValue(readSingle(QStringLiteral("SIGN_START"), m_startAt->value()));
@@ -631,7 +636,7 @@ void TFormDataAcquisition::proceed()
     // 7. a fresh plot and progress
     m_series->clear();
     m_readingsAxis->setRange(0, kPlotReadings);
-    resetProgress(m_sigProgress, QStringLiteral("0.0"));
+    resetProgress(m_sigProgress, QLocale().toString(0.0, 'f', 1));
     // 4. to 6. and 8.
     QString refusal;
     if (!m_test->Start(settings(), &refusal)) {
@@ -794,7 +799,7 @@ void TFormDataAcquisition::retrieve(bool events)
     }
     CanCloseNow = false;
     AcquiredData::setLog(nullptr);
-    resetProgress(events ? m_eventProgress : m_logProgress, QStringLiteral("0"));
+    resetProgress(events ? m_eventProgress : m_logProgress, minutesText(0));
 
     QPointer<TFormDataAcquisition> self(this);
     std::unique_ptr<TqnLog> log = logger->Retrieve(rate, euro);

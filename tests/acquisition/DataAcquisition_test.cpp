@@ -27,6 +27,7 @@
 #include "foundation/TqnPellorin.h"
 #include "foundation/TqnSignature.h"
 #include "foundation/UnitCommon.h"
+#include "foundation/widgets/TqnDisplayPanel.h"
 #include "network/NetworkGlobals.h"
 #include "network/TqnHealthStatusReader.h"
 #include "network/widgets/NetworkScreens.h"
@@ -43,6 +44,7 @@
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -249,6 +251,11 @@ TEST_F(DataAcquisitionTest, ARampTestRunsUploadsAndIsSavedUnderTheDeviceFolder)
     EXPECT_TRUE(screen->tabs()->isTabVisible(TFormDataAcquisition::LogTab));
     EXPECT_TRUE(child("Proceed")->isEnabled());
     EXPECT_GT(screen->positionSeries()->count(), 3) << "the live plot of the position";
+    // the retrieval progress at its end: every packet counted, none left
+    EXPECT_EQ(child<TqnDisplayPanel>("SignatureCount")->text(), QStringLiteral("240"));
+    EXPECT_EQ(child<TqnDisplayPanel>("SignatureRecord")->text(), QStringLiteral("240"));
+    EXPECT_EQ(child<TqnDisplayPanel>("SignatureRemaining")->text(), QStringLiteral("0"));
+    EXPECT_EQ(child<QProgressBar>("SignatureProgressBar")->value(), 240);
     ASSERT_NE(AcquiredData::signature(), nullptr);
     EXPECT_TRUE(act("ActionFileSave")->isEnabled());
     EXPECT_TRUE(act("ActionFileSaveAs")->isEnabled());
