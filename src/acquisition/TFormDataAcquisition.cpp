@@ -271,12 +271,14 @@ QWidget *TFormDataAcquisition::buildSignatureTab()
     m_actuator = new TqnDisplayPanel(actuator);
     m_actuator->setObjectName(QStringLiteral("ActuatorSelection"));
     m_actuator->setKind(dtString);
+    m_actuator->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     actuatorLayout->addWidget(m_actuator);
     auto *hint = new QLabel(QStringLiteral("If Actuator selection is empty, go to Configuration/System Information/"
                                            "Actuator and select or enter the appropriate actuator."),
                             actuator);
     hint->setWordWrap(true);
     actuatorLayout->addWidget(hint);
+    actuatorLayout->addStretch(1);
     layout->addWidget(actuator, 1, 0);
 
     auto *buttons = new QHBoxLayout;
