@@ -106,7 +106,7 @@ TEST_F(AcquisitionCoreTest, ARampTestIsWatchedThroughItsPhasesAndUploadedWithIts
         EXPECT_LE(percent, 112.5);
     });
     SignatureTest::Settings s;
-    s.startAt = 0;
+    s.startAt = 40;
     s.stopAt = 100;
     s.rate = 150;
     QString refusal;
@@ -119,7 +119,7 @@ TEST_F(AcquisitionCoreTest, ARampTestIsWatchedThroughItsPhasesAndUploadedWithIts
     EXPECT_GT(plotted, 5);
 
     const int stored = static_cast<int>(simNumber("sign_blk_cnt"));
-    EXPECT_EQ(stored, 400); // 100 % at 150 %/min: 40 s, a packet every 0.1 s
+    EXPECT_EQ(stored, 240); // 60 % at 150 %/min: 24 s, a packet every 0.1 s
     std::unique_ptr<TqnSignature> sig = test.Upload(s);
     ASSERT_TRUE(sig);
     EXPECT_FALSE(test.AbortRequested);
