@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -145,11 +146,26 @@ TFormDataAcquisition::TFormDataAcquisition(QWidget *parent)
     connect(m_tabs, &QTabWidget::currentChanged, this, &TFormDataAcquisition::tabChanged);
 }
 
-TFormDataAcquisition::~TFormDataAcquisition()
+TFormDataAcquisition::~TFormDataAcquisition() { teardown(); }
+
+void TFormDataAcquisition::hideEvent(QHideEvent *e)
 {
-    m_tornDown = true;
-    // no cycle may reach the polled registers while they go
+    QWidget::hideEvent(e);
+    // The main window hides the screen it replaces before it shows the next one (and frees it
+    // later): the polling stops now, not after the next screen has started it again.
+    if (!e->spontaneous() && isHidden())
+        teardown();
+}
+
+void TFormDataAcquisition::teardown()
+{
+    if (m_tornDown)
+        return;
+    // no cycle may reach the registers of this screen any more
     stopKernel();
+    m_tornDown = true;
+    m_watching = false;
+    setWatched(false, false);
     if (HealthReader && !CanCloseNow)
         HealthReader->AlarmsEnabled = m_alarmsWereEnabled;
 }

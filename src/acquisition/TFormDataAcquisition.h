@@ -66,8 +66,11 @@ public:
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    /// Stops the polling and leaves the screen's registers out of it (once).
+    void teardown();
     struct ProgressGroup
     {
         QGroupBox *box = nullptr;

@@ -29,6 +29,7 @@
 #include "foundation/UnitCommon.h"
 #include "foundation/widgets/TqnDisplayPanel.h"
 #include "network/NetworkGlobals.h"
+#include "network/TFormKernal.h"
 #include "network/TqnHealthStatusReader.h"
 #include "network/widgets/NetworkScreens.h"
 #include "simulator/SimDevice.h"
@@ -300,6 +301,10 @@ TEST_F(DataAcquisitionTest, ARampTestRunsUploadsAndIsSavedUnderTheDeviceFolder)
     click(child("CloseButton"));
     ASSERT_TRUE(waitFor([&] { return main->shownScreenName() == QStringLiteral("FormConnection"); }));
     EXPECT_EQ(main->SaveAsFilterIndex(), 1);
+    // the screen went (freed later) without stopping the polling the next screen runs
+    QTest::qWait(50);
+    const quint64 cycles = Kernal->cycleCount();
+    EXPECT_TRUE(waitFor([&] { return Kernal->cycleCount() > cycles + 2; }, 5000));
 }
 
 TEST_F(DataAcquisitionTest, StopDuringTheTestEndsItAndLeavesNothingToSave)
