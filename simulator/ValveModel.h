@@ -64,6 +64,13 @@ public:
 
     /// Amplitude of the measurement noise (1 = normal, 0 = none).
     void setNoise(double scale) { m_noise = scale; }
+    /// Dry friction (a signature test switches it on): the valve sticks until its target is
+    /// more than `band` % away and then stops `band` short of it; each actuator port carries
+    /// `psi` more (the port that drives the travel) or less (the other one) than at rest.
+    /// A band of 0 switches it off.
+    void setFriction(double band, double psi);
+    /// The discrete input's state (0 or 1) that the device records with its samples.
+    double discreteInput() const { return m_discrete; }
 
     /// Process inputs a user may change: "upstream" (psig upstream of the valve with the valve
     /// shut), "temperature" (process temperature, deg F), "cvmax" (flow coefficient at full
@@ -71,7 +78,7 @@ public:
     /// "ref_P1" and "ref_P2" (psig on the process pressure transducers), "ref_Tpro" (deg F at
     /// the temperature input), "ma_cmd" and "ma_aux" (mA on analog inputs 1 and 2); while a
     /// reference is applied its sensor measures it instead of the process. "ref_off" (any
-    /// value) removes them all.
+    /// value) removes them all. "discrete": the discrete input's state (0 or 1).
     static QStringList inputNames();
     bool input(const QString &name, double &value) const;
     bool setInput(const QString &name, double value);
@@ -131,4 +138,8 @@ private:
     std::optional<double> m_refP1, m_refP2, m_refT, m_maCmd, m_maAux;
     int m_dacFullScale = 65535;
     std::optional<double> m_override;
+    double m_frictionBand = 0; // % of travel; 0: no friction
+    double m_frictionPsi = 0;
+    int m_travel = 0;          // direction of the last movement (+1 opening, -1 closing)
+    double m_discrete = 0;
 };

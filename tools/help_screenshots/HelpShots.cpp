@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "HelpShots.h"
 
+#include "acquisition/AcquisitionScreens.h"
 #include "app/AppScreens.h"
 #include "app/FeatureBar.h"
 #include "app/TFormLogin.h"
@@ -84,6 +85,7 @@ const QList<HelpShots::Shot> &HelpShots::configuratorShots()
          }},
         {"FormDeviceHealth", [](HelpShots &s) { return s.showDeviceScreen("ActionCheckHealth", "FormDeviceHealth"); }},
         {"FormCalibration", [](HelpShots &s) { return s.showDeviceScreen("ActionCalibrate", "FormCalibration"); }},
+        {"FormDataAcquisition", [](HelpShots &s) { return s.showDeviceScreen("ActionAquireData", "FormDataAcquisition"); }},
         {"FormUsers", [](HelpShots &s) {
              s.m_main->action(QStringLiteral("ActionUserSettings"))->trigger();
              return s.mainWindow();
@@ -159,6 +161,7 @@ bool HelpShots::run()
     RegisterEditorScreens();
     RegisterFluidScreens();
     RegisterCalibrationScreens();
+    RegisterAcquisitionScreens();
     m_main = std::make_unique<TFormMain>();
     m_main->resize(kWindowSize);
     m_main->show();

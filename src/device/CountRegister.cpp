@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "calibration/core/CountRegister.h"
+#include "device/CountRegister.h"
 
 #include "device/TqnDeviceCfg.h"
 #include "device/TqnInteger.h"

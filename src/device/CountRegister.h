@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A/D and D/A count registers of the sweeps: unsigned 16-bit objects (TqnWord) in the 12-bit
-// wizards and signed 16-bit objects (TqnInteger) in the 16-bit ones, read and set through one
-// pair of functions.
+// 16-bit count and flag registers that screens read as signed (TqnInteger) or unsigned (TqnWord)
+// objects by model or by definition: the A/D and D/A counts of the calibration sweeps, the
+// position counts, flags and gains of the data acquisition. One pair of functions reads and
+// sets either kind.
 #pragma once
 
 #include <QtGlobal>
