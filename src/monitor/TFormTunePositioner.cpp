@@ -126,6 +126,7 @@ void TFormTunePositioner::buildScreen()
     m_indicator->setToolTip(QStringLiteral("Click for details."));
     m_indicator->setAutoFillBackground(true);
     m_indicator->setAlignment(Qt::AlignCenter);
+    m_indicator->setMargin(3);
     ng->addWidget(m_indicator);
     auto *presets = button("FactoryPresetsButton", QStringLiteral("Factory presets..."), "Use factory presets...", m_n3Group);
     auto *edit = button("N3EditGains", QStringLiteral("Edit gains..."), "Edit tuning values...", m_n3Group);
@@ -423,6 +424,13 @@ void TFormTunePositioner::proceed()
         return;
     if (Kernal)
         Kernal->StopQueue();
+    // The digital command first takes the command the valve follows now (read at show), so that
+    // the change to a digital command source does not move the valve to an old digital value.
+    {
+        std::unique_ptr<TqnRegister> cmd(MonitorRegisters::create(nullptr, 0, TqnRegister::kDirect, QStringLiteral("NORM_DIG_CMD")));
+        MonitorRegisters::setNumber(cmd.get(), TuningRules::positionerCode(m_box->value()));
+        cmd->Write();
+    }
     for (const char *name : {"MODE_BASE", "MODE_CMD_SRC"}) {
         std::unique_ptr<TqnRegister> r(MonitorRegisters::create(nullptr, 0, TqnRegister::kDirect, QString::fromLatin1(name)));
         MonitorRegisters::setNumber(r.get(), 1);
@@ -445,6 +453,8 @@ void TFormTunePositioner::showIndicator(bool enabled)
     m_indicator->setText(enabled ? QStringLiteral("Auto Tune enabled") : QStringLiteral("Auto Tune disabled"));
     QPalette p = m_indicator->palette();
     p.setColor(QPalette::Window, QColor(enabled ? kLime : kGreen));
+    // Black is lost on the dark green of "disabled"; white reads on it as black does on lime.
+    p.setColor(QPalette::WindowText, enabled ? QColor(Qt::black) : QColor(Qt::white));
     m_indicator->setPalette(p);
 }
 

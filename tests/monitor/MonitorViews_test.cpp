@@ -14,6 +14,7 @@
 #include "monitor/TFormRegisterChooser.h"
 #include "monitor/core/UserRegisterSlots.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -164,13 +165,18 @@ TEST_F(MonitorViewTest, RegisterViewerLoadsSlotsAndSavesTheChosenRegister)
     EXPECT_TRUE(lines.contains(QStringLiteral("Register1VarName=eng_posn")));
 }
 
-TEST_F(MonitorViewTest, SwitchingViewsKeepsPollingTheMeters)
+TEST_F(MonitorViewTest, SwitchingViewsKeepsTheViewBarInPlaceAndPollingTheMeters)
 {
     connectTo(QStringLiteral("Nemorak II"));
     open();
+    // The view buttons stay where they were: a user clicking one view after another must not
+    // find the bar moved from under the mouse because the new view is taller or shorter.
+    const QPoint barAt = panel->viewButton(0)->mapTo(panel.get(), QPoint());
     for (int i : {1, 2, 3, 0}) {
         QTest::mouseClick(panel->viewButton(i), Qt::LeftButton);
         ASSERT_EQ(panel->currentViewName(), TFormMntrPanel::viewNames().at(i));
+        QApplication::processEvents();
+        EXPECT_EQ(panel->viewButton(0)->mapTo(panel.get(), QPoint()), barAt) << "after view " << i;
         for (int j = 0; j < 4; ++j)
             EXPECT_EQ(panel->viewButton(j)->isEnabled(), j != i);
     }
