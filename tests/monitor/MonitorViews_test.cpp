@@ -6,6 +6,7 @@
 
 #include "device/TqnRegister.h"
 #include "foundation/widgets/TqnDisplayPanel.h"
+#include "foundation/widgets/WindowPlacement.h"
 #include "monitor/TFormMntrActuator.h"
 #include "monitor/TFormMntrController.h"
 #include "monitor/TFormMntrPanel.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -149,6 +152,12 @@ TEST_F(MonitorViewTest, RegisterViewerLoadsSlotsAndSavesTheChosenRegister)
 
     // "..." of slot 3: the chooser lists the definition; choose "cv".
     TFormMntrRegViewer::setChooserHook([](TFormRegisterChooser &chooser) {
+        // It opens wide enough to read every line without scrolling sideways, or as wide as the
+        // screen allows.
+        chooser.show();
+        QApplication::processEvents();
+        const int room = chooser.screen()->availableGeometry().width() - WindowPlacement::kFrameRoom.width();
+        EXPECT_TRUE(chooser.list()->horizontalScrollBar()->maximum() == 0 || chooser.width() >= room) << chooser.width();
         const auto items = chooser.list()->findItems(QStringLiteral("cv  "), Qt::MatchStartsWith);
         if (items.isEmpty())
             return false;
