@@ -477,10 +477,13 @@ TEST_F(AnalysisTest, DoubleClickFloatsTheGraphAndBack)
     EXPECT_TRUE(valve->isVisible());
 }
 
-TEST_F(AnalysisTest, HelpShowsTheGraphTopicFromTheInstalledFolder)
+TEST_F(AnalysisTest, HelpShowsTheProgramOrGraphTopicFromTheInstalledFolder)
 {
+    // No graph yet: Help shows the topic of the analysis program itself, not nothing.
     QTest::mouseClick(window->findChild<QToolBar *>()->widgetForAction(window->helpAction()), Qt::LeftButton);
-    EXPECT_EQ(window->helpWindow(), nullptr); // no graph: no topic
+    ASSERT_NE(window->helpWindow(), nullptr);
+    EXPECT_TRUE(window->helpWindow()->currentTopic().endsWith(QStringLiteral("Bin/Help/200.html")));
+    window->helpWindow()->close();
     clickNode(NodeStandard);
     pick(1, QStringLiteral("open.ana"));
     proceed();
