@@ -170,30 +170,11 @@ const QList<HelpShots::Shot> &HelpShots::configuratorShots()
              return shown;
          }},
         {"FormMntrPanel", [](HelpShots &s) { return s.save(s.showDeviceScreen("ActionMonitor", "FormMntrPanel")); }},
-        {"FormMntrController", [](HelpShots &s) {
-             auto *panel = qobject_cast<TFormMntrPanel *>(s.m_main->shownScreen());
-             if (!panel)
-                 return false;
-             QTest::mouseClick(panel->viewButton(1), Qt::LeftButton);
-             QTest::qWait(kPollSettleMs);
-             return s.save(s.mainWindow());
-         }},
-        {"FormMntrActuator", [](HelpShots &s) {
-             auto *panel = qobject_cast<TFormMntrPanel *>(s.m_main->shownScreen());
-             if (!panel)
-                 return false;
-             QTest::mouseClick(panel->viewButton(2), Qt::LeftButton);
-             QTest::qWait(kPollSettleMs);
-             return s.save(s.mainWindow());
-         }},
+        {"FormMntrController", [](HelpShots &s) { return s.showMonitorView(1) && s.save(s.mainWindow()); }},
+        {"FormMntrActuator", [](HelpShots &s) { return s.showMonitorView(2) && s.save(s.mainWindow()); }},
         {"FormMntrRegViewer", [](HelpShots &s) {
-             auto *panel = qobject_cast<TFormMntrPanel *>(s.m_main->shownScreen());
-             if (!panel)
-                 return false;
-             QTest::mouseClick(panel->viewButton(3), Qt::LeftButton);
-             QTest::qWait(kPollSettleMs);
-             const bool saved = s.save(s.mainWindow());
-             QTest::mouseClick(panel->viewButton(0), Qt::LeftButton); // the next visit starts with the process
+             const bool saved = s.showMonitorView(3) && s.save(s.mainWindow());
+             s.showMonitorView(0); // the next visit starts with the process
              s.closeDeviceScreen();
              return saved;
          }},
@@ -552,6 +533,16 @@ void HelpShots::closeDeviceScreen()
     if (QPushButton *x = screen ? buttonByText(screen, QStringLiteral("X")) : nullptr)
         QTest::mouseClick(x, Qt::LeftButton);
     waitFor([this] { return m_main->shownScreenName() == u"FormConnection"; }, 5000);
+}
+
+bool HelpShots::showMonitorView(int index)
+{
+    auto *panel = qobject_cast<TFormMntrPanel *>(m_main->shownScreen());
+    if (!panel)
+        return false;
+    QTest::mouseClick(panel->viewButton(index), Qt::LeftButton);
+    QTest::qWait(kPollSettleMs);
+    return true;
 }
 
 bool HelpShots::showWizard(int tag)

@@ -63,6 +63,8 @@ private:
     QWidget *showDeviceScreen(const char *action, const char *screen);
     /// Closes the device screen shown (its "X") and waits for the connection screen.
     void closeDeviceScreen();
+    /// Clicks a view button of the operation monitor and waits for its values.
+    bool showMonitorView(int index);
     bool showWizard(int tag);
     bool showItem(const QString &screen, bool advanced);
     bool showAnalysis(int node, const QStringList &files);

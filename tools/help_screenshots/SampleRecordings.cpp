@@ -44,6 +44,12 @@ bool SampleRecordings::load()
 
 double SampleRecordings::value(const char *name) const { return m_device.memory().number(QLatin1String(name)); }
 
+void SampleRecordings::fill(float *values, std::initializer_list<std::pair<int, const char *>> fields) const
+{
+    for (const auto &[index, name] : fields)
+        values[index] = static_cast<float>(value(name));
+}
+
 void SampleRecordings::command(double percent)
 {
     m_device.memory().setNumber(QStringLiteral("NORM_DIG_CMD"), (percent + 12.5) * 80.0);
@@ -71,13 +77,9 @@ bool SampleRecordings::writeRamp(const QString &path, Ramp ramp)
         TSignaturePoint &p = signature.AddPoint();
         p.Values[TSignaturePoint::Time] = static_cast<float>(i * kRampStep);
         p.Values[TSignaturePoint::Cmd] = static_cast<float>(setpoint);
-        p.Values[TSignaturePoint::Pos] = static_cast<float>(value("eng_posn"));
-        p.Values[TSignaturePoint::Port1] = static_cast<float>(value("Ptop_user"));
-        p.Values[TSignaturePoint::Port2] = static_cast<float>(value("Pbot_user"));
-        p.Values[TSignaturePoint::P1] = static_cast<float>(value("P1_isa"));
-        p.Values[TSignaturePoint::P2] = static_cast<float>(value("P2_isa"));
-        p.Values[TSignaturePoint::Temp] = static_cast<float>(value("eng_Tpro"));
-        p.Values[TSignaturePoint::FlowQ] = static_cast<float>(value("flow_q"));
+        fill(p.Values, {{TSignaturePoint::Pos, "eng_posn"}, {TSignaturePoint::Port1, "Ptop_user"},
+                        {TSignaturePoint::Port2, "Pbot_user"}, {TSignaturePoint::P1, "P1_isa"}, {TSignaturePoint::P2, "P2_isa"},
+                        {TSignaturePoint::Temp, "eng_Tpro"}, {TSignaturePoint::FlowQ, "flow_q"}});
         p.Values[TSignaturePoint::Balance] = (p.Values[TSignaturePoint::Port1] + p.Values[TSignaturePoint::Port2]) / 2;
         p.Values[TSignaturePoint::Thrust] = p.Values[TSignaturePoint::Port1] - p.Values[TSignaturePoint::Port2];
     }
@@ -113,15 +115,9 @@ bool SampleRecordings::writeLog(const QString &path, bool eventLog)
         TLogRecord &r = log.AddRecord();
         r.setTimestampText(start.addSecs(seconds).toString(QStringLiteral("hh:mm:ss MM/dd/yy")));
         r.Values[TLogRecord::SP] = static_cast<float>(setpoint);
-        r.Values[TLogRecord::Cmd] = static_cast<float>(value("eng_posner"));
-        r.Values[TLogRecord::Pos] = static_cast<float>(value("eng_posn"));
-        r.Values[TLogRecord::PV] = static_cast<float>(value("P1_isa"));
-        r.Values[TLogRecord::Port1] = static_cast<float>(value("Ptop_user"));
-        r.Values[TLogRecord::Port2] = static_cast<float>(value("Pbot_user"));
-        r.Values[TLogRecord::P1] = static_cast<float>(value("P1_isa"));
-        r.Values[TLogRecord::P2] = static_cast<float>(value("P2_isa"));
-        r.Values[TLogRecord::Temp] = static_cast<float>(value("eng_Tpro"));
-        r.Values[TLogRecord::FlowQ] = static_cast<float>(value("flow_q"));
+        fill(r.Values, {{TLogRecord::Cmd, "eng_posner"}, {TLogRecord::Pos, "eng_posn"}, {TLogRecord::PV, "P1_isa"},
+                        {TLogRecord::Port1, "Ptop_user"}, {TLogRecord::Port2, "Pbot_user"}, {TLogRecord::P1, "P1_isa"},
+                        {TLogRecord::P2, "P2_isa"}, {TLogRecord::Temp, "eng_Tpro"}, {TLogRecord::FlowQ, "flow_q"}});
         seconds += kLogStep;
     }
     if (!QDir().mkpath(QFileInfo(path).path())

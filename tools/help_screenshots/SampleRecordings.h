@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 class SampleRecordings
 {
 public:
@@ -28,6 +31,8 @@ public:
 
 private:
     double value(const char *name) const;
+    /// Copies the valve's registers into the value slots of a sample.
+    void fill(float *values, std::initializer_list<std::pair<int, const char *>> fields) const;
     void command(double percent);
 
     QString m_root;
