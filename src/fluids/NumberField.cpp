@@ -21,6 +21,17 @@ void NumberField::setValue(double value)
     m_value = value;
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (m_single && std::isfinite(value)) {
+        // The fewest digits that read back to the same float (at most 9 are ever needed).
+        const float f = static_cast<float>(value);
+        for (int digits = 1; digits <= 9; ++digits) {
+            const QString text = locale.toString(static_cast<double>(f), 'g', digits);
+            if (static_cast<float>(locale.toDouble(text)) == f) {
+                setText(text);
+                return;
+            }
+        }
+    }
     setText(locale.toString(value, 'g', 15));
 }
 
@@ -54,8 +65,8 @@ void NumberField::commit()
         setValue(m_value);
         return;
     }
-    if (v == m_value) {
-        setValue(v);
+    if (v == m_value || (m_single && static_cast<float>(v) == static_cast<float>(m_value))) {
+        setValue(m_value);
         return;
     }
     setValue(v);

@@ -16,6 +16,9 @@ public:
     /// Shows the value (no valueCommitted).
     void setValue(double value);
     void setLimits(double minimum, double maximum);
+    /// The value is a single-precision register: it is shown with the digits a float holds
+    /// (3208.2, not 3208.19995117188), and a text that reads back to the same float is no change.
+    void setSinglePrecision(bool single) { m_single = single; setValue(m_value); }
     /// Limits from a register's range text "low to high" (none when it has no two numbers).
     void setLimitsFromRange(const QString &range);
 
@@ -30,6 +33,7 @@ private:
     void commit();
 
     double m_value = 0;
+    bool m_single = false;
     double m_minimum;
     double m_maximum;
 };
