@@ -123,8 +123,7 @@ typed 2
 click "$main" 779 -75 4     # Start
 shot search-done
 click "$main" 963 -75       # X
-click "$main" 197 45        # expand COM1:
-click "$main" 287 75        # the device found (under "Properties")
+click "$main" 287 75        # the device found (the search opened COM1: out; it is under "Properties")
 click "$main" 86 317 2      # Install
 shot installed
 
