@@ -384,6 +384,9 @@ void TFormTunePositioner::showPositioner()
     m_box->setValue(command);
     m_cmd = MonitorRegisters::create(this, 0, TqnRegister::kPolled, QStringLiteral("eng_posner"));
     m_posn = MonitorRegisters::create(this, 0, TqnRegister::kPolled, QStringLiteral("eng_posn"));
+    // The position is read once now as well: the first command notice draws a point of each
+    // trace, and the position would otherwise start from its empty value, a spike to the bottom.
+    m_posn->Read();
     // 5. actuator size and gains
     m_actSizeReg = MonitorRegisters::create(nullptr, 0, TqnRegister::kDirect, QStringLiteral("ACT_SIZE"));
     m_basic = MonitorRegisters::create(nullptr, 0, TqnRegister::kDirect, QStringLiteral("GAIN_BASIC"));

@@ -223,6 +223,9 @@ TEST_F(PositionerTest, YesKeepsTheValveWhereItWas)
     QTest::qWait(500);
     EXPECT_NEAR(reg("eng_posner"), 60, 0.01);
     EXPECT_NEAR(child<TuneCommandBox>("CommandBox")->value(), 60, 0.01);
+    // The position trace starts where the valve is, not with a spike from an unread value.
+    ASSERT_FALSE(screen->chart()->points(1).isEmpty());
+    EXPECT_NEAR(screen->chart()->points(1).first().y(), 60, 1);
 }
 
 TEST_F(PositionerTest, FactoryPresetSwitchAndStepSizeFromTheSettings)
