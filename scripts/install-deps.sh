@@ -13,6 +13,12 @@ packages=(
   dpkg-dev fakeroot file desktop-file-utils
 )
 
+# tools/ui_walkthrough.sh drives the programs on a virtual display with a window manager:
+# "install-deps.sh --walkthrough" adds what it needs.
+if [ "${1:-}" = "--walkthrough" ]; then
+  packages+=(openbox xdotool imagemagick x11-utils)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -12,6 +12,7 @@
 #include "fluids/FluidScreens.h"
 #include "calibration/CalibrationScreens.h"
 #include "network/widgets/NetworkScreens.h"
+#include "foundation/widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -36,6 +37,8 @@ int main(int argc, char *argv[])
     int rc = 0;
     {
         TFormMain mainWindow;
+        // Centred on the screen: a window manager may otherwise put it in a corner.
+        WindowPlacement::centreOnParent(&mainWindow, nullptr, mainWindow.size());
         mainWindow.show();
         if (!fileToOpen.isEmpty())
             mainWindow.openFileWhenAllowed(fileToOpen);

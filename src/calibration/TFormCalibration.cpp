@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 QMainWindow *mainWindowOf(const QWidget *w)
 {
@@ -149,6 +151,13 @@ void TFormCalibration::buildList()
     adv->addWidget(toStandard);
     connect(toAdvanced, &QPushButton::clicked, this, [this] { showGroup(true); });
     connect(toStandard, &QPushButton::clicked, this, [this] { showGroup(false); });
+    // Both groups as wide as the widest entry of either, so that the wizard beside the list does
+    // not move sideways when the user switches between Standard and Advanced.
+    int widest = std::max(toAdvanced->sizeHint().width(), toStandard->sizeHint().width());
+    for (const QPushButton *b : std::as_const(m_entries))
+        widest = std::max(widest, b->sizeHint().width());
+    m_standard->setMinimumWidth(widest);
+    m_advanced->setMinimumWidth(widest);
 }
 
 void TFormCalibration::showGroup(bool advanced)

@@ -8,11 +8,15 @@
 #include "foundation/TqnLog.h"
 
 #include <QDateTimeAxis>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const QString kMonthFirst = QStringLiteral("MM/dd/yy hh:mm:ss");
@@ -105,13 +109,41 @@ TFormLogGraph::TFormLogGraph(QWidget *parent)
     m_notice->setWordWrap(true);
     m_notice->hide();
 
+    // Three graphs one above the other: each keeps the height its axis titles need and the
+    // column scrolls when the window is lower than that, rather than cutting titles and labels.
+    auto *column = new QWidget(this);
+    auto *charts = new QVBoxLayout(column);
+    charts->setContentsMargins(0, 0, 0, 0);
+    for (AnalysisChartView *chart : {process, percent, temperature})
+        charts->addWidget(chart, 1);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("LogGraphs"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(column);
+    fitChartHeights();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_selector);
-    layout->addWidget(process, 1);
-    layout->addWidget(percent, 1);
-    layout->addWidget(temperature, 1);
+    layout->addWidget(scroll, 1);
     layout->addWidget(m_notice);
+}
+
+void TFormLogGraph::fitChartHeights()
+{
+    // Room a chart needs besides its plot area: its title, the time axis labels and title, the
+    // legend and the margins, in pixels.
+    constexpr int kAroundPlot = 180;
+    for (AnalysisChartView *chart : charts()) {
+        int longest = 0;
+        for (const QValueAxis *axis : {chart->leftAxis(), chart->rightAxis()}) {
+            if (axis)
+                longest = std::max(longest, QFontMetrics(axis->titleFont()).horizontalAdvance(axis->titleText()));
+        }
+        chart->setMinimumHeight(longest + kAroundPlot);
+    }
 }
 
 AnalysisChartView *TFormLogGraph::processChart() const { return charts().at(0); }
@@ -141,6 +173,7 @@ TimedRecords TFormLogGraph::prepare(const TqnLog &log)
     processChart()->rightAxis()->setTitleText(QStringLiteral("Flow (") + m_flow.unit + u')');
     temperatureChart()->leftAxis()->setTitleText(QStringLiteral("Temperature (")
                                                  + log.UnitText(TqnLog::ufProcessTemperature) + u')');
+    fitChartHeights();
     if (timed.stopRecord > 0) {
         m_notice->setText(QStringLiteral("The plot ends at record %1 of %2: %3.")
                               .arg(timed.stopRecord)

@@ -47,6 +47,8 @@ protected:
     bool showMessage(SystemMessage &message) override;
 
 private:
+    /// Gives each graph the height its longest axis title needs.
+    void fitChartHeights();
     TimedRecords prepare(const TqnLog &log);
     void selectEvent(int index);
     void plot(const LogSeries &series);

@@ -391,7 +391,8 @@ int TFormSignatureAnalysis::helpContext() const
 {
     if (const auto *graph = qobject_cast<const TFormAnalysisGraph *>(m_graph.data()))
         return graph->helpContext();
-    return 0;
+    // Before a graph is shown the analysis program's own topic answers Help and F1.
+    return HelpTopics::kDiagnostics;
 }
 
 int TFormSignatureAnalysis::focusedHelpContext() const
@@ -403,7 +404,7 @@ int TFormSignatureAnalysis::focusedHelpContext() const
         if (context.isValid() && context.toInt() > 0)
             return context.toInt();
     }
-    return 0;
+    return helpContext();
 }
 
 void TFormSignatureAnalysis::keyPressEvent(QKeyEvent *event)

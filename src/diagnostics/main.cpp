@@ -6,6 +6,7 @@
 #include "diagnostics/DiagnosticsScreens.h"
 #include "diagnostics/TFormSignatureAnalysis.h"
 #include "diagnostics/core/StartFolder.h"
+#include "foundation/widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,8 @@ int main(int argc, char *argv[])
     {
         TFormSignatureAnalysis mainWindow;
         QApplication::setWindowIcon(mainWindow.windowIcon());
+        // Centred on the screen: a window manager may otherwise put it in a corner.
+        WindowPlacement::centreOnParent(&mainWindow, nullptr, mainWindow.size());
         mainWindow.show();
         if (!files.isEmpty())
             QTimer::singleShot(0, &mainWindow, [&mainWindow, files] { mainWindow.openFiles(files); });

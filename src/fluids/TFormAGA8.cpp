@@ -54,6 +54,7 @@ TFormAGA8::TFormAGA8(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < Aga8Settings::kCount; ++i) {
         auto *box = new NumberField(0, 100, group);
         box->setObjectName(Aga8Settings::componentRegisters()[i]);
+        box->setSinglePrecision(true); // a float register
         const int row = i % 11, column = (i / 11) * 2;
         grid->addWidget(new QLabel(captions[i], group), row, column);
         grid->addWidget(box, row, column + 1);

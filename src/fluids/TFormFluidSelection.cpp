@@ -68,6 +68,7 @@ TFormFluidSelection::TFormFluidSelection(QWidget *parent) : QWidget(parent)
         const QString reg = FluidSettings::numberRegisters()[i];
         auto *box = new NumberField(-1e9, 1e9, group);
         box->setObjectName(reg);
+        box->setSinglePrecision(true); // a float register
         double low = 0, high = 0;
         if (definition && definition->FindRegister(reg) >= 0
             && TqnDeviceDef::ParseRange(definition->GetRangeOf(definition->FindRegister(reg)), low, high) && low < high)

@@ -4,6 +4,7 @@
 #include "foundation/TextFile.h"
 
 #include <QChart>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLegend>
 #include <QLegendMarker>
@@ -84,6 +85,16 @@ RecorderChart::RecorderChart(const QList<Trace> &traces, const QString &leftTitl
         m->setVisible(false);
 
     connect(m_sample, &QValueAxis::rangeChanged, this, &RecorderChart::axisMoved);
+
+    // High enough for the vertical axis titles, which are cut to "..." when longer than the plot:
+    // the longest title and the room around the plot (legend, time labels, margins), in pixels.
+    constexpr int kAroundPlot = 150;
+    int longest = 0;
+    for (const QValueAxis *axis : {m_left, m_right}) {
+        if (axis)
+            longest = std::max(longest, QFontMetrics(axis->titleFont()).horizontalAdvance(axis->titleText()));
+    }
+    setMinimumHeight(longest + kAroundPlot);
 }
 
 void RecorderChart::setTraceColor(int trace, const QColor &color)

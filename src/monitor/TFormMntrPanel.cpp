@@ -199,7 +199,11 @@ void TFormMntrPanel::buildScreen()
     posProps->setToolTip(kCustomizeHint);
     qg->addWidget(posProps, 4, 3);
     groups->addWidget(pos);
-    top->addLayout(groups, 3);
+    // The meters keep their height whatever view is shown below them, so the view bar stays
+    // where it is when the user goes from one view to the next; the view takes the rest.
+    proc->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    pos->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    top->addLayout(groups);
 
     // View bar and recording
     auto *bar = new QHBoxLayout;
@@ -222,7 +226,7 @@ void TFormMntrPanel::buildScreen()
     top->addLayout(bar);
 
     m_viewLayout = new QVBoxLayout;
-    top->addLayout(m_viewLayout, 2);
+    top->addLayout(m_viewLayout, 1);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("MessageLabel"));
     top->addWidget(m_message);

@@ -2,10 +2,14 @@
 #include "monitor/TFormRegisterChooser.h"
 
 #include "device/TqnDeviceDef.h"
+#include "foundation/widgets/WindowPlacement.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kNameRole = Qt::UserRole;
@@ -43,6 +47,13 @@ TFormRegisterChooser::TFormRegisterChooser(TqnDeviceDef *definition, QWidget *pa
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    // Wide enough for the longest line (name, type and description) and some twenty lines, within
+    // the screen; centred on the screen that asked for it.
+    const int margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+    const int width = m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth()
+                      + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins + 8;
+    const int rows = std::max(m_list->sizeHintForRow(0), m_list->fontMetrics().height());
+    WindowPlacement::centreOnParent(this, parent, QSize(width, 22 * rows + buttons->sizeHint().height() + 40));
 }
 
 QString TFormRegisterChooser::chosenName() const

@@ -126,6 +126,7 @@ void TFormTunePositioner::buildScreen()
     m_indicator->setToolTip(QStringLiteral("Click for details."));
     m_indicator->setAutoFillBackground(true);
     m_indicator->setAlignment(Qt::AlignCenter);
+    m_indicator->setMargin(3);
     ng->addWidget(m_indicator);
     auto *presets = button("FactoryPresetsButton", QStringLiteral("Factory presets..."), "Use factory presets...", m_n3Group);
     auto *edit = button("N3EditGains", QStringLiteral("Edit gains..."), "Edit tuning values...", m_n3Group);
@@ -383,6 +384,9 @@ void TFormTunePositioner::showPositioner()
     m_box->setValue(command);
     m_cmd = MonitorRegisters::create(this, 0, TqnRegister::kPolled, QStringLiteral("eng_posner"));
     m_posn = MonitorRegisters::create(this, 0, TqnRegister::kPolled, QStringLiteral("eng_posn"));
+    // The position is read once now as well: the first command notice draws a point of each
+    // trace, and the position would otherwise start from its empty value, a spike to the bottom.
+    m_posn->Read();
     // 5. actuator size and gains
     m_actSizeReg = MonitorRegisters::create(nullptr, 0, TqnRegister::kDirect, QStringLiteral("ACT_SIZE"));
     m_basic = MonitorRegisters::create(nullptr, 0, TqnRegister::kDirect, QStringLiteral("GAIN_BASIC"));
@@ -423,6 +427,13 @@ void TFormTunePositioner::proceed()
         return;
     if (Kernal)
         Kernal->StopQueue();
+    // The digital command first takes the command the valve follows now (read at show), so that
+    // the change to a digital command source does not move the valve to an old digital value.
+    {
+        std::unique_ptr<TqnRegister> cmd(MonitorRegisters::create(nullptr, 0, TqnRegister::kDirect, QStringLiteral("NORM_DIG_CMD")));
+        MonitorRegisters::setNumber(cmd.get(), TuningRules::positionerCode(m_box->value()));
+        cmd->Write();
+    }
     for (const char *name : {"MODE_BASE", "MODE_CMD_SRC"}) {
         std::unique_ptr<TqnRegister> r(MonitorRegisters::create(nullptr, 0, TqnRegister::kDirect, QString::fromLatin1(name)));
         MonitorRegisters::setNumber(r.get(), 1);
@@ -445,6 +456,8 @@ void TFormTunePositioner::showIndicator(bool enabled)
     m_indicator->setText(enabled ? QStringLiteral("Auto Tune enabled") : QStringLiteral("Auto Tune disabled"));
     QPalette p = m_indicator->palette();
     p.setColor(QPalette::Window, QColor(enabled ? kLime : kGreen));
+    // Black is lost on the dark green of "disabled"; white reads on it as black does on lime.
+    p.setColor(QPalette::WindowText, enabled ? QColor(Qt::black) : QColor(Qt::white));
     m_indicator->setPalette(p);
 }
 

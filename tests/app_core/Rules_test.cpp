@@ -117,6 +117,34 @@ TEST(HelpTopics, LinksAndImagesOfTheTopicsResolve)
     }
 }
 
+TEST(HelpTopics, EveryPictureATopicShowsIsMadeByTheBuild)
+{
+#ifndef PELLORIN_HELP_SCREENS_DIR
+    GTEST_SKIP() << "this build makes no screenshots (no widgets)";
+#else
+    // A picture the build could not take (a screen that no longer opens offscreen, a renamed
+    // screen) would leave a hole in the topic: each one named must be in the build's output.
+    const QString folder = InstallTree::sourceDataFolder() + QStringLiteral("/Bin/Help/");
+    const QDir screens(QStringLiteral(PELLORIN_HELP_SCREENS_DIR));
+    const QRegularExpression picture(QStringLiteral("src=\"screens/([^\"]+)\""));
+    int named = 0;
+    for (const QString &page : QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        QFile file(folder + page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+        const QString html = QString::fromUtf8(file.readAll());
+        for (auto it = picture.globalMatch(html); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            ++named;
+            const QFileInfo made(screens.filePath(name));
+            EXPECT_TRUE(made.isFile() && made.size() > 0) << page.toStdString() << " shows " << name.toStdString()
+                                                           << ", which the build did not make in "
+                                                           << screens.path().toStdString();
+        }
+    }
+    EXPECT_GT(named, 0);
+#endif
+}
+
 TEST(ComPortMap, NamesNumbersAndSettings)
 {
     EXPECT_EQ(ComPortMap::portName(3), QStringLiteral("COM3:"));

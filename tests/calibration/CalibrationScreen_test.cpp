@@ -111,6 +111,17 @@ TEST_F(CalibrationScreenTest, CancelledConfirmationKeepsTheWizardAndTheEntryDisa
     EXPECT_FALSE(actuator) << "the next wizard replaced the actuator wizard";
 }
 
+TEST_F(CalibrationScreenTest, SwitchingToAdvancedKeepsTheListWidth)
+{
+    // A narrower list would move the wizard beside it sideways at every switch.
+    connectAndShow(QStringLiteral("Nemorak 3"));
+    const int standardWidth = screen->standardGroup()->width();
+    click(screen->findChild<QPushButton *>(QStringLiteral("SwitchToAdvanced")));
+    ASSERT_TRUE(screen->advancedGroup()->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(screen->advancedGroup()->width(), standardWidth);
+}
+
 TEST_F(CalibrationScreenTest, ConfirmationTextsAndEscape)
 {
     connectAndShow(QStringLiteral("Nemorak 3"));

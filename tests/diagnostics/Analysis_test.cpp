@@ -477,10 +477,13 @@ TEST_F(AnalysisTest, DoubleClickFloatsTheGraphAndBack)
     EXPECT_TRUE(valve->isVisible());
 }
 
-TEST_F(AnalysisTest, HelpShowsTheGraphTopicFromTheInstalledFolder)
+TEST_F(AnalysisTest, HelpShowsTheProgramOrGraphTopicFromTheInstalledFolder)
 {
+    // No graph yet: Help shows the topic of the analysis program itself, not nothing.
     QTest::mouseClick(window->findChild<QToolBar *>()->widgetForAction(window->helpAction()), Qt::LeftButton);
-    EXPECT_EQ(window->helpWindow(), nullptr); // no graph: no topic
+    ASSERT_NE(window->helpWindow(), nullptr);
+    EXPECT_TRUE(window->helpWindow()->currentTopic().endsWith(QStringLiteral("Bin/Help/200.html")));
+    window->helpWindow()->close();
     clickNode(NodeStandard);
     pick(1, QStringLiteral("open.ana"));
     proceed();
@@ -791,6 +794,19 @@ struct LogLine
     float flowQ, flowW, sp;
 };
 
+/// Each log graph is high enough for its axis titles: the plot area, along which a vertical title
+/// is written, is at least as long as the title (a shorter one is cut to "Upst...").
+void expectTitlesFit(TFormLogGraph *logGraph)
+{
+    QApplication::processEvents();
+    for (AnalysisChartView *chart : {logGraph->processChart(), logGraph->percentChart(), logGraph->temperatureChart()}) {
+        for (const QValueAxis *axis : {chart->leftAxis(), chart->rightAxis()}) {
+            const int title = QFontMetrics(axis->titleFont()).horizontalAdvance(axis->titleText());
+            EXPECT_GE(chart->chart()->plotArea().height(), title) << axis->titleText().toStdString();
+        }
+    }
+}
+
 bool writeLog(const QString &path, bool eventLog, const QList<LogLine> &lines, int rate = 0, bool euro = false)
 {
     TqnLog log;
@@ -835,6 +851,7 @@ TEST_F(AnalysisTest, DataLogGraphsRecordsAgainstTime)
     EXPECT_EQ(logGraph->percentChart()->timeAxis()->format(), QStringLiteral("dd/MM/yy hh:mm:ss"));
     EXPECT_EQ(logGraph->percentChart()->leftAxis()->min(), -25);
     EXPECT_EQ(logGraph->percentChart()->rightAxis()->max(), 110);
+    expectTitlesFit(logGraph);
 }
 
 // Event log: the records before the wrap are dropped, gaps above rate + 1 s split events, and
@@ -853,6 +870,7 @@ TEST_F(AnalysisTest, EventLogSelectorStepsThroughEvents)
     ASSERT_NE(logGraph, nullptr);
     QTRY_VERIFY(logGraph->eventSelector()->isVisible());
     EXPECT_EQ(logGraph->eventCount(), 3);
+    expectTitlesFit(logGraph);
     auto state = [&] {
         return QStringList{logGraph->eventNumber()->text(), logGraph->eventTotal()->text(),
                            QString::number(logGraph->firstButton()->isEnabled()),

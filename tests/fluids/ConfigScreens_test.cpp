@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -86,6 +87,23 @@ TEST_F(ConfigScreensTest, LookedUpFluidIsAppliedElevenNumbersThenName)
     QTest::mouseClick(screen->commands()->retrieveButton(), Qt::LeftButton);
     EXPECT_EQ(screen->numberField(4)->value(), 15.5);
     EXPECT_EQ(ConfigValueText::number(ConfigInMemory, QStringLiteral("T_REF")), 15.5);
+}
+
+TEST_F(ConfigScreensTest, FieldsShowTheFloatTheDeviceHoldsAndLeavingOneUntouchedChangesNothing)
+{
+    connectDevice();
+    auto screen = show<TFormFluidSelection>();
+    sim().memory().setNumber(QStringLiteral("T_REF"), 15.3); // held as the float 15.3000001907349
+    QTest::mouseClick(screen->commands()->retrieveButton(), Qt::LeftButton);
+    NumberField *field = screen->numberField(4);
+    EXPECT_EQ(field->text(), QLocale().toString(15.3)) << "not the float's binary tail";
+    const QString stored = ConfigValueText::text(ConfigInMemory, QStringLiteral("T_REF"));
+    int commits = 0;
+    QObject::connect(field, &NumberField::valueCommitted, [&commits] { ++commits; });
+    field->setFocus();
+    screen->numberField(0)->setFocus(); // in and out without typing
+    EXPECT_EQ(commits, 0);
+    EXPECT_EQ(ConfigValueText::text(ConfigInMemory, QStringLiteral("T_REF")), stored);
 }
 
 TEST_F(ConfigScreensTest, LeavingAFieldStoresItAndOutOfRangeIsRefused)

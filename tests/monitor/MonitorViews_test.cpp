@@ -6,6 +6,7 @@
 
 #include "device/TqnRegister.h"
 #include "foundation/widgets/TqnDisplayPanel.h"
+#include "foundation/widgets/WindowPlacement.h"
 #include "monitor/TFormMntrActuator.h"
 #include "monitor/TFormMntrController.h"
 #include "monitor/TFormMntrPanel.h"
@@ -14,10 +15,13 @@
 #include "monitor/TFormRegisterChooser.h"
 #include "monitor/core/UserRegisterSlots.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -148,6 +152,12 @@ TEST_F(MonitorViewTest, RegisterViewerLoadsSlotsAndSavesTheChosenRegister)
 
     // "..." of slot 3: the chooser lists the definition; choose "cv".
     TFormMntrRegViewer::setChooserHook([](TFormRegisterChooser &chooser) {
+        // It opens wide enough to read every line without scrolling sideways, or as wide as the
+        // screen allows.
+        chooser.show();
+        QApplication::processEvents();
+        const int room = chooser.screen()->availableGeometry().width() - WindowPlacement::kFrameRoom.width();
+        EXPECT_TRUE(chooser.list()->horizontalScrollBar()->maximum() == 0 || chooser.width() >= room) << chooser.width();
         const auto items = chooser.list()->findItems(QStringLiteral("cv  "), Qt::MatchStartsWith);
         if (items.isEmpty())
             return false;
@@ -164,13 +174,18 @@ TEST_F(MonitorViewTest, RegisterViewerLoadsSlotsAndSavesTheChosenRegister)
     EXPECT_TRUE(lines.contains(QStringLiteral("Register1VarName=eng_posn")));
 }
 
-TEST_F(MonitorViewTest, SwitchingViewsKeepsPollingTheMeters)
+TEST_F(MonitorViewTest, SwitchingViewsKeepsTheViewBarInPlaceAndPollingTheMeters)
 {
     connectTo(QStringLiteral("Nemorak II"));
     open();
+    // The view buttons stay where they were: a user clicking one view after another must not
+    // find the bar moved from under the mouse because the new view is taller or shorter.
+    const QPoint barAt = panel->viewButton(0)->mapTo(panel.get(), QPoint());
     for (int i : {1, 2, 3, 0}) {
         QTest::mouseClick(panel->viewButton(i), Qt::LeftButton);
         ASSERT_EQ(panel->currentViewName(), TFormMntrPanel::viewNames().at(i));
+        QApplication::processEvents();
+        EXPECT_EQ(panel->viewButton(0)->mapTo(panel.get(), QPoint()), barAt) << "after view " << i;
         for (int j = 0; j < 4; ++j)
             EXPECT_EQ(panel->viewButton(j)->isEnabled(), j != i);
     }

@@ -6,12 +6,30 @@
 
 #include "foundation/TextFile.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineSeries>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
+
+TEST(RecorderChartTest, StaysHighEnoughForItsAxisTitles)
+{
+    // In a low window the vertical titles were cut to "Command and Positi...".
+    RecorderChart chart({{QStringLiteral("Setpoint"), Qt::black, true}, {QStringLiteral("Command"), Qt::blue, false}},
+                        QStringLiteral("Setpoint & Process"), QStringLiteral("Command and Position (%)"));
+    chart.resize(600, 120);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    QApplication::processEvents();
+    for (const QValueAxis *axis : {chart.leftAxis(), chart.rightAxis()}) {
+        const int title = QFontMetrics(axis->titleFont()).horizontalAdvance(axis->titleText());
+        EXPECT_GE(chart.chart()->plotArea().height(), title) << axis->titleText().toStdString();
+    }
+}
 
 TEST(RecorderChartTest, KeepsEverySampleAndExportsThem)
 {

@@ -92,6 +92,13 @@ protected:
         setReg("GAIN_STATIC", stat);
         setReg("GAIN_ERROR", error);
     }
+    /// The label's text stands out from its background: relative luminances at least 0.4 apart.
+    static bool readable(const QLabel *label)
+    {
+        const auto luminance = [](const QColor &c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
+        const QPalette &p = label->palette();
+        return std::abs(luminance(p.color(QPalette::WindowText)) - luminance(p.color(QPalette::Window))) >= 0.4;
+    }
     std::unique_ptr<TFormTunePositioner> screen;
 };
 
@@ -200,6 +207,28 @@ TEST_F(PositionerTest, NoClosesAndWritesTheUnchangedModesBack)
     EXPECT_EQ(reg("MODE_CMD_SRC"), 2);
 }
 
+TEST_F(PositionerTest, YesKeepsTheValveWhereItWas)
+{
+    // A valve held at 60 % by its remote command, with an old digital command of 0 % in the
+    // device: switching to a digital command must not send the valve to that old value.
+    connectTo(QStringLiteral("Nemorak II"));
+    setReg("MODE_BASE", 1);
+    setReg("MODE_CMD_SRC", 2);
+    setReg("remote_cmd", 60);
+    setReg("NORM_DIG_CMD", 1000);
+    valve().process().step(10);
+    ASSERT_NEAR(reg("eng_posner"), 60, 0.01);
+    open();
+    EXPECT_EQ(reg("MODE_CMD_SRC"), 1);
+    EXPECT_EQ(reg("NORM_DIG_CMD"), 5800); // (60 + 12.5) x 80
+    QTest::qWait(500);
+    EXPECT_NEAR(reg("eng_posner"), 60, 0.01);
+    EXPECT_NEAR(child<TuneCommandBox>("CommandBox")->value(), 60, 0.01);
+    // The position trace starts where the valve is, not with a spike from an unread value.
+    ASSERT_FALSE(screen->chart()->points(1).isEmpty());
+    EXPECT_NEAR(screen->chart()->points(1).first().y(), 60, 1);
+}
+
 TEST_F(PositionerTest, FactoryPresetSwitchAndStepSizeFromTheSettings)
 {
     connectTo(QStringLiteral("Nemorak 3"));
@@ -212,6 +241,7 @@ TEST_F(PositionerTest, FactoryPresetSwitchAndStepSizeFromTheSettings)
     EXPECT_EQ(screen->chart()->traceColor(0), QColor(0, 0xFF, 0));
     EXPECT_EQ(screen->chart()->traceColor(1), QColor(0x80, 0, 0x80));
     EXPECT_EQ(child<QLabel>("AutoTuneIndicator")->text(), QStringLiteral("Auto Tune disabled"));
+    EXPECT_TRUE(readable(child<QLabel>("AutoTuneIndicator")));
 
     click("FactoryPresetsButton");
     auto *sw = child<RotarySwitch>("TUNE_SW_POSITION");
@@ -237,6 +267,7 @@ TEST_F(PositionerTest, AutomaticTuningRunsToCompletion)
     setGains(1000, 800, 0);
     open();
     EXPECT_EQ(child<QLabel>("AutoTuneIndicator")->text(), QStringLiteral("Auto Tune enabled"));
+    EXPECT_TRUE(readable(child<QLabel>("AutoTuneIndicator")));
 
     // Gains applied while automatic tuning is on: the user lets it be switched off.
     click("N3EditGains");

@@ -134,6 +134,10 @@ TEST_F(EndToEndTest, SearchInstallConnectAlarmAndDisconnect)
     const QList<int> devices = Network->devicesOf(0);
     ASSERT_EQ(devices.size(), 1);
     EXPECT_EQ(Network->lineAt(devices.first()), QStringLiteral("\tTag: FV-E2E"));
+    // the port is opened out, so the device found is in sight
+    QTreeWidgetItem *found = net->itemOfLine(devices.first());
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->parent()->isExpanded());
 
     // install it
     net->tree()->setCurrentItem(net->itemOfLine(devices.first()));

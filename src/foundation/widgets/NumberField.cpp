@@ -40,6 +40,15 @@ QString NumberField::textOf(double value) const
     if (m_format.scientific)
         return ValueText::forDisplay(
             ValueFormat::formatFloat(QStringLiteral("%1.") + QString::number(m_format.decimals + 1) + u'e', value), locale);
+    if (m_format.decimals < 0 && m_single && std::isfinite(value)) {
+        // The fewest digits that read back to the same float (at most 9 are ever needed).
+        const float f = static_cast<float>(value);
+        for (int digits = 1; digits <= 9; ++digits) {
+            const QString text = locale.toString(static_cast<double>(f), 'g', digits);
+            if (static_cast<float>(locale.toDouble(text)) == f)
+                return text;
+        }
+    }
     if (m_format.decimals < 0)
         return locale.toString(value, 'g', 15);
     return locale.toString(value, 'f', m_format.decimals);
@@ -73,8 +82,10 @@ void NumberField::commit()
         setText(m_shown);
         return;
     }
-    const bool changed = v != m_value;
+    if (v == m_value || (m_single && static_cast<float>(v) == static_cast<float>(m_value))) {
+        setValue(m_value);
+        return;
+    }
     setValue(v);
-    if (changed)
-        emit valueCommitted(v);
+    emit valueCommitted(v);
 }

@@ -38,6 +38,13 @@ public:
     /// A new format; the value is shown in it.
     void setFormat(const NumberFormat &format);
     void setLimits(double minimum, double maximum);
+    /// The value is a single-precision register: it is shown with the digits a float holds
+    /// (3208.2, not 3208.19995117188), and a text that reads back to the same float is no change.
+    void setSinglePrecision(bool single)
+    {
+        m_single = single;
+        setValue(m_value);
+    }
     double value() const { return m_value; }
     /// Shows the value (no valueCommitted).
     void setValue(double value);
@@ -56,5 +63,6 @@ private:
 
     NumberFormat m_format;
     double m_value = 0;
+    bool m_single = false;
     QString m_shown;
 };

@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/HelpTopics.h"
 #include "foundation/TqnNotificationLog.h"
+#include "foundation/widgets/HelpBrowser.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -24,7 +25,7 @@ TFormHelp::TFormHelp(const QString &helpFolder, QWidget *parent, const QString &
     row->addWidget(back);
     row->addStretch(1);
     layout->addLayout(row);
-    m_browser = new QTextBrowser(this);
+    m_browser = new HelpBrowser(this);
     m_browser->setObjectName(QStringLiteral("HelpText"));
     m_browser->setSearchPaths({helpFolder});
     m_browser->setOpenExternalLinks(true);

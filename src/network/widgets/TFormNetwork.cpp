@@ -679,6 +679,11 @@ void TFormNetwork::startSearch()
     });
     m_searching = false;
     rebuild(Network->findPort(portName));
+    // Open the port out, so that the devices found are in sight.
+    if (found > 0) {
+        if (QTreeWidgetItem *port = m_tree->currentItem(); port && !port->parent())
+            port->setExpanded(true);
+    }
     if (found < 0 && !Network->openError().isEmpty()) {
         m_message->setText(Network->openError());
     } else {
