@@ -9,7 +9,7 @@ packages=(
   libqt6opengl6-dev libgl-dev
   libxlsxwriter-dev libsodium-dev libmodbus-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  unzip xvfb xauth locales poppler-utils
+  unzip xvfb xauth locales poppler-utils fonts-liberation
   dpkg-dev fakeroot file desktop-file-utils
   # scripts/fuzz.sh only: clang with libFuzzer and the sanitizer runtimes, the symbolizer
   clang libclang-rt-14-dev llvm

@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include "LocaleScope.h"
 
 namespace {
 class GuidedWizardsTest : public CalibrationFixture
@@ -403,7 +404,7 @@ TEST_F(GuidedWizardsTest, PressureBackFromTheReviewAndTheLastPageKeepsTheEntered
     ASSERT_EQ(w->page(), 6);
     apply("ref_P1", 75.5);
     ASSERT_TRUE(countNear([w] { return w->adText(1); }, zero0 + 75.5 / span0));
-    type(w->referenceField(), QStringLiteral("75.5"));
+    type(w->referenceField(), LocaleScope::shown(QStringLiteral("75.5")));
     next(w);
     ASSERT_EQ(w->page(), 7);
     EXPECT_FALSE(w->adPanel()->isVisible());

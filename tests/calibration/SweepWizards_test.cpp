@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cmath>
+#include "LocaleScope.h"
 
 namespace {
 constexpr int kShortSettleMs = 300;
@@ -154,7 +155,7 @@ TEST_F(SweepTest, PositionSweepDrivesTheClosedEndFirstAndWritesTheCalibration)
         EXPECT_FALSE(w->airPanel()->isVisible());
         w->strokeField()->setFocus();
         w->strokeField()->selectAll();
-        QTest::keyClicks(w->strokeField(), QStringLiteral("3.5"));
+        QTest::keyClicks(w->strokeField(), LocaleScope::shown(QStringLiteral("3.5")));
         click(w->nextButton()); // -> calibrate
         EXPECT_EQ(w->step(), 4);
         EXPECT_TRUE(w->abortButton()->isVisible());
