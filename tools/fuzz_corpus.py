@@ -43,6 +43,10 @@ def copy(target, name, source):
         seed(target, name, f.read())
 
 
+def lines(items):
+    return ("\r\n".join(items) + "\r\n").encode("latin-1")
+
+
 def text(size, value):
     b = value.encode("latin-1")[:size]
     return b + b"\0" * (size - len(b))
@@ -173,18 +177,25 @@ def log_seeds():
 
 # --- configuration tables, definitions, older files ---------------------------------------------------
 def table_seeds():
-    copy("config_table", "nemorak3-stf", "Templates/Standard/Nemorak 3 03.20.stf")
-    with open(os.path.join(DATA, "Templates/Standard/Nemorak 3 03.20.stf"), "rb") as f:
-        seed("config_table", "nemorak3-as-stf", b"\1" + f.read())
-    copy("config_table", "ntj-0021-stf", "Templates/Standard/Nemorak NTJ 00.21.stf")
+    for control, name, source in ((b"\0", "nemorak3-as-kct", "Nemorak 3 03.20.stf"),
+                                  (b"\1", "nemorak3-stf", "Nemorak 3 03.20.stf"),
+                                  (b"\1", "ntj-0021-stf", "Nemorak NTJ 00.21.stf")):
+        with open(os.path.join(DATA, "Templates/Standard", source), "rb") as f:
+            seed("config_table", name, control + f.read())
     with open(os.path.join(DATA, "Templates/Standard/Nemorak NTJ 01.02.stf"), "rb") as f:
         comma = f.read().replace(b"\t", b",", )
     seed("config_table", "ntj-0102-comma-form", b"\0" + comma)
-    copy("definition", "nemorak3-definition", "Definitions/Nemorak 3 03.20r")
+    with open(os.path.join(DATA, "Definitions/Nemorak 3 03.20r"), "rb") as f:
+        seed("definition", "nemorak3-first-lines", b"".join(f.readlines()[:60]))
     seed("definition", "mini-definition", b"0\tSTATUS\tROW02\tBits\tStatus\r\n"
                                           b"7\tMODE_BASE\tRWW02\t0 to 2\tMode\r\n"
                                           b"200\tSPAN_posn\tRWF04\t-1 to 1\tSpan\r\n"
                                           b"600\tVER_NUM\tROS16\tText\tVersion\r\n")
+    # the small model "Mini 01.00" of the fuzz targets' scratch installation (tests/fuzz/FuzzSupport.cpp)
+    seed("config_table", "mini-kct", b"\0" + lines(["0\t0", "7\t1", "45\t10", "200\t0.5", "300\t1,2,3,4",
+                                                   "600\t01.00", "616\tFV-1", "704\tMini"]))
+    seed("config_table", "mini-comma-form", b"\0" + lines(["0,0", "7,1", "45,10", "200,0.5", "300,0",
+                                                          "600,01.00", "616,FV-1", "704,Mini"]))
     copy("label_file", "shipped", "Bin/LabelFile.TXT")
 
     def cct(model, version, tag):
@@ -196,6 +207,7 @@ def table_seeds():
         put(image, 62 + 2 * 200, struct.pack("<f", 0.25))
         return bytes(image)
 
+    seed("cct", "mini", cct("Mini", "01.00", "FV-MINI"))
     seed("cct", "ntj-0102", cct("Nemorak NTJ", "01.02", "FV-CCT"))
     seed("cct", "old-model-name", cct("Nemorak", "9.9", "FV-OLD"))
     seed("cct", "nemorak3", cct("Nemorak 3", "03.20", "FV-3"))
@@ -208,10 +220,6 @@ PORT = ["COM3:", "\tProperties", "\t\tBaud: 19200", "\t\t\t19200", "\t\tParity: 
         "\t\tRetries after a failed query: 2", "\t\t\t2", "\t\tQuick connect: True", "\t\t\tTrue"]
 DEVICE = ["\tTag: FV-101", "\t\tAddress: 4", "\t\t\t4", "\t\tVersion: 03.20", "\t\tValve serial: 12345",
           "\t\tModel: Nemorak 3", "\t\tGroup: Boiler house", "\t\t\tBoiler house", "\t\tInstalled: True"]
-
-
-def lines(items):
-    return ("\r\n".join(items) + "\r\n").encode("latin-1")
 
 
 def network_seeds():

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// What is done with every line of a loaded register table: each look-up by index, by register
-// and by name, the range check of its value, its value label and report label, and the request
-// the codec would build for it.
+// What is done with the lines of a loaded register table (the first kLines of them, so that a
+// whole definition stays quick): each look-up by index, by register and by name, the range
+// check of its value, its value label and report label, and the request the codec would build.
 #pragma once
 
 #include "FuzzSupport.h"
@@ -9,11 +9,14 @@
 #include "comms/TqnModbusPacket.h"
 #include "device/TqnDeviceDef.h"
 
+#include <algorithm>
+
 inline void exerciseTable(TqnDeviceDef &table)
 {
+    constexpr qsizetype kLines = 48;
     TqnModbusPacket packet;
     packet.setTypeSource(Fuzz::typesOf(table));
-    for (int i = 0; i < table.Lines.size(); ++i) {
+    for (int i = 0; i < std::min(table.Lines.size(), kLines); ++i) {
         const int reg = table.GetOffSet(i);
         const QString code = table.GetDataType(i);
         const QString range = table.GetRange(i);

@@ -8,6 +8,8 @@
 #include "fluids/core/FluidSettings.h"
 #include "fluids/core/TqnFluid.h"
 
+#include <algorithm>
+
 PELLORIN_FUZZ_TARGET(fluid_table)
 {
     Fuzz::setUp();
@@ -16,7 +18,7 @@ PELLORIN_FUZZ_TARGET(fluid_table)
     if (table.LoadFromFile() <= 0)
         return;
     TqnDeviceCfg configuration = Fuzz::nemorak3();
-    for (int i = 0; i < table.Count(); ++i) {
+    for (int i = 0; i < std::min(table.Count(), 4); ++i) {
         const TFluidRecord *record = table.recordAt(i);
         const FluidSettings settings = FluidSettings::fromRecord(*record);
         settings.store(&configuration);

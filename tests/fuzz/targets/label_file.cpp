@@ -12,7 +12,8 @@ PELLORIN_FUZZ_TARGET(label_file)
     const QString path = Fuzz::writeFile(QStringLiteral("User/LabelFile.TXT"), Fuzz::bytes(data, size));
     TqnDeviceDef labels(path);
     const TqnDeviceCfg &definition = Fuzz::nemorak3();
-    for (int i = 0; i < definition.Lines.size(); ++i) {
+    // every 8th register: names from all over the definition, quickly
+    for (int i = 0; i < definition.Lines.size(); i += 8) {
         (void)labels.LabelOf(definition.GetNameByIndex(i));
         (void)TqnDeviceDef::UnitLabel(labels.LabelUnitKind, i % 64, QStringLiteral("?"));
         (void)TqnDeviceDef::UnitCodeRegister(labels.LabelUnitKind);

@@ -6,7 +6,8 @@
 #include "FuzzSupport.h"
 #include "FuzzTarget.h"
 
-#include "simulator/SimSetup.h"
+#include "device/TqnDeviceCfg.h"
+#include "simulator/SimBus.h"
 
 PELLORIN_FUZZ_TARGET(sim_request)
 {
@@ -18,13 +19,17 @@ PELLORIN_FUZZ_TARGET(sim_request)
     spec.model = QStringLiteral("Nemorak 3");
     spec.version = QStringLiteral("03.20");
     spec.address = 1;
+    // a fresh device for every input (from the table loaded once), so no input depends on another
+    TqnDeviceCfg table = Fuzz::nemorak3();
+    auto device = std::make_unique<SimDevice>();
     QString error;
-    const std::unique_ptr<SimBus> bus = SimSetup::buildBus({spec}, framing, Fuzz::root() + QStringLiteral("Bin"), 1, error);
-    if (!bus)
-        qFatal("cannot build the simulated bus: %s", qPrintable(error));
+    if (!device->load(table, spec, &error))
+        qFatal("cannot load the simulated device: %s", qPrintable(error));
+    SimBus bus(framing, 1);
+    bus.addDevice(std::move(device));
     const QByteArray bytes = in.rest();
     const qsizetype cut = bytes.isEmpty() ? 0 : split % (bytes.size() + 1);
-    bus->receive(bytes.left(cut));
-    bus->receive(bytes.mid(cut));
-    bus->idle();
+    bus.receive(bytes.left(cut));
+    bus.receive(bytes.mid(cut));
+    bus.idle();
 }
