@@ -86,8 +86,11 @@ bool CliConnectionOptions::parse(QStringList &args, const TqnPellorin &context, 
             device = value;
         } else if (a == u"--baud") {
             baud = value.toInt(&ok);
-            if (!ok || baud < 50 || baud > 4000000) {
-                error = QStringLiteral("--baud takes a rate such as 9600 or 19200, not \"%1\"").arg(value);
+            if (!ok || !TqnModbusPort::offeredBaudRates().contains(baud)) {
+                QStringList rates;
+                for (const qint32 rate : TqnModbusPort::offeredBaudRates())
+                    rates << QString::number(rate);
+                error = QStringLiteral("--baud takes one of %1, not \"%2\"").arg(rates.join(QStringLiteral(", ")), value);
                 return false;
             }
         } else if (a == u"--parity") {

@@ -5,6 +5,7 @@ option(BUILD_GUI "Build the screen libraries and the two desktop programs" ON)
 option(BUILD_BENCHMARKS "Build the benchmarks" ON)
 option(ENABLE_WERROR "Treat compiler warnings as errors" OFF)
 option(ENABLE_SANITIZERS "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(ENABLE_FUZZING "Build the libFuzzer targets with AddressSanitizer and UndefinedBehaviorSanitizer (clang; scripts/fuzz.sh)" OFF)
 
 # ccache, when present, keeps objects across build folders and clones: paths under the
 # checkout are hashed relative to it, so a fresh clone elsewhere reuses the same objects.

@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   unzip xvfb xauth locales poppler-utils fonts-liberation
   dpkg-dev fakeroot file desktop-file-utils
+  # scripts/fuzz.sh only: clang with libFuzzer and the sanitizer runtimes, the symbolizer
+  clang libclang-rt-14-dev llvm
 )
 
 # tools/ui_walkthrough.sh drives the programs on a virtual display with a window manager:

@@ -51,6 +51,11 @@ bool SimDevice::load(const QString &definitionsFolder, const QString &templatesF
         }
         return false;
     }
+    return load(table, deviceSpec, error);
+}
+
+bool SimDevice::load(TqnDeviceCfg &table, const SimDeviceSpec &deviceSpec, QString *error)
+{
     QString reason;
     if (!m_memory.load(table, &reason)) {
         if (error)

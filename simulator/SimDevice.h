@@ -36,6 +36,9 @@ public:
     /// the configurator's own table loader. False with the reason in `error`.
     bool load(const QString &definitionsFolder, const QString &templatesFolder, const SimDeviceSpec &deviceSpec,
               QString *error = nullptr);
+    /// As above from a table already loaded and merged (the model and version of `deviceSpec`
+    /// name it; address and tag are taken from `deviceSpec`).
+    bool load(TqnDeviceCfg &table, const SimDeviceSpec &deviceSpec, QString *error = nullptr);
 
     QString model() const { return m_model; }
     QString version() const { return m_version; }

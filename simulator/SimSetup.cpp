@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "simulator/SimSetup.h"
 
+#include "device/TqnDeviceDef.h"
 #include "foundation/TqnPellorin.h"
 
 #include <QDir>
@@ -20,7 +21,8 @@ QString SimSetup::defaultVersion(const QString &model, const QString &definition
 {
     for (const QString &v : supported) {
         const QString version = v.trimmed();
-        if (!version.isEmpty() && QFileInfo::exists(definitionsFolder + model + u' ' + version + u'r'))
+        const QString name = TqnDeviceDef::IdentityFileName(model, version);
+        if (!name.isEmpty() && QFileInfo::exists(definitionsFolder + name + u'r'))
             return version;
     }
     return {};

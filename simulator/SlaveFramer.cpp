@@ -3,6 +3,8 @@
 
 #include "comms/ModbusChecksum.h"
 
+#include <algorithm>
+
 namespace {
 // Longest frame either framing may carry; a longer run without a frame is line noise.
 constexpr qsizetype kMaxFrame = 513;
@@ -27,7 +29,7 @@ SlaveFramer::SlaveFramer(SimFraming framing)
 void SlaveFramer::setFraming(SimFraming framing)
 {
     m_framing = framing;
-    m_buffer.clear();
+    clear();
 }
 
 QList<QByteArray> SlaveFramer::feed(const QByteArray &bytes)
@@ -40,50 +42,108 @@ void SlaveFramer::idle()
 {
     if (!m_buffer.isEmpty())
         ++m_rejected;
-    m_buffer.clear();
+    clear();
 }
 
-SlaveFramer::Parse SlaveFramer::parseRtu(const QByteArray &buf, qsizetype from, qsizetype &length) const
+void SlaveFramer::clear()
 {
-    const qsizetype avail = buf.size() - from;
-    if (avail < 2)
-        return Parse::NeedMore;
-    const auto fn = static_cast<quint8>(buf[from + 1]);
-    qsizetype need = 0;
-    if (fn == 3) {
-        need = 8;
-    } else if (fn == 16) {
-        if (avail < 7)
-            return Parse::NeedMore;
-        need = 9 + static_cast<quint8>(buf[from + 6]);
-    } else {
-        // Unknown function: the frame ends wherever the CRC checks.
-        for (qsizetype n = 4; n <= avail && n <= kMaxFrame; ++n) {
-            if (ModbusChecksum::crc16(buf.constData() + from, n) == 0) {
-                length = n;
-                return Parse::Frame;
-            }
-        }
-        return avail >= kMaxFrame ? Parse::Bad : Parse::NeedMore;
+    m_buffer.clear();
+    m_pending.clear();
+    m_examined = 0;
+}
+
+void SlaveFramer::discard(qsizetype count)
+{
+    if (count <= 0)
+        return;
+    m_buffer.remove(0, count);
+    QList<qsizetype> kept;
+    for (qsizetype offset : std::as_const(m_pending)) {
+        if (offset > count)
+            kept.append(offset - count);
     }
-    if (avail < need)
+    m_pending = kept;
+    m_examined = std::max<qsizetype>(0, m_examined - count);
+}
+
+qsizetype SlaveFramer::rtuRequestLength(const char *frame, qsizetype available)
+{
+    if (available < 2)
+        return 0;
+    switch (static_cast<quint8>(frame[1])) {
+    case 1: // read coils, discrete inputs, holding and input registers; write one coil or
+    case 2: // register; diagnostics: address, function, two words, CRC
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+        return 8;
+    case 15: // write multiple coils or registers: the byte count follows the two words
+    case 16:
+        return available < 7 ? 0 : 9 + static_cast<quint8>(frame[6]);
+    case 7: // functions without data: address, function, CRC
+    case 11:
+    case 12:
+    case 17:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+SlaveFramer::Parse SlaveFramer::parseRtu(qsizetype from, qsizetype &length) const
+{
+    const qsizetype available = m_buffer.size() - from;
+    const qsizetype need = rtuRequestLength(m_buffer.constData() + from, available);
+    if (need < 0)
+        return Parse::Bad;
+    if (need == 0 || available < need)
         return Parse::NeedMore;
-    if (ModbusChecksum::crc16(buf.constData() + from, need) != 0)
+    m_checkedBytes += need;
+    if (ModbusChecksum::crc16(m_buffer.constData() + from, need) != 0)
         return Parse::Bad;
     length = need;
     return Parse::Frame;
 }
 
+qsizetype SlaveFramer::laterRtuFrame(qsizetype start)
+{
+    qsizetype length = 0;
+    // Offsets that waited for bytes before: each is decided once its frame is complete.
+    for (qsizetype i = 0; i < m_pending.size();) {
+        const qsizetype offset = m_pending.at(i);
+        const Parse p = offset <= start ? Parse::Bad : parseRtu(offset, length);
+        if (p == Parse::Frame)
+            return offset;
+        if (p == Parse::Bad)
+            m_pending.removeAt(i);
+        else
+            ++i;
+    }
+    // Offsets not looked at yet.
+    m_examined = std::max(m_examined, start + 1);
+    for (; m_examined + 2 <= m_buffer.size(); ++m_examined) {
+        const Parse p = parseRtu(m_examined, length);
+        if (p == Parse::Frame)
+            return m_examined++;
+        if (p == Parse::NeedMore)
+            m_pending.append(m_examined);
+    }
+    return -1;
+}
+
 QList<QByteArray> SlaveFramer::feedRtu()
 {
     QList<QByteArray> frames;
+    qsizetype start = 0;
     bool skipping = false;
-    while (!m_buffer.isEmpty()) {
+    while (start < m_buffer.size()) {
         qsizetype length = 0;
-        const Parse p = parseRtu(m_buffer, 0, length);
+        const Parse p = parseRtu(start, length);
         if (p == Parse::Frame) {
-            frames.append(m_buffer.left(length - 2));
-            m_buffer.remove(0, length);
+            frames.append(m_buffer.mid(start, length - 2));
+            start += length;
             skipping = false;
             continue;
         }
@@ -91,25 +151,21 @@ QList<QByteArray> SlaveFramer::feedRtu()
             if (!skipping)
                 ++m_rejected;
             skipping = true;
-            m_buffer.remove(0, 1);
+            ++start;
             continue;
         }
         // Unfinished at the start: a complete frame further on means the start was noise.
-        bool found = false;
-        for (qsizetype i = 1; i + 4 <= m_buffer.size(); ++i) {
-            if (parseRtu(m_buffer, i, length) == Parse::Frame) {
-                ++m_rejected;
-                m_buffer.remove(0, i);
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+        const qsizetype later = laterRtuFrame(start);
+        if (later < 0)
             break;
+        ++m_rejected;
+        skipping = false;
+        start = later;
     }
+    discard(start);
     if (m_buffer.size() > kMaxFrame) {
         ++m_rejected;
-        m_buffer.clear();
+        clear();
     }
     return frames;
 }
@@ -117,40 +173,46 @@ QList<QByteArray> SlaveFramer::feedRtu()
 QList<QByteArray> SlaveFramer::feedAscii()
 {
     QList<QByteArray> frames;
-    for (;;) {
-        const qsizetype start = m_buffer.indexOf(':');
-        if (start < 0) {
-            m_buffer.clear();
+    const qsizetype size = m_buffer.size();
+    const char *data = m_buffer.constData();
+    qsizetype start = 0;
+    while (start < size) {
+        // Characters before a ":" belong to no frame.
+        const qsizetype colon = m_buffer.indexOf(':', start);
+        if (colon < 0) {
+            start = size;
             break;
         }
-        if (start > 0)
-            m_buffer.remove(0, start);
-        // A second ":" before the end restarts the frame (the first one was cut off).
-        const qsizetype end = m_buffer.indexOf("\r\n");
-        const qsizetype restart = m_buffer.indexOf(':', 1);
-        if (restart > 0 && (end < 0 || restart < end)) {
-            ++m_rejected;
-            m_buffer.remove(0, restart);
-            continue;
-        }
-        if (end < 0) {
-            if (m_buffer.size() > kMaxFrame) {
+        start = colon;
+        // The frame ends at CR LF; a second ":" before it restarts the frame (the first one
+        // was cut off). One pass over the characters finds whichever comes first.
+        qsizetype i = start + 1;
+        while (i < size && data[i] != ':' && !(data[i] == '\r' && i + 1 < size && data[i + 1] == '\n'))
+            ++i;
+        if (i == size) {
+            if (size - start > kMaxFrame) {
                 ++m_rejected;
-                m_buffer.clear();
+                start = size;
             }
             break;
         }
-        const QByteArray digits = m_buffer.mid(1, end - 1);
-        m_buffer.remove(0, end + 2);
+        if (data[i] == ':') {
+            ++m_rejected;
+            start = i;
+            continue;
+        }
+        const QByteArray digits = m_buffer.mid(start + 1, i - start - 1);
+        start = i + 2;
         if (digits.size() < 6 || digits.size() % 2 != 0) {
             ++m_rejected;
             continue;
         }
         QByteArray bytes;
+        bytes.reserve(digits.size() / 2);
         bool ok = true;
-        for (qsizetype i = 0; i < digits.size(); i += 2) {
-            const int hi = hexValue(digits[i]);
-            const int lo = hexValue(digits[i + 1]);
+        for (qsizetype k = 0; k < digits.size(); k += 2) {
+            const int hi = hexValue(digits[k]);
+            const int lo = hexValue(digits[k + 1]);
             if (hi < 0 || lo < 0) {
                 ok = false;
                 break;
@@ -166,6 +228,7 @@ QList<QByteArray> SlaveFramer::feedAscii()
         }
         frames.append(bytes.left(bytes.size() - 1));
     }
+    m_buffer.remove(0, start);
     return frames;
 }
 

@@ -679,6 +679,9 @@ void TFormMain::showEvent(QShowEvent *event)
     m_featureBar->setCurrentPage(PageSecurity);
     if (Security && !Security->loadError().isEmpty())
         UserPrompt::error(this, QStringLiteral("The user list cannot be used.\n%1").arg(Security->loadError()));
+    else if (Security && !Security->accountProblems().isEmpty())
+        UserPrompt::warning(this, QStringLiteral("Some accounts of the user list cannot log in.\n%1")
+                                      .arg(Security->accountProblems().join(u'\n')));
     showMissingInstallationFiles();
 }
 

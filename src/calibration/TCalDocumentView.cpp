@@ -3,6 +3,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/RtfText.h"
+#include "foundation/TextFile.h"
 #include "foundation/TqnPellorin.h"
 
 #include <QFile>
@@ -20,8 +21,7 @@ QString TCalDocumentView::documentsFolder() { return Pellorin ? Pellorin->Docume
 bool TCalDocumentView::loadDocument(const QString &fileName, QString *error)
 {
     // Only plain file names are looked up, inside the documents folder.
-    const bool plainName = !fileName.isEmpty() && !fileName.contains(u'/') && !fileName.contains(u'\\')
-                           && fileName != QStringLiteral("..") && fileName != QStringLiteral(".");
+    const bool plainName = TextFile::isPlainName(fileName);
     const QString path = documentsFolder() + fileName;
     QFile f(path);
     QString why;

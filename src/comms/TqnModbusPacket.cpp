@@ -20,6 +20,7 @@ constexpr int kMaxRegistersPerFrame = 127;
 const char *const kTooShort = "Modbus response too short";
 const char *const kShorterThanCount = "Modbus response shorter than its byte count";
 const char *const kTextTooLong = "Modbus text response longer than its register";
+const char *const kEchoMismatch = "Modbus write response does not echo its request";
 
 void logEntry(const QString &key)
 {
@@ -343,8 +344,16 @@ bool TqnModbusPacket::ProcessResponse()
             NotificationLog->AddEntry(QStringLiteral("MSG12"), m_functionCode, bytes[1]);
         return false;
     }
-    if (m_functionCode == kWriteMultiple)
+    if (m_functionCode == kWriteMultiple) {
+        // The answer echoes the starting register and the count of the request, and nothing else.
+        if (frameBytes < 6)
+            return fail(QString::fromLatin1(kTooShort));
+        const auto start = static_cast<quint16>(bytes[2] << 8 | bytes[3]);
+        const auto count = static_cast<quint16>(bytes[4] << 8 | bytes[5]);
+        if (frameBytes != 6 || start != m_startingRegister || count != m_numberOfRegisters)
+            return fail(QString::fromLatin1(kEchoMismatch));
         return true;
+    }
 
     if (frameBytes < 3)
         return fail(QString::fromLatin1(kTooShort));

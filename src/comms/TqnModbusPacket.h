@@ -108,8 +108,10 @@ public:
     /// Logs nothing: the caller does.
     bool BuildRequest();
     /// Checks and decodes the PacketSize bytes (RTU) or characters (ASCII) in the buffer. For a
-    /// read response the decoded values are appended to Values or StringValues. True when the
-    /// frame passed every check; false after logging the fault once in the operations log.
+    /// read response the decoded values are appended to Values or StringValues; a write response
+    /// must echo the address, function, starting register and count of the request exactly.
+    /// True when the frame passed every check; false after logging the fault once in the
+    /// operations log.
     bool ProcessResponse();
 
     /// The frame in the buffer (PacketSize bytes).

@@ -52,11 +52,26 @@ void TqnModbusPort::setLink(std::unique_ptr<SerialLink> link)
     m_link = std::move(link);
 }
 
+const QList<qint32> &TqnModbusPort::offeredBaudRates()
+{
+    static const QList<qint32> rates{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+    return rates;
+}
+
 bool TqnModbusPort::Open()
 {
     m_lastError.clear();
     if (!m_link) {
         m_lastError = QStringLiteral("No serial port");
+        return false;
+    }
+    if (!offeredBaudRates().contains(m_baud)) {
+        QStringList rates;
+        for (const qint32 rate : offeredBaudRates())
+            rates << QString::number(rate);
+        m_lastError = QStringLiteral("The baud rate %1 is not one the port settings offer (%2)")
+                          .arg(m_baud)
+                          .arg(rates.join(QStringLiteral(", ")));
         return false;
     }
     if (!m_link->open(m_baud, m_parity, m_stopBits)) {

@@ -68,7 +68,11 @@ public:
     void setParity(LinkParity parity) { m_parity = parity; }
     int StopBits() const { return m_stopBits; }
     void setStopBits(int stopBits) { m_stopBits = stopBits; }
-    /// Opens the link with the settings. False with the reason in LastError() on failure.
+    /// The baud rates the port settings offer, lowest first (1200 ... 115200).
+    static const QList<qint32> &offeredBaudRates();
+    /// Opens the link with the settings. False with the reason in LastError() on failure,
+    /// also for a baud rate the port settings do not offer (the inter-frame gap and every
+    /// wait follow the rate: a rate of 1 or 2 would stall each transaction for seconds).
     bool Open();
     void Close();
     bool IsOpen() const { return m_link && m_link->isOpen(); }

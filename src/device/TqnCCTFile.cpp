@@ -94,13 +94,12 @@ int TqnCCTFile::ImportInto(TqnDeviceCfg &cfg)
 {
     m_lastError.clear();
     // The model and version name a template file: they must stay plain file name parts.
-    if (TextFile::safeFileComponent(Model) != Model || TextFile::safeFileComponent(Version) != Version) {
-        m_lastError = QStringLiteral("The file names an invalid model or version (") + Model
-                      + u' ' + Version + u')';
+    QString nameError;
+    if (TqnDeviceDef::IdentityFileName(Model, Version, &nameError).isEmpty()) {
+        m_lastError = nameError;
         return 0;
     }
-    cfg.TableFile = cfg.standardTemplatesFolder() + Model + u' ' + Version + QStringLiteral(".stf");
-    const int rows = cfg.LoadTable();
+    const int rows = cfg.LoadStandardTemplate(Model, Version);
     if (rows <= 0) {
         m_lastError = QStringLiteral("No standard template for ") + Model + u' ' + Version
                       + (cfg.lastError().isEmpty() ? QString() : QStringLiteral(": ") + cfg.lastError());

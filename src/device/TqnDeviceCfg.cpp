@@ -99,6 +99,10 @@ int TqnDeviceCfg::LoadTable()
         }
     }
 
+    // A value the look-ups would read cut short is refused, never shortened silently.
+    if (!refuseCutValues(before, 1))
+        return 0;
+
     if (GetValueOf(1250) != kNoRegister)
         versionRegister = 1250;
     if (GetValueOf(1354) != kNoRegister)
@@ -107,8 +111,19 @@ int TqnDeviceCfg::LoadTable()
     if (Version != u"c1.51" && versionNumber(Version) <= kOldestVersion)
         Version = QStringLiteral("00.21");
     const QString modelText = GetValueOf(modelRegister);
-    DefinitionFile = definitionsFolder() + modelText + u' ' + Version + u'r';
     Model = modelText;
+    // Model and version come from the file: only plain names may pick the definition.
+    QString nameError;
+    const QString identityName = IdentityFileName(modelText, Version, &nameError);
+    if (identityName.isEmpty()) {
+        DefinitionFile.clear();
+        LineCount = static_cast<quint16>(std::min<qsizetype>(Lines.size(), 65535));
+        m_lastError = QStringLiteral("Configuration table file (") + TableFile + QStringLiteral("): ") + nameError;
+        if (NotificationLog)
+            NotificationLog->AddEntry(m_lastError + QStringLiteral("\r\nin TqnDeviceCfg\r\nin LoadTable"));
+        return 0;
+    }
+    DefinitionFile = definitionsFolder() + identityName + u'r';
 
     QStringList definition;
     if (!QFileInfo(DefinitionFile).isFile() || !TextFile::readLines(DefinitionFile, definition)) {
@@ -151,14 +166,49 @@ int TqnDeviceCfg::LoadTable()
             line.truncate(second);
         line += tab < 0 ? QString() : defLine.mid(tab);
     }
+    // The merged line must still hold value, name, type and range within what is read.
+    if (!refuseCutValues(before, 4))
+        return 0;
     DefinitionLoaded = true;
     LineCount = static_cast<quint16>(std::min<qsizetype>(Lines.size(), 65535));
     return LineCount;
 }
 
+bool TqnDeviceCfg::refuseCutValues(const TqnDeviceCfg &before, int lastColumn)
+{
+    for (const QString &line : std::as_const(Lines)) {
+        if (firstCutColumn(line, lastColumn) < 0)
+            continue;
+        const QString error = QStringLiteral("Register %1 of the configuration table (%2) holds a value of %3 "
+                                             "characters, longer than a table line can hold; the table is not loaded")
+                                  .arg(registerOf(line))
+                                  .arg(TableFile)
+                                  .arg(ExtractField(line, u'\t', 1).size());
+        *this = before;
+        m_lastError = error;
+        if (NotificationLog)
+            NotificationLog->AddEntry(error + QStringLiteral("\r\nin TqnDeviceCfg\r\nin LoadTable"));
+        return false;
+    }
+    return true;
+}
+
 bool TqnDeviceCfg::SaveTable()
 {
     m_lastError.clear();
+    // A value the look-ups read cut short would be saved cut short: refused instead.
+    for (const QString &line : std::as_const(Lines)) {
+        if (firstCutColumn(line, 1) < 0)
+            continue;
+        m_lastError = QStringLiteral("Register %1 holds a value of %2 characters, longer than a table line can "
+                                     "hold; the configuration table (%3) was not saved")
+                          .arg(registerOf(line))
+                          .arg(ExtractField(line, u'\t', 1).size())
+                          .arg(TableFile);
+        if (NotificationLog)
+            NotificationLog->AddEntry(m_lastError + QStringLiteral("\r\nin TqnDeviceCfg\r\nin SaveTable"));
+        return false;
+    }
     QStringList out;
     out.reserve(Lines.size());
     for (int i = 0; i < Lines.size(); ++i)
@@ -192,7 +242,18 @@ void TqnDeviceCfg::SetTag(const QString &text)
 
 int TqnDeviceCfg::LoadStandardTemplate(const QString &model, const QString &version)
 {
-    TableFile = standardTemplatesFolder() + model + u' ' + version + QStringLiteral(".stf");
+    QString error;
+    const QString name = IdentityFileName(model, version, &error);
+    if (name.isEmpty()) {
+        TableFile.clear();
+        Lines.clear();
+        LineCount = 0;
+        Model.clear();
+        DefinitionLoaded = false;
+        m_lastError = error;
+        return 0;
+    }
+    TableFile = standardTemplatesFolder() + name + QStringLiteral(".stf");
     return LoadTable();
 }
 

@@ -46,19 +46,24 @@ public:
     ///  - Version register 1250 when the table lists it, else 600; model register 1354 when
     ///    listed, else 704. A version other than exactly "c1.51" that reads as a number of at
     ///    most 0.21 (unparsable text counts as 0) becomes "00.21".
-    ///  - DefinitionFile := definitions folder + model + " " + Version + "r".
+    ///  - DefinitionFile := definitions folder + model + " " + Version + "r". Model and version
+    ///    must be plain names (IdentityFileName); otherwise DefinitionFile stays empty, the
+    ///    table unmerged, the reason in lastError() and the operations log, answer 0.
     ///  - Missing table file: Lines stay empty, Model empty, answer 0.
     ///  - Missing definition file: the table stays unmerged (value columns), answer 0.
     ///  - A definition register that the table lacks: the load fails with an error naming the
     ///    register (lastError(), operations log) and the whole object is left exactly as it was
     ///    before the call; answer 0.
+    ///  - A value longer than the field look-ups read (kFieldReadLimit, with the definition's
+    ///    fields merged after it) fails the load the same way: it is never shortened.
     /// Model and Version are set from the table in every case where the table was read.
     int LoadTable();
 
     /// Writes one line per register ("<register>\t<value>") to TableFile, appending ".kct"
     /// (to the field too) when the name has no extension. The write is atomic: on failure the
     /// old file is intact, the reason is in lastError() and in the operations log, and the
-    /// answer is false. An empty table writes an empty file.
+    /// answer is false. An empty table writes an empty file. A value longer than the field
+    /// look-ups read is refused (nothing written), never saved cut short.
     bool SaveTable();
 
     /// TagName := text; TagFileName := text with its first "/" and first "\" replaced by "_".
@@ -66,7 +71,8 @@ public:
 
     /// Sets TableFile to the standard template of a model and version
     /// (StandardTemplatesFolder + model + " " + version + ".stf") and loads it. The simulator
-    /// and the connect sequence build their register tables this way.
+    /// and the connect sequence build their register tables this way. A model or version that
+    /// is not a plain name (IdentityFileName) loads nothing: empty table, reason in lastError().
     int LoadStandardTemplate(const QString &model, const QString &version);
 
     /// Folders used instead of the global context's DefinitionsFolder and
@@ -80,6 +86,10 @@ public:
     void Clear();
 
 private:
+    /// False, with this object as `before` and the reason in lastError(), when a line's
+    /// columns 1 ... lastColumn would be read cut short.
+    bool refuseCutValues(const TqnDeviceCfg &before, int lastColumn);
+
     QString m_definitionsFolder;
     QString m_templatesFolder;
 };

@@ -20,14 +20,15 @@ const QString kNoRegister = QStringLiteral("No Register");
 const QString kLocFailAction = QStringLiteral("LOC_FAIL_ACTION");
 const QString kLocFailRate = QStringLiteral("LOC_FAIL_RATE");
 
-// Field look-ups read only this much of a line.
-constexpr qsizetype kFieldReadLimit = 255;
-
-// Numbers in definition and table files use "." as decimal point (older files: ",").
+// Numbers in definition and table files use "." as decimal point (older files: ","). Only
+// finite numbers count: "nan" or "inf" in a file is no number.
 bool parseNumber(const QString &text, double &value)
 {
     value = 0.0;
-    return ValueText::toDouble(text, value);
+    if (ValueText::toDouble(text, value) && std::isfinite(value))
+        return true;
+    value = 0.0;
+    return false;
 }
 
 double lenientNumber(const QString &text)
@@ -229,6 +230,17 @@ void TqnDeviceDef::loadLabels(const QString &path)
 QString TqnDeviceDef::field(const QString &line, int column)
 {
     return ExtractField(line.left(kFieldReadLimit), u'\t', column);
+}
+
+int TqnDeviceDef::firstCutColumn(const QString &line, int lastColumn)
+{
+    if (line.size() <= kFieldReadLimit)
+        return -1;
+    for (int column = 1; column <= lastColumn; ++column) {
+        if (field(line, column) != ExtractField(line, u'\t', column))
+            return column;
+    }
+    return -1;
 }
 
 void TqnDeviceDef::logError(const QString &message, const char *operation) const
@@ -470,6 +482,35 @@ int TqnDeviceDef::LoadDefinition()
     return LineCount;
 }
 
+int TqnDeviceDef::LoadDefinitionOf(const QString &folder, const QString &model, const QString &version)
+{
+    QString error;
+    const QString name = IdentityFileName(model, version, &error);
+    if (name.isEmpty()) {
+        Lines.clear();
+        LineCount = 0;
+        DefinitionLoaded = false;
+        DefinitionFile.clear();
+        m_lastError = QStringLiteral("\r\n") + error;
+        logError(error, "LoadDefinition");
+        return 0;
+    }
+    DefinitionFile = folder + name + u'r';
+    return LoadDefinition();
+}
+
+QString TqnDeviceDef::IdentityFileName(const QString &model, const QString &version, QString *error)
+{
+    if (TextFile::isPlainName(model) && TextFile::isPlainName(version))
+        return model + u' ' + version;
+    if (error) {
+        *error = QStringLiteral("The model \"%1\" and version \"%2\" cannot name a device file: only plain "
+                                "names are accepted (no path separator, \"..\", \":\" or control character)")
+                     .arg(TextFile::oneLine(model), TextFile::oneLine(version));
+    }
+    return {};
+}
+
 // --- labels and units -------------------------------------------------------------------------
 
 QString TqnDeviceDef::LabelOf(const QString &name)
@@ -541,7 +582,8 @@ QString TqnDeviceDef::ValueLabel(const QString &name, const QString &valueText)
     const auto *table = valueTable(name);
     if (!table)
         return valueText;
-    if (!ok || v != std::floor(v))
+    // Only a whole number an int holds can be a code (8.1e10 is none, and no int either).
+    if (!ok || v != std::floor(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
         return outOfRange;
     return lookupCode(*table, static_cast<int>(v), outOfRange);
 }
@@ -578,9 +620,11 @@ bool TqnDeviceDef::CheckRange(const QString &typeCode, const QString &range, flo
     double high = 0.0;
     rangeEnds(range, low, high);
     // Compared in the register's own precision: the limits as the device stores them, so a
-    // value at its own limit ("0.00001", "0.1") is within the range.
-    const float lowSingle = static_cast<float>(low);
-    const float highSingle = static_cast<float>(high);
+    // value at its own limit ("0.00001", "0.1") is within the range. A limit beyond the largest
+    // single is that largest single (no conversion out of range).
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    const float lowSingle = static_cast<float>(std::clamp(low, -kLargest, kLargest));
+    const float highSingle = static_cast<float>(std::clamp(high, -kLargest, kLargest));
     if (!std::isnan(value) && value >= lowSingle && value <= highSingle)
         return true;
     value = lowSingle;
@@ -594,8 +638,8 @@ bool TqnDeviceDef::ParseRange(const QString &range, double &low, double &high)
         return false;
     bool okLow = false;
     bool okHigh = false;
-    okLow = ValueText::toDouble(parts.at(0), low);
-    okHigh = ValueText::toDouble(parts.at(2), high);
+    okLow = parseNumber(parts.at(0), low);
+    okHigh = parseNumber(parts.at(2), high);
     return okLow && okHigh && low <= high;
 }
 

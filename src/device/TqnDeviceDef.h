@@ -117,6 +117,16 @@ public:
     /// missing file sets DefinitionLoaded false, logs "\r\nDevice definition file (<file>) not
     /// found!" (also kept in lastError()) and answers 0; Lines are then empty.
     int LoadDefinition();
+    /// DefinitionFile := folder + IdentityFileName(model, version) + "r", then LoadDefinition.
+    /// A model or version that is not a plain name loads nothing: Lines and DefinitionFile
+    /// empty, DefinitionLoaded false, the reason in lastError() and the operations log, 0.
+    int LoadDefinitionOf(const QString &folder, const QString &model, const QString &version);
+
+    /// "<model> <version>": the name that definition ("r"), standard template (".stf") and
+    /// table (".kct") files share. Model and version come from a device or a file, so both
+    /// must be plain names (TextFile::isPlainName); otherwise the answer is empty and `error`
+    /// says why.
+    static QString IdentityFileName(const QString &model, const QString &version, QString *error = nullptr);
 
     // --- labels and units --------------------------------------------------------------------
 
@@ -168,8 +178,13 @@ public:
     const QString &labelLoadError() const { return m_labelLoadError; }
 
 protected:
-    /// Field `column` of a line (only its first 255 characters are read).
+    /// Characters of a line the field look-ups read.
+    static constexpr qsizetype kFieldReadLimit = 255;
+    /// Field `column` of a line (only its first kFieldReadLimit characters are read).
     static QString field(const QString &line, int column);
+    /// The first of columns 1 ... lastColumn that the field look-ups would read cut short (it
+    /// reaches past kFieldReadLimit); -1 when every one of them is read whole.
+    static int firstCutColumn(const QString &line, int lastColumn);
     /// Logs "<message>" CR "in TqnDeviceDef" CR "in <operation>" to the operations log.
     void logError(const QString &message, const char *operation) const;
     void loadLabels(const QString &path);

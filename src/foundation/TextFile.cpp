@@ -126,4 +126,6 @@ QString safeFileComponent(const QString &text)
     return out;
 }
 
+bool isPlainName(const QString &text) { return !text.trimmed().isEmpty() && safeFileComponent(text) == text; }
+
 } // namespace TextFile

@@ -34,4 +34,9 @@ QString oneLine(const QString &text);
 /// "..", ":" and control character becomes "_"; an empty result becomes "_".
 QString safeFileComponent(const QString &text);
 
+/// The one rule for text from a device or a file that names a file as it stands (a model, a
+/// version, a document name): true when it is not blank and safeFileComponent() leaves it
+/// unchanged, so it can only name a file inside the folder it is appended to.
+bool isPlainName(const QString &text);
+
 } // namespace TextFile

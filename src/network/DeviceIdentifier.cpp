@@ -75,8 +75,8 @@ bool DeviceIdentifier::ReadIdentity()
         return false;
     }
     m_live.Model = model;
-    m_live.DefinitionFile = m_context.DefinitionsFolder + model + u' ' + version + u'r';
-    if (m_live.LoadDefinition() <= 0) {
+    // The model text comes from the device: only a plain name may pick the definition file.
+    if (m_live.LoadDefinitionOf(m_context.DefinitionsFolder, model, version) <= 0) {
         m_outcome = Outcome::MissingDefinition;
         return false;
     }
@@ -94,6 +94,8 @@ QString DeviceIdentifier::describe() const
     case Outcome::Unsupported:
         return QStringLiteral("firmware version \"%1\" at address %2 is not supported").arg(m_versionRead).arg(m_address);
     case Outcome::MissingDefinition:
+        if (m_live.DefinitionFile.isEmpty())
+            return m_live.lastError().trimmed();
         return QStringLiteral("device definition file (%1) not found").arg(m_live.DefinitionFile);
     }
     return {};

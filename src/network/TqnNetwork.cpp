@@ -283,11 +283,16 @@ int TqnNetwork::LoadNetwork()
         return 0;
     }
     const QStringList groups = BuildGroupList(NetworkLines, &QuickConnectPort);
-    QFile::remove(groupListPath());
-    if (!groups.isEmpty()) {
+    // The new list replaces the old one in one step (never removed first: a stop in between
+    // would leave none); a list that cannot be written must not stay stale either.
+    if (groups.isEmpty()) {
+        QFile::remove(groupListPath());
+    } else {
         QString error;
-        if (!TextFile::writeLines(groupListPath(), groups, &error))
+        if (!TextFile::writeLines(groupListPath(), groups, &error)) {
             logError(error, "LoadNetwork");
+            QFile::remove(groupListPath());
+        }
     }
     return static_cast<int>(NetworkLines.size());
 }
@@ -826,8 +831,12 @@ TqnNetwork::ValueEditor TqnNetwork::editorFor(const QString &parentText, bool to
 QStringList TqnNetwork::choicesOf(ValueEditor editor)
 {
     switch (editor) {
-    case ValueEditor::Baud:
-        return {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+    case ValueEditor::Baud: {
+        QStringList rates;
+        for (const qint32 rate : TqnModbusPort::offeredBaudRates())
+            rates << QString::number(rate);
+        return rates;
+    }
     case ValueEditor::Quick:
     case ValueEditor::ForceOpen:
         return {"False", "True"};

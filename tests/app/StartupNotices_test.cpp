@@ -75,6 +75,24 @@ TEST_F(MainWindowTest, MissingInstallationFilesAreNamedOnceAtStart)
     }
 }
 
+TEST_F(MainWindowTest, AnAccountWithoutAPasswordIsReportedAtStartAndNeverLogsIn)
+{
+    createMainWindow(); // the installation's first start creates the list
+    main.reset();
+    QFile list(tree.path(QStringLiteral("Bin/userlist.pwd")));
+    ASSERT_TRUE(list.open(QIODevice::Append));
+    list.write("Intruder,8191\r\n");
+    list.close();
+    prompts.clear();
+    createMainWindow();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts.first().startsWith(QStringLiteral("Some accounts of the user list cannot log in.")));
+    EXPECT_TRUE(prompts.first().contains(QStringLiteral("\"Intruder\" of the user list has no password")));
+    ASSERT_NE(Security, nullptr);
+    EXPECT_FALSE(Security->Login(QStringLiteral("Intruder"), QString()));
+    EXPECT_TRUE(Security->Login(QStringLiteral("Administrator"), QStringLiteral("p")));
+}
+
 TEST_F(MainWindowTest, ALostUserListIsAStartUpErrorThatSaysHowToRestoreAccess)
 {
     createMainWindow(); // the installation's first start creates the list

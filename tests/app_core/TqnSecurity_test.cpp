@@ -149,6 +149,62 @@ TEST_F(SecurityTest, FailedLogInWithAKnownNameDropsTheRightsAndIsLoggedWithoutTh
     EXPECT_TRUE(entries.contains(u'[')); // time stamp
 }
 
+// A planted line must neither open an account without a password nor stall the log-in with a
+// hash that asks for gigabytes or thousands of passes: such lines never log in and are reported.
+TEST_F(SecurityTest, LinesWithoutAPasswordOrWithACostlyHashNeverLogIn)
+{
+    const QString cheap = TqnSecurity::HashPassword(QStringLiteral("pw"));
+    ASSERT_TRUE(cheap.startsWith(QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$"))) << qPrintable(cheap);
+    const auto withParameters = [&cheap](const char *parameters) {
+        QString h = cheap;
+        return h.replace(QStringLiteral("m=8,t=1,p=1"), QString::fromLatin1(parameters));
+    };
+    const struct
+    {
+        const char *name;
+        QString field; // what follows "Administrator,8191"
+        const char *problem;
+    } cases[] = {
+        {"no password field", QString(), "has no password"},
+        {"empty password field", QStringLiteral(","), "has no password"},
+        {"1 GiB of memory", u',' + withParameters("m=1048576,t=1,p=1"), "costs more memory or time"},
+        {"a thousand passes", u',' + withParameters("m=8,t=1000,p=1"), "costs more memory or time"},
+        {"four lanes", u',' + withParameters("m=8,t=1,p=4"), "costs more memory or time"},
+        {"parameters that are no numbers", u',' + withParameters("m=8,t=x,p=1"), "malformed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(path, QStringLiteral("Administrator,8191") + c.field + QStringLiteral("\r\n"));
+        TqnNotificationLog log(dir.filePath(QStringLiteral("none.txt")));
+        NotificationLog = &log;
+        TqnSecurity security(path, QStringLiteral("p"));
+        ASSERT_EQ(security.accountProblems().size(), 1);
+        EXPECT_TRUE(security.accountProblems().first().contains(QString::fromLatin1(c.problem)))
+            << qPrintable(security.accountProblems().first());
+        EXPECT_TRUE(log.Entries.join(u'\n').contains(QString::fromLatin1(c.problem)));
+        security.Rights = 5;
+        for (const QString &typed : {QString(), QStringLiteral("pw"), QStringLiteral("p")})
+            EXPECT_FALSE(security.Login(QStringLiteral("Administrator"), typed));
+        EXPECT_EQ(security.Rights, 0);
+        EXPECT_FALSE(security.AdministratorHasDefaultPassword());
+        // A save (any account change) keeps the line unusable: it never becomes a hash of "".
+        ASSERT_TRUE(security.AddAccount(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("Other9")));
+        TqnSecurity reread(path, QStringLiteral("p"));
+        EXPECT_FALSE(reread.Login(QStringLiteral("Administrator"), QString()));
+        EXPECT_EQ(reread.accountProblems().size(), 1);
+        NotificationLog = nullptr;
+    }
+    // The program's own hashes, at either cost, are accepted.
+    EXPECT_TRUE(TqnSecurity::HashCostAcceptable(cheap));
+    EXPECT_TRUE(TqnSecurity::HashCostAcceptable(withParameters("m=65536,t=2,p=1")));
+    EXPECT_FALSE(TqnSecurity::HashCostAcceptable(withParameters("m=65537,t=2,p=1")));
+    EXPECT_FALSE(TqnSecurity::HashCostAcceptable(withParameters("m=65536,t=3,p=1")));
+    writeAll(path, QStringLiteral("User,1,") + cheap + QStringLiteral("\r\n"));
+    TqnSecurity good(path, QStringLiteral("p"));
+    EXPECT_TRUE(good.accountProblems().isEmpty());
+    EXPECT_TRUE(good.Login(QStringLiteral("User"), QStringLiteral("pw")));
+}
+
 TEST_F(SecurityTest, RightsThatAreNotANumberLogInWithRightsZero)
 {
     writeAll(path, QStringLiteral("Odd,abc,") + TqnSecurity::Scramble(QStringLiteral("pw")) + QStringLiteral("\r\n"));

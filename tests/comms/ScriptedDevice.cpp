@@ -85,6 +85,8 @@ void ScriptedDevice::received(const QByteArray &bytes, InProcessLink &link)
                     static_cast<quint16>(quint8(request.at(at)) << 8 | quint8(request.at(at + 1)));
             }
             pdu += request.mid(2, 4);
+            if (step.action == Action::WrongEcho)
+                pdu[3] = static_cast<char>(pdu[3] + 1);
         }
     }
     const QByteArray out = frame(pdu, step.action == Action::BadCheck);

@@ -2,7 +2,7 @@
 // A scripted Modbus slave for the port tests: it sits on an InProcessLink, decodes each request
 // the master writes (RTU or ASCII, functions 3 and 16) with its own small parser, keeps 16-bit
 // holding registers, and answers as its script says for that request: normally, not at all,
-// with an exception, a bad check value, another address, late or in slow pieces.
+// with an exception, a bad check value, another address, a wrong echo, late or in slow pieces.
 //
 // It shares only the CRC/LRC table with the code under test; the frame vectors of the codec
 // tests pin those down independently.
@@ -24,6 +24,7 @@ public:
         BadCheck,      ///< correct response with a corrupted CRC / LRC
         WrongAddress,  ///< correct response from address + 1
         WrongFunction, ///< response carrying function 4
+        WrongEcho,     ///< a write answered with the starting register + 1
         Split,         ///< head after `delayMs`, the rest `restDelayMs` later
         LineError,     ///< raise line error `code` on the link and answer nothing
     };

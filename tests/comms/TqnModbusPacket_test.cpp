@@ -114,6 +114,43 @@ TEST_F(PacketTest, FloatWriteAndItsResponse)
     EXPECT_EQ(log.additions(), 0);
 }
 
+// A write counts as done only when the device echoes what was asked of it.
+TEST_F(PacketTest, WriteResponseMustEchoItsRequest)
+{
+    const char *const mismatch = "Modbus write response does not echo its request";
+    const struct
+    {
+        const char *name;
+        QByteArray frame;
+        const char *key; // nullptr: accepted
+    } cases[] = {
+        {"exact echo", bytes("051003E80002C03C"), nullptr},
+        {"ASCII exact echo", asAscii(bytes("051003E80002")), nullptr},
+        {"other starting register", withCrc(bytes("051003E90002")), mismatch},
+        {"other count", withCrc(bytes("051003E80001")), mismatch},
+        {"ASCII other count", asAscii(bytes("051003E80004")), mismatch},
+        {"address and function only", withCrc(bytes("0510")), "Modbus response too short"},
+        {"starting register only", withCrc(bytes("051003E8")), "Modbus response too short"},
+        {"echo with a byte more", withCrc(bytes("051003E8000200")), mismatch},
+        {"other address", withCrc(bytes("061003E80002")), "MSG60"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.reset();
+        const bool ascii = c.frame.startsWith(':');
+        packet.setAddress(5);
+        packet.setFunctionCode(16);
+        packet.setStartingRegister(1000);
+        packet.setNumberOfRegisters(2);
+        packet.setFrameKind(ascii ? fkASCII : fkRTU);
+        packet.Values() = {TqnModbusValue::fromFloat(100.0f)};
+        ASSERT_TRUE(packet.BuildRequest());
+        receive(c.frame);
+        EXPECT_EQ(packet.ProcessResponse(), c.key == nullptr);
+        EXPECT_EQ(log.keys(), c.key ? QStringList{QString::fromLatin1(c.key)} : QStringList{});
+    }
+}
+
 TEST_F(PacketTest, AddressIsCappedAt247)
 {
     const struct

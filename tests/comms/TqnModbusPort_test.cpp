@@ -190,6 +190,14 @@ TEST_F(PortTest, WriteWhoseResponseFailsItsCheckFails)
     EXPECT_TRUE(log.hasKey(QStringLiteral("MSG11")));
 }
 
+TEST_F(PortTest, WriteAnsweredForAnotherRegisterFails)
+{
+    device.script({{Action::WrongEcho}});
+    EXPECT_FALSE(port.WriteFloat(1000, 5.0f));
+    EXPECT_EQ(port.Health(), thDead);
+    EXPECT_TRUE(log.hasKey(QStringLiteral("Modbus write response does not echo its request")));
+}
+
 TEST_F(PortTest, NanReadsAsOne)
 {
     for (const quint32 bits : {0x7FC00000u, 0x7F800001u, 0xFFFFFFFFu}) {

@@ -134,6 +134,102 @@ TEST_F(TqnDeviceCfgTest, MissingFilesAnswerZero)
     EXPECT_EQ(cfg.GetValueOf(600), QStringLiteral("01.02")) << "unmerged table";
 }
 
+// Model and version of a table come from the file: one that names a path must not pick a
+// definition outside the definitions folder (one is planted in the user folder here).
+TEST_F(TqnDeviceCfgTest, ModelOrVersionNamingAPathLoadsNoDefinition)
+{
+    writeMiniDefinition(QStringLiteral("01.02"));
+    tree.writeFile(QStringLiteral("User/evil 01.02r"), QStringLiteral("0\tSTATUS\tROW02\tBits\tPlanted\n"
+                                                                     "600\tVER_NUM\tROS16\tText\tVersion\n"
+                                                                     "704\tDEVICE_TYPE\tROS16\tText\tModel\n"));
+    const struct
+    {
+        const char *name;
+        QString model;
+        QString version;
+    } cases[] = {
+        {"parent folder in the model", QStringLiteral("../User/evil"), QStringLiteral("01.02")},
+        {"backslashes", QStringLiteral("..\\User\\evil"), QStringLiteral("01.02")},
+        // (a table's own version text is always a number: any other becomes "00.21")
+        {"parent folder in the version", QStringLiteral("Mini"), QStringLiteral("01.02/../../User/x")},
+        {"control character", QStringLiteral("Mi\x01ni"), QStringLiteral("01.02")},
+        {"drive letter", QStringLiteral("C:evil"), QStringLiteral("01.02")},
+        {"empty model", QString(), QStringLiteral("01.02")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.writeFile(QStringLiteral("User/p.kct"), QStringLiteral("0\t0\n600\t") + c.version + QStringLiteral("\n704\t")
+                                                         + c.model + u'\n');
+        TqnDeviceCfg cfg = makeCfg(QStringLiteral("User/p.kct"));
+        EXPECT_EQ(cfg.LoadTable(), 0);
+        EXPECT_FALSE(cfg.DefinitionLoaded);
+        EXPECT_FALSE(cfg.DefinitionFile.contains(QStringLiteral("evil")));
+        if (!c.version.contains(u'/')) {
+            EXPECT_TRUE(cfg.DefinitionFile.isEmpty());
+            EXPECT_TRUE(cfg.lastError().contains(QStringLiteral("cannot name a device file"))) << qPrintable(cfg.lastError());
+        }
+        EXPECT_EQ(cfg.GetValueOf(600), c.version) << "unmerged table";
+
+        TqnDeviceCfg byName = makeCfg({});
+        EXPECT_EQ(byName.LoadStandardTemplate(c.model, c.version), 0);
+        EXPECT_TRUE(byName.Lines.isEmpty());
+        EXPECT_TRUE(byName.lastError().contains(QStringLiteral("cannot name a device file")));
+
+        TqnDeviceCfg definition = makeCfg({});
+        EXPECT_EQ(definition.LoadDefinitionOf(tree.path(QStringLiteral("Definitions/")), c.model, c.version), 0);
+        EXPECT_TRUE(definition.Lines.isEmpty());
+        EXPECT_FALSE(definition.DefinitionLoaded);
+    }
+    // The same names without the path load.
+    tree.writeFile(QStringLiteral("User/p.kct"), QStringLiteral("0\t0\n600\t01.02\n704\tMini\n"));
+    EXPECT_EQ(makeCfg(QStringLiteral("User/p.kct")).LoadTable(), 3);
+}
+
+// The field look-ups read the first 255 characters of a line: a value reaching past them (on its
+// own, or once the definition's fields follow it) is refused on load and on save, never cut.
+TEST_F(TqnDeviceCfgTest, AValueLongerThanALineHoldsIsRefusedNotCut)
+{
+    writeMiniDefinition(QStringLiteral("01.02"));
+    tree.writeFile(QStringLiteral("User/good.kct"), QStringLiteral("0\t7\n600\t01.02\n704\tMini\n"));
+    const struct
+    {
+        const char *name;
+        int length;
+        bool loads;
+    } cases[] = {
+        {"fits with the definition's fields", 200, true},
+        {"fits alone, not with the definition's fields", 240, false},
+        {"longer than a line alone", 300, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TqnDeviceCfg cfg = makeCfg(QStringLiteral("User/good.kct"));
+        ASSERT_EQ(cfg.LoadTable(), 3);
+        const QStringList before = cfg.Lines;
+        const QString value(c.length, u'x');
+        tree.writeFile(QStringLiteral("User/long.kct"), QStringLiteral("0\t") + value + QStringLiteral("\n600\t01.02\n704\tMini\n"));
+        cfg.TableFile = tree.path(QStringLiteral("User/long.kct"));
+        if (c.loads) {
+            ASSERT_EQ(cfg.LoadTable(), 3);
+            EXPECT_EQ(cfg.GetValueOf(0), value);
+            EXPECT_EQ(cfg.GetDataTypeOf(0), QStringLiteral("ROW02"));
+            continue;
+        }
+        EXPECT_EQ(cfg.LoadTable(), 0);
+        EXPECT_TRUE(cfg.lastError().contains(QStringLiteral("Register 0 ")));
+        EXPECT_TRUE(cfg.lastError().contains(QStringLiteral("%1 characters").arg(c.length))) << qPrintable(cfg.lastError());
+        EXPECT_EQ(cfg.Lines, before) << "the table in memory stays as it was";
+    }
+    // A value set in memory that is too long is not saved cut short: nothing is written.
+    TqnDeviceCfg cfg = makeCfg(QStringLiteral("User/good.kct"));
+    ASSERT_EQ(cfg.LoadTable(), 3);
+    const QString saved = tree.readFile(QStringLiteral("User/good.kct"));
+    cfg.SetValueOf(0, QString(300, u'y'));
+    EXPECT_FALSE(cfg.SaveTable());
+    EXPECT_TRUE(cfg.lastError().contains(QStringLiteral("300 characters")));
+    EXPECT_EQ(tree.readFile(QStringLiteral("User/good.kct")), saved);
+}
+
 TEST_F(TqnDeviceCfgTest, SaveTableAppendsKctAndRoundTrips)
 {
     TqnDeviceCfg cfg = makeCfg({});

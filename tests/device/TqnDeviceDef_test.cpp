@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // A merged table (register, value, name, type, range, description) with synthetic registers.
@@ -127,6 +129,60 @@ TEST(TqnDeviceDef, CheckRangeVariants)
     double lo = 0, hi = 0;
     EXPECT_TRUE(TqnDeviceDef::ParseRange(QStringLiteral("-10.5 to 10.5"), lo, hi));
     EXPECT_FALSE(TqnDeviceDef::ParseRange(QStringLiteral("Text"), lo, hi));
+}
+
+// Numbers from a table or a definition that are not finite, or too large for the type they would
+// become, are refused rather than converted (a conversion would be undefined).
+TEST(TqnDeviceDef, NumbersOutsideTheirTypeAreRefusedNotConverted)
+{
+    const QString outOfRange = QStringLiteral("Value out of range!");
+    for (const char *value : {"8.1e10", "-8.1e10", "2147483648", "1e300", "nan", "inf", "-inf"}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(TqnDeviceDef::ValueLabel(QStringLiteral("MODE_BASE"), QString::fromLatin1(value)), outOfRange);
+    }
+    EXPECT_EQ(TqnDeviceDef::ValueLabel(QStringLiteral("MODE_BASE"), QStringLiteral("2.0")), QStringLiteral("Automatic"));
+    EXPECT_EQ(TqnDeviceDef::ValueLabel(QStringLiteral("SOFTCAM_ENB"), QStringLiteral("nan")), QStringLiteral("OFF"));
+
+    const struct
+    {
+        const char *range;
+        qint16 value;
+        bool inside;
+        qint16 after; // an end that is no number counts as 0
+    } ranges[] = {
+        {"nan to 5", 3, true, 3},
+        {"nan to 5", 7, false, 0},
+        {"-inf to inf", 7, false, 0},
+        {"1e300 to 1e301", 7, false, 32767},
+        {"-1e300 to 5", 7, false, -32768},
+    };
+    for (const auto &r : ranges) {
+        SCOPED_TRACE(r.range);
+        qint16 i = r.value;
+        EXPECT_EQ(TqnDeviceDef::CheckRange(QStringLiteral("RWI02"), QString::fromLatin1(r.range), i), r.inside);
+        EXPECT_EQ(i, r.after);
+        quint16 w = static_cast<quint16>(r.value);
+        TqnDeviceDef::CheckRange(QStringLiteral("RWW02"), QString::fromLatin1(r.range), w);
+    }
+    const struct
+    {
+        const char *range;
+        bool inside;
+        float after; // of 5
+    } floatRanges[] = {
+        {"-1e300 to 1e300", true, 5.0f},
+        {"1e300 to 1e301", false, std::numeric_limits<float>::max()},
+        {"nan to nan", false, 0.0f},
+    };
+    for (const auto &r : floatRanges) {
+        SCOPED_TRACE(r.range);
+        float f = 5.0f;
+        EXPECT_EQ(TqnDeviceDef::CheckRange(QStringLiteral("RWF04"), QString::fromLatin1(r.range), f), r.inside);
+        EXPECT_EQ(f, r.after);
+    }
+    double lo = 0, hi = 0;
+    EXPECT_FALSE(TqnDeviceDef::ParseRange(QStringLiteral("-inf to inf"), lo, hi));
+    EXPECT_FALSE(TqnDeviceDef::ParseRange(QStringLiteral("nan to 5"), lo, hi));
 }
 
 TEST(TqnDeviceDef, FloatLimitsAreComparedInTheRegistersOwnPrecision)

@@ -10,6 +10,7 @@
 #include "device/TqnDeviceCfg.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
+#include "foundation/UnitCommon.h"
 #include "network/NetworkGlobals.h"
 #include "network/TqnModem.h"
 #include "network/TqnNetwork.h"
@@ -335,6 +336,50 @@ TEST_F(TqnNetworkTest, APortThatCannotBeOpenedIsNamedWithItsReason)
     EXPECT_TRUE(logText().contains(QStringLiteral("in TqnNetwork")));
     EXPECT_FALSE(Network->InstallDevice(18));
     EXPECT_EQ(Network->openError(), notices.first());
+}
+
+// A baud rate the settings do not offer would make every wait of a transaction follow it (a
+// rate of 2 stalls each one for tens of seconds): the port is not opened and the reason named.
+TEST_F(TqnNetworkTest, ABaudRateTheSettingsDoNotOfferIsRefused)
+{
+    buildBus({device(QStringLiteral("Nemorak 3"), 1, QStringLiteral("V1"))});
+    const QString offered = QStringLiteral("1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200");
+    for (const char *baud : {"2", "1", "0", "300", "19201", "fast"}) {
+        SCOPED_TRACE(baud);
+        QStringList lines = port(QStringLiteral("COM1:"));
+        lines[2] = QStringLiteral("\t\tBaud: ") + QLatin1String(baud);
+        lines[3] = QStringLiteral("\t\t\t") + QLatin1String(baud);
+        writeTree(lines);
+        Network->LoadNetwork();
+        QStringList notices;
+        Network->setNoticeTarget([&](const QString &m, bool) { notices << m; });
+        EXPECT_EQ(Network->SearchRange(0, 1, 1), -1);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices.first().endsWith(QStringLiteral("(COM1:): The baud rate %1 is not one the port "
+                                                             "settings offer (%2)")
+                                                 .arg(QString::number(SafeStrToInt(QLatin1String(baud))), offered)))
+            << qPrintable(notices.first());
+    }
+    EXPECT_EQ(TqnNetwork::choicesOf(TqnNetwork::ValueEditor::Baud).join(QStringLiteral(", ")), offered);
+}
+
+// The model text a device answers picks the definition file: one naming a path must not load a
+// definition from outside the definitions folder (one is planted in the user folder here).
+TEST_F(TqnNetworkTest, AModelTextNamingAPathLoadsNoDefinition)
+{
+    buildBus({device(QStringLiteral("Nemorak 3"), 1, QStringLiteral("V1"), QStringLiteral("03.20"))});
+    const QString planted = tree.path(QStringLiteral("User/Nemo 03.20r"));
+    ASSERT_TRUE(QFile::copy(tree.path(QStringLiteral("Definitions/Nemorak 3 03.20r")), planted));
+    ASSERT_TRUE(bus->device(1)->memory().setText(QStringLiteral("DEVICE_TYPE"), QStringLiteral("../User/Nemo")));
+    writeTree(port(QStringLiteral("COM1:")));
+    Network->LoadNetwork();
+    ASSERT_TRUE(Network->ApplyPortSettings(QStringLiteral("COM1:")));
+    EXPECT_FALSE(Network->Identify(1));
+    EXPECT_EQ(Network->identifyOutcome(), DeviceIdentifier::Outcome::MissingDefinition);
+    EXPECT_FALSE(DeviceCfg->DefinitionLoaded);
+    EXPECT_TRUE(DeviceCfg->DefinitionFile.isEmpty());
+    EXPECT_TRUE(Network->definitionError().contains(QStringLiteral("\"../User/Nemo\" and version \"03.20\" cannot name")))
+        << qPrintable(Network->definitionError());
 }
 
 TEST_F(TqnNetworkTest, DeviceTextCannotSplitTheTree)

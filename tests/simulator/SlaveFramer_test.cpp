@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 namespace {
 const QByteArray kReadRtu = QByteArray::fromHex("010302580008C467");
 const QByteArray kReadAdu = QByteArray::fromHex("010302580008");
@@ -35,7 +37,8 @@ TEST(SlaveFramer, RtuRequestsAreCutFromTheStream)
         {"whole read", {kReadRtu}, {kReadAdu}, 0},
         {"read in three pieces", {kReadRtu.left(1), kReadRtu.mid(1, 4), kReadRtu.mid(5)}, {kReadAdu}, 0},
         {"write then read in one block", {write16 + kReadRtu}, {write16.left(write16.size() - 2), kReadAdu}, 0},
-        {"unknown function found by its CRC", {unknownFunction}, {QByteArray::fromHex("0106000A0001")}, 0},
+        {"function 6 cut at its 8 bytes", {unknownFunction}, {QByteArray::fromHex("0106000A0001")}, 0},
+        {"function without a known length is dropped", {withCrc(QByteArray::fromHex("012B0E01")) + kReadRtu}, {kReadAdu}, 1},
         {"noise before a frame is skipped", {QByteArray::fromHex("FF00") + kReadRtu}, {kReadAdu}, 1},
         {"bad CRC is dropped", {QByteArray::fromHex("010302580008C468")}, {}, 1},
     };
@@ -48,6 +51,54 @@ TEST(SlaveFramer, RtuRequestsAreCutFromTheStream)
         EXPECT_EQ(got, c.frames);
         EXPECT_EQ(framer.rejected(), c.rejected);
     }
+}
+
+// Line noise (or a master at the wrong baud rate) must cost time in proportion to the bytes: every
+// offset is checked with at most a couple of CRCs, however the noise arrives, and a request that
+// follows the noise is answered.
+TEST(SlaveFramer, NoiseCostsLinearWork)
+{
+    QRandomGenerator random(25); // fixed seed: the same noise every run
+    QByteArray randomNoise(20000, Qt::Uninitialized);
+    for (char &c : randomNoise)
+        c = static_cast<char>(random.bounded(256));
+    struct Case
+    {
+        const char *name;
+        QByteArray noise;
+        qsizetype piece;       // bytes per feed
+        qint64 checkedPerByte; // CRC work allowed per noise byte
+    };
+    const Case cases[] = {
+        {"zero bytes in one block", QByteArray(20000, '\0'), 20000, 1},
+        {"zero bytes one at a time", QByteArray(20000, '\0'), 1, 1},
+        {"random bytes in one block", randomNoise, 20000, 20},
+        {"random bytes one at a time", randomNoise, 1, 20},
+        // every offset announces a write of 16 data bytes: 25-byte frames that never check
+        {"write headers in one block", QByteArray(20000, '\x10'), 20000, 60},
+        {"write headers one at a time", QByteArray(20000, '\x10'), 1, 60},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SlaveFramer framer(SimFraming::Rtu);
+        QList<QByteArray> got;
+        for (qsizetype i = 0; i < c.noise.size(); i += c.piece)
+            got += framer.feed(c.noise.mid(i, c.piece));
+        EXPECT_LE(framer.checkedBytes(), c.checkedPerByte * c.noise.size());
+        framer.idle(); // the gap before the next request
+        got += framer.feed(kReadRtu);
+        EXPECT_TRUE(got.contains(kReadAdu));
+        EXPECT_GT(framer.rejected(), 0);
+    }
+}
+
+TEST(SlaveFramer, ARequestBehindAnUnfinishedStartIsFound)
+{
+    // "07 10 ... FF" announces a 264-byte write; the read after it is complete long before.
+    SlaveFramer framer(SimFraming::Rtu);
+    EXPECT_EQ(framer.feed(QByteArray::fromHex("071000000001FF") + kReadRtu), QList<QByteArray>{kReadAdu});
+    EXPECT_FALSE(framer.hasPartial());
+    EXPECT_EQ(framer.rejected(), 1);
 }
 
 TEST(SlaveFramer, SilenceDropsAnUnfinishedRtuFrame)
@@ -76,6 +127,7 @@ TEST(SlaveFramer, AsciiFramesAndLrc)
         {"odd digit count", ":010302580008A\r\n", {}, 1},
         {"restart after a cut frame", ":0103:0103025800089A\r\n", {kReadAdu}, 1},
         {"noise before the colon", "xx:0103025800089A\r\n", {kReadAdu}, 0},
+        {"colons only, then a frame", QByteArray(20000, ':') + ":0103025800089A\r\n", {kReadAdu}, 20000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtGlobal>
 
@@ -116,7 +117,52 @@ TqnSecurity::TqnSecurity(const QString &path, const QString &defaultPassword, Mi
     if (!TextFile::readLines(path, Users, &m_loadError)) {
         Users.clear();
         m_loadError = QStringLiteral("The user list \"%1\" cannot be read. %2\n%3").arg(path, m_loadError, restore);
+        return;
     }
+    reportProblems();
+}
+
+void TqnSecurity::reportProblems()
+{
+    m_accountProblems.clear();
+    for (const QString &line : std::as_const(Users)) {
+        const QString problem = LineProblem(line);
+        if (problem.isEmpty())
+            continue;
+        m_accountProblems << problem;
+        if (NotificationLog)
+            NotificationLog->AddEntry(logKeyText(problem));
+    }
+}
+
+QString TqnSecurity::LineProblem(const QString &line)
+{
+    if (!line.contains(u','))
+        return {}; // not an account line: never found by a name
+    const QString name = TextFile::oneLine(nameOf(line));
+    const QString field = passwordFieldOf(line);
+    if (field.isEmpty())
+        return QStringLiteral("The account \"%1\" of the user list has no password; it cannot log in.").arg(name);
+    if (IsHashField(field) && !HashCostAcceptable(field))
+        return QStringLiteral("The password hash of the account \"%1\" is malformed or costs more memory or time than "
+                              "this program allows; it cannot log in.")
+            .arg(name);
+    return {};
+}
+
+bool TqnSecurity::HashCostAcceptable(const QString &field)
+{
+    // "$argon2id$v=19$m=65536,t=2,p=1$<salt>$<hash>": memory in KiB, passes, lanes.
+    static const QRegularExpression parameters(
+        QStringLiteral("^\\$argon2id\\$v=[0-9]+\\$m=([0-9]{1,12}),t=([0-9]{1,12}),p=([0-9]{1,12})\\$"));
+    const QRegularExpressionMatch m = parameters.match(field);
+    if (!m.hasMatch())
+        return false;
+    const qulonglong memoryKiB = m.captured(1).toULongLong();
+    const qulonglong passes = m.captured(2).toULongLong();
+    const qulonglong lanes = m.captured(3).toULongLong();
+    return memoryKiB <= crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024 && passes <= crypto_pwhash_OPSLIMIT_INTERACTIVE
+           && lanes == 1;
 }
 
 bool TqnSecurity::ResetAdministrator(const QString &path, const QString &password, QString *error,
@@ -221,7 +267,12 @@ QString TqnSecurity::HashPassword(const QString &password)
 
 bool TqnSecurity::fieldMatches(const QString &field, const QString &password)
 {
+    // A missing or empty field is no password at all: nothing matches it.
+    if (field.isEmpty())
+        return false;
     if (IsHashField(field)) {
+        if (!HashCostAcceptable(field))
+            return false;
         if (!sodiumReady())
             return false;
         const QByteArray hash = field.toLatin1();
@@ -245,14 +296,20 @@ bool TqnSecurity::AdministratorHasDefaultPassword() const
     return !m_defaultPassword.isEmpty() && CheckPassword(administratorName(), m_defaultPassword);
 }
 
+QString TqnSecurity::logKeyText(const QString &text)
+{
+    // An operations-log key is one line before its "=".
+    QString key = TextFile::oneLine(text);
+    key.replace(u'=', u'_');
+    return key;
+}
+
 void TqnSecurity::logFailure(const QString &name) const
 {
     if (!NotificationLog)
         return;
     // The entry's key names the user; the log keeps the time of the first and latest failure.
-    QString safeName = TextFile::oneLine(name);
-    safeName.replace(u'=', u'_');
-    NotificationLog->AddEntry(QStringLiteral("Failed log-in for user \"%1\"").arg(safeName));
+    NotificationLog->AddEntry(logKeyText(QStringLiteral("Failed log-in for user \"%1\"").arg(name)));
 }
 
 bool TqnSecurity::Login(const QString &name, const QString &password)
@@ -336,7 +393,8 @@ bool TqnSecurity::Save()
         if (!line.contains(u','))
             continue;
         const QString field = passwordFieldOf(line);
-        if (IsHashField(field) || line.count(u',') < 2)
+        // An empty field stays empty: it must never become the hash of an empty password.
+        if (IsHashField(field) || field.isEmpty())
             continue;
         const QString hash = HashPassword(Scramble(field));
         if (hash.isEmpty()) {

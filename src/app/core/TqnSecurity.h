@@ -9,6 +9,11 @@
 // still log in and are stored as hashes at the next save, so no reversible password survives
 // a save. The file is written atomically and kept private to its owner (0600; hidden on
 // Windows).
+//
+// A line whose password field is missing or empty never logs in, whatever is typed, and a hash
+// whose memory or time cost lies above the program's own (libsodium's interactive level) is
+// refused without being computed, so a planted line can neither open an account nor stall the
+// log-in. Both are reported when the list is loaded (accountProblems(), operations log).
 #pragma once
 
 #include <QList>
@@ -94,6 +99,15 @@ public:
     static QString HashPassword(const QString &password);
     /// True when the stored field is a hash of libsodium's string form.
     static bool IsHashField(const QString &field);
+    /// True when a hash field's parameters ("m=<KiB>,t=<passes>,p=<lanes>") cost no more than
+    /// the hashes the program makes (64 MiB, 2 passes, 1 lane); false for any other field.
+    static bool HashCostAcceptable(const QString &field);
+    /// Why an account line can never log in (its password field missing or empty, or its hash
+    /// too costly); empty for a usable line.
+    static QString LineProblem(const QString &line);
+    /// The problems of the loaded list, one sentence per account that cannot log in. Each is
+    /// also written to the operations log when the list is loaded.
+    const QStringList &accountProblems() const { return m_accountProblems; }
     /// Name of the Administrator account, which cannot be deleted.
     static QString administratorName() { return QStringLiteral("Administrator"); }
     /// Key of the setting that holds the Administrator's default password.
@@ -121,10 +135,13 @@ private:
     static QString passwordFieldOf(const QString &line);
     static bool fieldMatches(const QString &field, const QString &password);
     static bool acceptableField(const QString &text);
+    static QString logKeyText(const QString &text);
     void logFailure(const QString &name) const;
+    void reportProblems();
 
     QString m_path;
     QString m_defaultPassword;
     QString m_loadError;
     QString m_saveError;
+    QStringList m_accountProblems;
 };
