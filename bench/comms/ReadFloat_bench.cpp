@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Transactions per second of a float read (function 3, 2 registers) over a pseudo-terminal at
-// 115200 baud against a libmodbus RTU slave: our port's ReadFloat, then a libmodbus master doing
-// the same read on the same link, in alternating rounds. Run: bench_comms; the last line gives
-// both rates over all rounds and ours as a share of libmodbus's.
+// 115200 baud against a libmodbus RTU slave: our port's ReadFloat over each serial layer
+// (PosixSerialLink, the default on Linux and macOS, and QSerialLink), then a libmodbus master
+// doing the same read on the same line, in alternating rounds. Run: bench_comms; the last lines
+// give the rates over all rounds and, per serial layer, the median of the per-round ratios
+// (ours / libmodbus's of the same round).
 #include "LibmodbusSlave.h"
 #include "PseudoTerminal.h"
 
-#include "comms/QSerialLink.h"
+#include "comms/LinkFactory.h"
 #include "comms/TqnModbusPort.h"
 
 #include <QCoreApplication>
@@ -43,11 +45,11 @@ Bench &bench()
     return b;
 }
 
-void BM_PortReadFloat(benchmark::State &state)
+void portReadFloat(benchmark::State &state, LinkFactory::SerialKind kind)
 {
     Bench &b = bench();
     TqnModbusPort port;
-    port.setLink(std::make_unique<QSerialLink>(b.pty.slavePath()));
+    port.setLink(LinkFactory::createSerial(b.pty.slavePath(), kind));
     port.setBaud(115200);
     port.setDeviceAddress(kAddress);
     port.setRetryCount(0);
@@ -65,6 +67,16 @@ void BM_PortReadFloat(benchmark::State &state)
     }
     port.Close();
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PortReadFloatPosix(benchmark::State &state)
+{
+    portReadFloat(state, LinkFactory::SerialKind::Posix);
+}
+
+void BM_PortReadFloatQt(benchmark::State &state)
+{
+    portReadFloat(state, LinkFactory::SerialKind::Qt);
 }
 
 void BM_LibmodbusReadFloat(benchmark::State &state)
@@ -106,7 +118,7 @@ public:
         for (const Run &run : runs) {
             if (run.iterations <= 0 || run.real_accumulated_time <= 0)
                 continue;
-            // totals per benchmark over all its rounds ("BM_PortReadFloat/round:3/...")
+            // totals per benchmark over all its rounds ("BM_PortReadFloatPosix/round:3/...")
             const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
             iterations[name] += static_cast<double>(run.iterations);
             seconds[name] += run.real_accumulated_time;
@@ -147,7 +159,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     for (int round = 0; round < kRounds; ++round) {
         const std::string suffix = "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(("BM_PortReadFloat" + suffix).c_str(), BM_PortReadFloat)
+        benchmark::RegisterBenchmark(("BM_PortReadFloatPosix" + suffix).c_str(), BM_PortReadFloatPosix)
+            ->MinTime(kRoundSeconds)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("BM_PortReadFloatQt" + suffix).c_str(), BM_PortReadFloatQt)
             ->MinTime(kRoundSeconds)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("BM_LibmodbusReadFloat" + suffix).c_str(), BM_LibmodbusReadFloat)
@@ -157,13 +172,15 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.rate("BM_PortReadFloat");
     const double theirs = reporter.rate("BM_LibmodbusReadFloat");
-    if (ours > 0 && theirs > 0)
-        std::printf("ReadFloat at 115200 baud over %d alternating rounds: port %.1f/s, libmodbus %.1f/s, "
-                    "ratio of totals %.3f, median ratio of paired rounds %.3f\n",
-                    kRounds, ours, theirs, ours / theirs,
-                    reporter.medianRatio("BM_PortReadFloat", "BM_LibmodbusReadFloat"));
+    for (const char *link : {"Posix", "Qt"}) {
+        const std::string name = std::string("BM_PortReadFloat") + link;
+        const double ours = reporter.rate(name);
+        if (ours > 0 && theirs > 0)
+            std::printf("ReadFloat at 115200 baud over %d alternating rounds, %s link: port %.1f/s, libmodbus %.1f/s, "
+                        "ratio of totals %.3f, median ratio of paired rounds %.3f\n",
+                        kRounds, link, ours, theirs, ours / theirs, reporter.medianRatio(name, "BM_LibmodbusReadFloat"));
+    }
     benchmark::Shutdown();
     return 0;
 }

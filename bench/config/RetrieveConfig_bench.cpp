@@ -16,7 +16,7 @@
 // Run: bench_config
 #include "SimProcess.h"
 
-#include "comms/QSerialLink.h"
+#include "comms/LinkFactory.h"
 #include "comms/TqnModbusPacket.h"
 #include "comms/TqnModbusPort.h"
 #include "device/ConfigRetrieval.h"
@@ -50,7 +50,7 @@ struct Bench
         DeviceCfg->DeviceAddress = 1;
         ok = ok && DeviceCfg->LoadStandardTemplate(QStringLiteral("Nemorak 3"), QStringLiteral("03.20")) > 0;
         DeviceCfg->Identified = true;
-        port.setLink(std::make_unique<QSerialLink>(sim.ptyPath()));
+        port.setLink(LinkFactory::createSerial(sim.ptyPath()));
         port.setBaud(kBaud);
         port.setParity(LinkParity::None);
         port.setRetryCount(1);
