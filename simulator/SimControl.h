@@ -11,6 +11,10 @@
 //   fault delay MS        delays every answer by MS ms
 //   fault silent on|off   answers nothing while on
 //   fault off             clears every fault; "fault" alone shows them
+//   unplug                takes the line away (the pseudo-terminal and its link path go, a TCP
+//                         port stops listening and drops its client), as a pulled adapter
+//   unplug mid-answer     the same, halfway through the next answer
+//   plug                  gives the line back under the same link path or TCP port
 //   help, quit
 // Every command answers one line: the value, "ok", or "error: <reason>"; "devices" one line per
 // device.
@@ -20,12 +24,15 @@
 #include <QStringList>
 
 class SimBus;
+class SimTransport;
 struct SimFaults;
 
 class SimControl
 {
 public:
     explicit SimControl(SimBus &bus);
+    /// The line that unplug and plug act on (none: they answer an error).
+    void setTransport(SimTransport *transport) { m_transport = transport; }
 
     /// Runs one command line; the answer lines go to `reply`. False for "quit".
     bool execute(const QString &line, QStringList &reply);
@@ -39,7 +46,9 @@ private:
     QString get(const QString &name);
     QString set(const QString &name, const QString &value);
     QString fault(const QStringList &words);
+    QString lineCommand(const QStringList &words);
 
     SimBus &m_bus;
     quint8 m_selected = 0; // 0: the first device
+    SimTransport *m_transport = nullptr;
 };
