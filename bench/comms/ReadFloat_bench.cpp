@@ -104,10 +104,13 @@ void BM_LibmodbusReadFloat(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-/// Rounds of each, alternating, so that a changing machine load falls on both alike.
-constexpr int kRounds = 16;
+/// Rounds of each, alternating, so that a changing machine load falls on all alike. Within a
+/// round the default link and libmodbus run back to back, their order swapped every round (A B,
+/// then B A), so that a load rising or falling through a round favours neither; QSerialLink
+/// (for comparison) comes third. Short rounds keep the two of a pair close in time.
+constexpr int kRounds = 24;
 /// Least time of one round, in seconds.
-constexpr double kRoundSeconds = 0.25;
+constexpr double kRoundSeconds = 0.15;
 
 /// The console report plus the two rates side by side.
 class RateReporter : public benchmark::ConsoleReporter
@@ -122,6 +125,7 @@ public:
             const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
             iterations[name] += static_cast<double>(run.iterations);
             seconds[name] += run.real_accumulated_time;
+            cpuSeconds[name] += run.cpu_accumulated_time;
             roundRates[name].push_back(static_cast<double>(run.iterations) / run.real_accumulated_time);
         }
         ConsoleReporter::ReportRuns(runs);
@@ -130,6 +134,12 @@ public:
     {
         const auto it = seconds.find(name);
         return it == seconds.end() || it->second <= 0 ? 0.0 : iterations.at(name) / it->second;
+    }
+    /// Processor time of the benchmark's thread per transaction, in microseconds.
+    double cpuMicroseconds(const std::string &name) const
+    {
+        const auto it = cpuSeconds.find(name);
+        return it == cpuSeconds.end() ? 0.0 : it->second * 1e6 / iterations.at(name);
     }
     /// Median of the per-round ratios of two benchmarks run in alternating rounds.
     double medianRatio(const std::string &a, const std::string &b) const
@@ -150,6 +160,7 @@ public:
     std::map<std::string, std::vector<double>> roundRates;
     std::map<std::string, double> iterations;
     std::map<std::string, double> seconds;
+    std::map<std::string, double> cpuSeconds;
 };
 
 } // namespace
@@ -159,15 +170,17 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     for (int round = 0; round < kRounds; ++round) {
         const std::string suffix = "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(("BM_PortReadFloatPosix" + suffix).c_str(), BM_PortReadFloatPosix)
-            ->MinTime(kRoundSeconds)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("BM_PortReadFloatQt" + suffix).c_str(), BM_PortReadFloatQt)
-            ->MinTime(kRoundSeconds)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("BM_LibmodbusReadFloat" + suffix).c_str(), BM_LibmodbusReadFloat)
-            ->MinTime(kRoundSeconds)
-            ->UseRealTime();
+        const auto add = [&suffix](const std::string &name, void (*fn)(benchmark::State &)) {
+            benchmark::RegisterBenchmark((name + suffix).c_str(), fn)->MinTime(kRoundSeconds)->UseRealTime();
+        };
+        if (round % 2 == 0) {
+            add("BM_PortReadFloatPosix", BM_PortReadFloatPosix);
+            add("BM_LibmodbusReadFloat", BM_LibmodbusReadFloat);
+        } else {
+            add("BM_LibmodbusReadFloat", BM_LibmodbusReadFloat);
+            add("BM_PortReadFloatPosix", BM_PortReadFloatPosix);
+        }
+        add("BM_PortReadFloatQt", BM_PortReadFloatQt);
     }
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
@@ -178,8 +191,10 @@ int main(int argc, char **argv)
         const double ours = reporter.rate(name);
         if (ours > 0 && theirs > 0)
             std::printf("ReadFloat at 115200 baud over %d alternating rounds, %s link: port %.1f/s, libmodbus %.1f/s, "
-                        "ratio of totals %.3f, median ratio of paired rounds %.3f\n",
-                        kRounds, link, ours, theirs, ours / theirs, reporter.medianRatio(name, "BM_LibmodbusReadFloat"));
+                        "ratio of totals %.3f, median ratio of paired rounds %.3f; processor time per "
+                        "transaction %.1f us against %.1f us\n",
+                        kRounds, link, ours, theirs, ours / theirs, reporter.medianRatio(name, "BM_LibmodbusReadFloat"),
+                        reporter.cpuMicroseconds(name), reporter.cpuMicroseconds("BM_LibmodbusReadFloat"));
     }
     benchmark::Shutdown();
     return 0;

@@ -177,9 +177,12 @@ void PosixSerialLink::vanish(int error)
 
 void PosixSerialLink::flush()
 {
+    // Only what came in: a request leaves whole before its answer is awaited, so the output
+    // never holds a byte at the start of the next one. (On a pseudo-terminal an output flush
+    // also reaches into the other end's buffer.)
     m_buffer.clear();
     if (m_fd >= 0)
-        ::tcflush(m_fd, TCIOFLUSH);
+        ::tcflush(m_fd, TCIFLUSH);
 }
 
 bool PosixSerialLink::write(const QByteArray &block)
