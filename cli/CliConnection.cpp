@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "CliConnection.h"
 
-#include "comms/QSerialLink.h"
 #include "device/DeviceGlobals.h"
 #include "device/DevicePortBinding.h"
 #include "device/TqnArrayofSingle.h"
@@ -33,7 +32,11 @@ QString CliConnectionOptions::helpText()
         "Connection options:\n"
         "  --port COMn          a port of the configurator (COM1 to COM16), mapped to a device by the\n"
         "                       \"ComPort<n>\" settings of \"Pellorin XP.spf\"\n"
-        "  --device PATH        a serial device or pseudo-terminal instead of --port\n"
+        "  --device PATH        a serial device or pseudo-terminal instead of --port; also\n"
+        "                       tcp://HOST:PORT (RTU or ASCII frames through a serial device server)\n"
+        "                       or modbus-tcp://HOST[:PORT] (a Modbus TCP gateway, port 502 by\n"
+        "                       default; the unit id is the address); baud, parity and stop bits\n"
+        "                       are not used over TCP\n"
         "  --baud B             baud rate (default 19200)\n"
         "  --parity P           none, odd or even (default odd)\n"
         "  --stop N             stop bits, 1 or 2 (default 1)\n"
@@ -41,12 +44,16 @@ QString CliConnectionOptions::helpText()
         "  --timeout MS         response time-out in ms (default 250)\n"
         "  --retries N          retries after a failed query (default 2)\n"
         "  --address A          device address, 1 to 247 (default 1)\n"
+        "  --serial-link K      posix or qt: the serial layer (default: the setting \"SerialLink\",\n"
+        "                       else posix on Linux and macOS, qt on Windows)\n"
         "  --trace              every frame sent and received on standard error");
 }
 
 bool CliConnectionOptions::parse(QStringList &args, const TqnPellorin &context, QString &error)
 {
     QStringList rest;
+    if (!LinkFactory::parseSerialKind(context.setting(LinkFactory::kSerialKindSetting), serialKind))
+        serialKind = LinkFactory::defaultSerialKind();
     for (int i = 0; i < args.size(); ++i) {
         QString a = args[i];
         QString value;
@@ -58,7 +65,8 @@ bool CliConnectionOptions::parse(QStringList &args, const TqnPellorin &context, 
         }
         static const QStringList kValued = {QStringLiteral("--port"), QStringLiteral("--device"), QStringLiteral("--baud"),
                                             QStringLiteral("--parity"), QStringLiteral("--stop"), QStringLiteral("--mode"),
-                                            QStringLiteral("--timeout"), QStringLiteral("--retries"), QStringLiteral("--address")};
+                                            QStringLiteral("--timeout"), QStringLiteral("--retries"), QStringLiteral("--address"),
+                                            QStringLiteral("--serial-link")};
         if (a == u"--trace") {
             trace = true;
             continue;
@@ -84,6 +92,11 @@ bool CliConnectionOptions::parse(QStringList &args, const TqnPellorin &context, 
             }
         } else if (a == u"--device") {
             device = value;
+        } else if (a == u"--serial-link") {
+            if (!LinkFactory::parseSerialKind(value, serialKind) || value.trimmed().isEmpty()) {
+                error = QStringLiteral("--serial-link takes posix or qt, not \"%1\"").arg(value);
+                return false;
+            }
         } else if (a == u"--baud") {
             baud = value.toInt(&ok);
             if (!ok || !TqnModbusPort::offeredBaudRates().contains(baud)) {
@@ -143,6 +156,18 @@ bool CliConnectionOptions::parse(QStringList &args, const TqnPellorin &context, 
             }
             addressGiven = true;
         }
+        if (a == u"--baud" || a == u"--parity" || a == u"--stop")
+            lineSettingsGiven.append(a);
+    }
+    if (!device.isEmpty()) {
+        // a malformed address is bad usage, whether given or mapped in the settings
+        const LinkAddress address = LinkAddress::parse(device);
+        if (!address.isValid()) {
+            error = port.isEmpty() ? QStringLiteral("--device %1").arg(address.error())
+                                   : QStringLiteral("--port %1 is mapped to %2").arg(port, address.error());
+            return false;
+        }
+        device = address.toString();
     }
     args = rest;
     return true;
@@ -153,7 +178,7 @@ CliSession::CliSession(const CliConnectionOptions &options, CliContext &io)
     , m_io(io)
 {
     m_live.SetFolders(m_context.DefinitionsFolder, m_context.StandardTemplatesFolder);
-    m_port.setLink(std::make_unique<QSerialLink>(options.device));
+    m_port.setLink(LinkFactory::create(LinkAddress::parse(options.device), options.serialKind));
     m_port.setBaud(options.baud);
     m_port.setParity(options.parity);
     m_port.setStopBits(options.stopBits);
@@ -187,6 +212,12 @@ bool CliSession::open()
     if (m_options.device.isEmpty()) {
         cliError(m_io, QStringLiteral("no port given (use --port COMn or --device PATH)"));
         return false;
+    }
+    const LinkAddress address = LinkAddress::parse(m_options.device);
+    if (!address.usesLineSettings() && !m_options.lineSettingsGiven.isEmpty()) {
+        m_io.err << "pellorin-cli: note: " << m_options.lineSettingsGiven.join(QStringLiteral(", "))
+                 << " not used over " << address.kindText() << " (" << m_options.device << ")\n";
+        m_io.err.flush();
     }
     if (!m_port.Open()) {
         cliError(m_io, QStringLiteral("cannot open %1: %2").arg(m_options.device, m_port.LastError()));

@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The connection options of the device commands and the session they open: the port (through
-// the same TqnModbusPort and QSerialLink the configurator uses), the live device configuration
-// the port takes its address and register types from, and the identification.
+// the same TqnModbusPort and links the configurator uses), the live device configuration the
+// port takes its address and register types from, and the identification.
 //
 // Options: --port COMn (resolved through the "ComPort<n>" settings of "Pellorin XP.spf", else
-// the platform's name for the port) or --device PATH; --baud B; --parity none|odd|even;
-// --stop 1|2; --mode rtu|ascii; --timeout MS; --retries N; --address A; --trace (every frame
-// to standard error). Defaults are those of a new port of the network tree: 19200 baud, odd
-// parity, 1 stop bit, RTU, 250 ms, 2 retries, address 1.
+// the platform's name for the port) or --device PATH|tcp://HOST:PORT|modbus-tcp://HOST[:PORT];
+// --baud B; --parity none|odd|even; --stop 1|2; --mode rtu|ascii; --timeout MS; --retries N;
+// --address A; --serial-link posix|qt; --trace (every frame to standard error). Defaults are
+// those of a new port of the network tree: 19200 baud, odd parity, 1 stop bit, RTU, 250 ms,
+// 2 retries, address 1; the serial layer of the setting "SerialLink", else the platform's.
 #pragma once
 
 #include "CliCommands.h"
 
+#include "comms/LinkFactory.h"
 #include "comms/TqnModbusPort.h"
 #include "device/TqnDeviceCfg.h"
 #include "foundation/TqnPellorin.h"
@@ -24,7 +26,10 @@
 struct CliConnectionOptions
 {
     QString port;       ///< "COM3" as given
-    QString device;     ///< the device path (resolved from port when that was given)
+    QString device;     ///< the device path or link address (resolved from port when that was given)
+    /// Which of baud, parity and stop bits were given (a TCP link does not use them).
+    QStringList lineSettingsGiven;
+    LinkFactory::SerialKind serialKind = LinkFactory::defaultSerialKind();
     qint32 baud = 19200;
     LinkParity parity = LinkParity::Odd;
     int stopBits = 1;
@@ -42,8 +47,8 @@ struct CliConnectionOptions
     static QString helpText();
 };
 
-/// "COMn" or "COMn:" to its device path: the mapped path of "ComPort<n>" in the settings, else
-/// the platform's own name. Empty for a name that is not a port name.
+/// "COMn" or "COMn:" to its device path (or link address): the mapped path of "ComPort<n>" in
+/// the settings, else the platform's own name. Empty for a name that is not a port name.
 QString cliResolvePort(const QString &name, const TqnPellorin &context);
 
 class CliSession
@@ -57,7 +62,8 @@ public:
     CliSession(const CliSession &) = delete;
     CliSession &operator=(const CliSession &) = delete;
 
-    /// Opens the port; false after printing the reason.
+    /// Opens the port; false after printing the reason. Line settings given for a TCP link are
+    /// said to be ignored.
     bool open();
     /// Identifies the device at `address`; answers the command's exit status (0 found, 3 no
     /// answer, 4 unsupported firmware or missing definition) after printing any error.

@@ -37,9 +37,25 @@ void PtyTransport::closeAll()
     m_slave = m_master = -1;
 }
 
+bool PtyTransport::removeLine(QString &)
+{
+    closeAll();
+    return true;
+}
+
+bool PtyTransport::restoreLine(QString &error)
+{
+    if (!open(m_requestedLink)) {
+        error = m_error;
+        return false;
+    }
+    return true;
+}
+
 bool PtyTransport::open(const QString &linkPath)
 {
     closeAll();
+    m_requestedLink = linkPath;
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
         m_error = QStringLiteral("cannot create a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));

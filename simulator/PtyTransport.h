@@ -3,6 +3,9 @@
 // libmodbus) open its slave path like a serial port. The simulator keeps the slave end open
 // itself, in raw mode, so the line exists and does not echo before a master opens it, and
 // survives a master closing it. An optional symbolic link gives the line a stable name.
+//
+// Unplugged, the pseudo-terminal is closed (a master that has it open sees the line hang up)
+// and the link removed; plugged back, a new one is created and the link points to it again.
 #pragma once
 
 #include "simulator/SimTransport.h"
@@ -24,9 +27,12 @@ public:
     bool open(const QString &linkPath = {});
     QString path() const override { return m_slavePath; }
     QString linkPath() const { return m_linkPath; }
+    bool plugged() const override { return m_master >= 0; }
 
 protected:
     bool sendNow(const QByteArray &bytes) override;
+    bool removeLine(QString &error) override;
+    bool restoreLine(QString &error) override;
 
 private:
     void readMaster();
@@ -36,5 +42,7 @@ private:
     int m_slave = -1;
     QString m_slavePath;
     QString m_linkPath;
+    /// The link path asked for at open(), kept while unplugged.
+    QString m_requestedLink;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };

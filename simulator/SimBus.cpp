@@ -72,6 +72,16 @@ void SimBus::advance()
         d->advanceTo(now);
 }
 
+QByteArray SimBus::flipBit(const QByteArray &bytes, qsizetype from, qsizetype count)
+{
+    QByteArray out = bytes;
+    if (from < 0 || count <= 0 || from + count > out.size())
+        return out;
+    const auto at = from + static_cast<qsizetype>(m_random.bounded(static_cast<quint32>(count)));
+    out[at] = static_cast<char>(out[at] ^ (1 << m_random.bounded(8)));
+    return out;
+}
+
 QByteArray SimBus::corrupt(const QByteArray &framed)
 {
     QByteArray out = framed;
@@ -79,16 +89,52 @@ QByteArray SimBus::corrupt(const QByteArray &framed)
         return out;
     if (m_framer.framing() == SimFraming::Rtu) {
         // Any single changed bit breaks the CRC-16.
-        const int at = static_cast<int>(m_random.bounded(static_cast<quint32>(out.size())));
-        out[at] = static_cast<char>(out[at] ^ (1 << m_random.bounded(8)));
-    } else {
-        // Change one hexadecimal digit (between ":" and CR LF) to another: the LRC then fails.
-        const int digits = static_cast<int>(out.size()) - 3;
-        const int at = 1 + static_cast<int>(m_random.bounded(static_cast<quint32>(std::max(1, digits))));
-        const char c = out[at];
-        out[at] = c == '0' ? '1' : '0';
+        return flipBit(framed, 0, framed.size());
     }
+    // Change one hexadecimal digit (between ":" and CR LF) to another: the LRC then fails.
+    const int digits = static_cast<int>(out.size()) - 3;
+    const int at = 1 + static_cast<int>(m_random.bounded(static_cast<quint32>(std::max(1, digits))));
+    const char c = out[at];
+    out[at] = c == '0' ? '1' : '0';
     return out;
+}
+
+std::optional<SimBus::Answer> SimBus::answerRequest(const QByteArray &frame)
+{
+    advance();
+    if (m_trace)
+        m_trace(false, frame);
+    ++m_counters.requests;
+    if (frame.size() < 2)
+        return std::nullopt;
+    const auto address = static_cast<quint8>(frame[0]);
+    const QByteArray pdu = frame.mid(1);
+    if (address == 0) {
+        // Broadcast: every device acts on a write, nobody answers.
+        if (static_cast<quint8>(pdu[0]) == 16) {
+            for (const auto &d : m_devices)
+                d->handle(pdu);
+        }
+        return std::nullopt;
+    }
+    SimDevice *d = device(address);
+    if (!d)
+        return std::nullopt;
+    if (m_faults.silent || (m_faults.drop > 0 && m_random.generateDouble() < m_faults.drop)) {
+        ++m_counters.dropped;
+        return std::nullopt;
+    }
+    Answer a;
+    a.adu.append(static_cast<char>(address));
+    a.adu += d->handle(pdu);
+    if (m_trace)
+        m_trace(true, a.adu);
+    a.corrupt = m_faults.corrupt > 0 && m_random.generateDouble() < m_faults.corrupt;
+    if (a.corrupt)
+        ++m_counters.corrupted;
+    ++m_counters.answered;
+    a.delayUs = qint64(m_faults.delayMs) * 1000;
+    return a;
 }
 
 QList<TimedBytes> SimBus::receive(const QByteArray &bytes)
@@ -97,43 +143,15 @@ QList<TimedBytes> SimBus::receive(const QByteArray &bytes)
     const QList<QByteArray> frames = m_framer.feed(bytes);
     if (frames.isEmpty())
         return out;
-    advance();
     qint64 lineFreeUs = 0; // when the previous answer of this batch has left the line
     for (const QByteArray &frame : frames) {
-        if (m_trace)
-            m_trace(false, frame);
-        ++m_counters.requests;
-        if (frame.size() < 2)
+        const std::optional<Answer> answer = answerRequest(frame);
+        if (!answer)
             continue;
-        const auto address = static_cast<quint8>(frame[0]);
-        const QByteArray pdu = frame.mid(1);
-        if (address == 0) {
-            // Broadcast: every device acts on a write, nobody answers.
-            if (static_cast<quint8>(pdu[0]) == 16) {
-                for (const auto &d : m_devices)
-                    d->handle(pdu);
-            }
-            continue;
-        }
-        SimDevice *d = device(address);
-        if (!d)
-            continue;
-        if (m_faults.silent || (m_faults.drop > 0 && m_random.generateDouble() < m_faults.drop)) {
-            ++m_counters.dropped;
-            continue;
-        }
-        QByteArray answer;
-        answer.append(static_cast<char>(address));
-        answer += d->handle(pdu);
-        if (m_trace)
-            m_trace(true, answer);
-        QByteArray framed = m_framer.encode(answer);
-        if (m_faults.corrupt > 0 && m_random.generateDouble() < m_faults.corrupt) {
+        QByteArray framed = m_framer.encode(answer->adu);
+        if (answer->corrupt)
             framed = corrupt(framed);
-            ++m_counters.corrupted;
-        }
-        ++m_counters.answered;
-        qint64 due = std::max<qint64>(lineFreeUs, qint64(m_faults.delayMs) * 1000);
+        qint64 due = std::max<qint64>(lineFreeUs, answer->delayUs);
         if (m_pacing) {
             // The request took its own wire time; the answer follows after the 3.5 char gap.
             const qint64 c = charTimeUs();

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct SimFaults
 {
@@ -69,6 +70,20 @@ public:
 
     /// Feeds received bytes. Answers what to send, and when.
     QList<TimedBytes> receive(const QByteArray &bytes);
+
+    /// A device's answer to one request, before it is framed for the line.
+    struct Answer
+    {
+        qint64 delayUs = 0;   ///< the delay fault
+        QByteArray adu;       ///< address followed by the PDU
+        bool corrupt = false; ///< the corrupt fault hit: the line changes one byte when framing it
+    };
+    /// Answers one request that arrived whole, with its address followed by the PDU (a line
+    /// with framing of its own, such as Modbus TCP, hands requests over this way). Nothing for a
+    /// broadcast, an address nobody has, or a request the silent or drop fault takes.
+    std::optional<Answer> answerRequest(const QByteArray &adu);
+    /// `bytes` with one bit changed at a random place in [from, from + count).
+    QByteArray flipBit(const QByteArray &bytes, qsizetype from, qsizetype count);
     /// The line has been silent for idleTimeoutMs().
     void idle() { m_framer.idle(); }
     /// Runs every device's process model up to now.

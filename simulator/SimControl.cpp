@@ -2,6 +2,7 @@
 #include "simulator/SimControl.h"
 
 #include "simulator/SimBus.h"
+#include "simulator/SimTransport.h"
 
 #include <QRegularExpression>
 
@@ -23,7 +24,8 @@ QString SimControl::helpText()
 {
     return QStringLiteral(
         "get NAME | set NAME VALUE | device A | devices | fault drop P | fault corrupt P | "
-        "fault delay MS | fault silent on|off | fault off | fault packet N K | fault | help | quit");
+        "fault delay MS | fault silent on|off | fault off | fault packet N K | fault | unplug [mid-answer] | plug | "
+        "help | quit");
 }
 
 bool SimControl::parseProbability(const QString &text, double &p)
@@ -81,6 +83,8 @@ bool SimControl::execute(const QString &line, QStringList &reply)
             reply << QStringLiteral("%1 %2 %3 %4").arg(d->address()).arg(d->model(), d->version(), d->tag());
     } else if (command == u"fault") {
         reply << fault(words);
+    } else if (command == u"unplug" || command == u"plug") {
+        reply << lineCommand(words);
     } else {
         reply << error(QStringLiteral("unknown command \"%1\" (%2)").arg(trimmed, helpText()));
     }
@@ -145,6 +149,26 @@ QString SimControl::set(const QString &name, const QString &value)
 SimDevice *SimControl::selected() const
 {
     return m_selected ? m_bus.device(m_selected) : (m_bus.devices().isEmpty() ? nullptr : m_bus.devices().first());
+}
+
+QString SimControl::lineCommand(const QStringList &words)
+{
+    if (!m_transport)
+        return error(QStringLiteral("no line to unplug or plug"));
+    const bool unplug = words.first().toLower() == u"unplug";
+    const QString how = words.size() > 1 ? words[1].toLower() : QString();
+    if (words.size() > 2 || (!how.isEmpty() && (!unplug || how != u"mid-answer")))
+        return error(QStringLiteral("usage: unplug | unplug mid-answer | plug"));
+    if (how == u"mid-answer") {
+        if (!m_transport->plugged())
+            return error(QStringLiteral("the line is already unplugged"));
+        m_transport->unplugMidAnswer();
+        return QStringLiteral("ok");
+    }
+    QString reason;
+    if (!(unplug ? m_transport->unplug(reason) : m_transport->plug(reason)))
+        return error(reason);
+    return QStringLiteral("ok");
 }
 
 QString SimControl::fault(const QStringList &words)

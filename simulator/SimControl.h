@@ -13,6 +13,10 @@
 //   fault off             clears every fault; "fault" alone shows them
 //   fault packet N K      the selected device leaves the next K load requests of packet N
 //                         unserved (its load flag stays 1)
+//   unplug                takes the line away (the pseudo-terminal and its link path go, a TCP
+//                         port stops listening and drops its client), as a pulled adapter
+//   unplug mid-answer     the same, halfway through the next answer
+//   plug                  gives the line back under the same link path or TCP port
 //   help, quit
 // Every command answers one line: the value, "ok", or "error: <reason>"; "devices" one line per
 // device.
@@ -23,12 +27,15 @@
 
 class SimBus;
 class SimDevice;
+class SimTransport;
 struct SimFaults;
 
 class SimControl
 {
 public:
     explicit SimControl(SimBus &bus);
+    /// The line that unplug and plug act on (none: they answer an error).
+    void setTransport(SimTransport *transport) { m_transport = transport; }
 
     /// Runs one command line; the answer lines go to `reply`. False for "quit".
     bool execute(const QString &line, QStringList &reply);
@@ -43,7 +50,9 @@ private:
     QString set(const QString &name, const QString &value);
     QString fault(const QStringList &words);
     SimDevice *selected() const;
+    QString lineCommand(const QStringList &words);
 
     SimBus &m_bus;
     quint8 m_selected = 0; // 0: the first device
+    SimTransport *m_transport = nullptr;
 };

@@ -21,8 +21,9 @@ QString SimOptions::helpText()
 {
     return QStringLiteral(
 R"(Usage: nemorak-sim [OPTIONS]
-A simulated Nemorak valve: a Modbus RTU or ASCII slave (functions 3 and 16) on a pseudo-terminal
-or a serial device, with the register map of the model's definition and standard template.
+A simulated Nemorak valve: a Modbus RTU or ASCII slave (functions 3 and 16) on a pseudo-terminal,
+a serial device or a TCP port, with the register map of the model's definition and standard
+template.
 
 Device:
   --model MODEL        "Nemorak II", "Nemorak 3" (default), "Nemorak NT" or "Nemorak NTJ"
@@ -36,6 +37,10 @@ Line:
   --mode rtu|ascii     framing (default rtu)
   --pty-link PATH      also keep a symbolic link at PATH to the pseudo-terminal
   --device PATH        use this serial device instead of a pseudo-terminal
+  --tcp PORT           serve RTU or ASCII frames on this TCP port instead (as a serial device
+                       server; 0: a free port); one client at a time, a new one takes over
+  --modbus-tcp PORT    serve Modbus TCP on this port instead (as a gateway; the unit id is the
+                       device address; 0: a free port)
   --baud B             baud rate (default 19200; also the pacing rate)
   --parity none|odd|even   (serial device; default none)
   --stop 1|2           stop bits (serial device; default 1)
@@ -55,8 +60,8 @@ Other:
   --trace              every frame received and sent to standard error
   --help               this text
 
-The first line printed is "PTY <path>" (or "SERIAL <path>"), then one "DEVICE <address>
-<model> <version> <tag>" line per device and "READY".
+The first line printed is "PTY <path>" (or "SERIAL <path>", "TCP <port>", "MODBUS-TCP <port>"),
+then one "DEVICE <address> <model> <version> <tag>" line per device and "READY".
 
 Control commands on standard input, one per line, each answered with one line:
   get NAME             NAME=value of a register (or process.upstream, process.temperature,
@@ -66,6 +71,9 @@ Control commands on standard input, one per line, each answered with one line:
   devices              list the devices
   fault drop P | fault corrupt P | fault delay MS | fault silent on|off | fault off | fault
   fault packet N K     the next K load requests of packet N are not served (the flag stays 1)
+  unplug               take the line away (pseudo-terminal and link path gone, TCP port closed)
+  unplug mid-answer    the same, halfway through the next answer
+  plug                 give the line back (same link path, same TCP port)
   quit                 end the simulator (also SIGINT, SIGTERM)
 )");
 }
@@ -84,9 +92,9 @@ bool SimOptions::parse(const QStringList &arguments, SimOptions &o, QString &err
                              pace = opt("pace", false), drop = opt("drop"), corrupt = opt("corrupt"),
                              delay = opt("delay"), silent = opt("silent", false), bin = opt("bin"),
                              seed = opt("seed"), trace = opt("trace", false), help = opt("help", false),
-                             fastCal = opt("fast-cal", false), timeScale = opt("time-scale");
+                             fastCal = opt("fast-cal", false), timeScale = opt("time-scale"), tcp = opt("tcp"), modbusTcp = opt("modbus-tcp");
     p.addOptions({model, version, address, tag, add, mode, ptyLink, device, baud, parity, stop, pace, drop, corrupt,
-                  delay, silent, bin, seed, trace, help, fastCal, timeScale});
+                  delay, silent, bin, seed, trace, help, fastCal, timeScale, tcp, modbusTcp});
     if (!p.parse(QStringList{QStringLiteral("nemorak-sim")} + arguments)) {
         error = p.errorText();
         return false;
@@ -140,9 +148,22 @@ bool SimOptions::parse(const QStringList &arguments, SimOptions &o, QString &err
     }
     o.ptyLink = p.value(ptyLink);
     o.serialDevice = p.value(device);
-    if (!o.ptyLink.isEmpty() && !o.serialDevice.isEmpty()) {
-        error = QStringLiteral("--pty-link and --device exclude each other");
+    o.tcp = p.isSet(tcp);
+    o.modbusTcp = p.isSet(modbusTcp);
+    const int lines = int(!o.ptyLink.isEmpty()) + int(!o.serialDevice.isEmpty()) + int(o.tcp) + int(o.modbusTcp);
+    if (lines > 1) {
+        error = QStringLiteral("--pty-link, --device, --tcp and --modbus-tcp exclude each other");
         return false;
+    }
+    if (o.tcp || o.modbusTcp) {
+        const QCommandLineOption &which = o.tcp ? tcp : modbusTcp;
+        bool ok = false;
+        const uint port = p.value(which).toUInt(&ok);
+        if (!ok || port > 65535) {
+            error = QStringLiteral("--%1 takes a port number from 0 to 65535, not \"%2\"").arg(which.names().first(), p.value(which));
+            return false;
+        }
+        o.tcpPort = static_cast<quint16>(port);
     }
     if (p.isSet(baud)) {
         bool ok = false;

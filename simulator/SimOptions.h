@@ -15,6 +15,11 @@ struct SimOptions
     SimFraming framing = SimFraming::Rtu;
     QString ptyLink;
     QString serialDevice;
+    /// The line is a TCP port (RTU or ASCII frames, as a serial device server) or a Modbus TCP
+    /// gateway's port; 0 with the flag set: a free port the system picks.
+    bool tcp = false;
+    bool modbusTcp = false;
+    quint16 tcpPort = 0;
     qint32 baud = 19200;
     LinkParity parity = LinkParity::None;
     int stopBits = 1;

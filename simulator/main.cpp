@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// nemorak-sim: simulated Nemorak valves on a pseudo-terminal or a serial device.
+// nemorak-sim: simulated Nemorak valves on a pseudo-terminal, a serial device or a TCP port.
+#include "simulator/ModbusTcpTransport.h"
 #include "simulator/PtyTransport.h"
 #include "simulator/SerialTransport.h"
 #include "simulator/SimControl.h"
 #include "simulator/SimOptions.h"
 #include "simulator/SimSetup.h"
+#include "simulator/TcpTransport.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -78,7 +80,16 @@ int main(int argc, char *argv[])
     }
 
     std::unique_ptr<SimTransport> transport;
-    if (!options.serialDevice.isEmpty()) {
+    if (options.tcp || options.modbusTcp) {
+        std::unique_ptr<TcpTransport> tcp = options.modbusTcp ? std::make_unique<ModbusTcpTransport>(*bus)
+                                                              : std::make_unique<TcpTransport>(*bus);
+        if (!tcp->listen(options.tcpPort)) {
+            std::fprintf(stderr, "nemorak-sim: %s\n", qPrintable(tcp->errorString()));
+            return 1;
+        }
+        say(QStringLiteral("%1 %2").arg(options.modbusTcp ? QStringLiteral("MODBUS-TCP") : QStringLiteral("TCP")).arg(tcp->port()));
+        transport = std::move(tcp);
+    } else if (!options.serialDevice.isEmpty()) {
         auto serial = std::make_unique<SerialTransport>(*bus);
         if (!serial->open(options.serialDevice, options.baud, options.parity, options.stopBits)) {
             std::fprintf(stderr, "nemorak-sim: %s\n", qPrintable(serial->errorString()));
@@ -111,6 +122,7 @@ int main(int argc, char *argv[])
 
     // Control commands on standard input; its end leaves the simulator running.
     SimControl control(*bus);
+    control.setTransport(transport.get());
     QByteArray pending;
     auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
     QObject::connect(input, &QSocketNotifier::activated, &app, [&] {

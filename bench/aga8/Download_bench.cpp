@@ -15,7 +15,7 @@
 #include "InstallTree.h"
 #include "SimProcess.h"
 
-#include "comms/QSerialLink.h"
+#include "comms/LinkFactory.h"
 #include "comms/TqnModbusPort.h"
 #include "device/DeviceGlobals.h"
 #include "device/DevicePortBinding.h"
@@ -70,7 +70,7 @@ struct Setup
         }
         DeviceCfg->DeviceAddress = 1;
         DeviceCfg->Identified = true;
-        port.setLink(std::make_unique<QSerialLink>(sim.ptyPath()));
+        port.setLink(LinkFactory::createSerial(sim.ptyPath()));
         port.setBaud(kBaud);
         port.setParity(LinkParity::None);
         port.setRetryCount(0);

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Transactions per second of a float read (function 3, 2 registers) over a pseudo-terminal at
-// 115200 baud against a libmodbus RTU slave: our port's ReadFloat, then a libmodbus master doing
-// the same read on the same link, in alternating rounds. Run: bench_comms; the last line gives
-// both rates over all rounds and ours as a share of libmodbus's.
+// 115200 baud against a libmodbus RTU slave: our port's ReadFloat over each serial layer
+// (PosixSerialLink, the default on Linux and macOS, and QSerialLink), then a libmodbus master
+// doing the same read on the same line, in alternating rounds. Run: bench_comms; the last lines
+// give the rates over all rounds and, per serial layer, the median of the per-round ratios
+// (ours / libmodbus's of the same round).
 #include "LibmodbusSlave.h"
 #include "PseudoTerminal.h"
 
-#include "comms/QSerialLink.h"
+#include "comms/LinkFactory.h"
 #include "comms/TqnModbusPort.h"
 
 #include <QCoreApplication>
@@ -43,11 +45,11 @@ Bench &bench()
     return b;
 }
 
-void BM_PortReadFloat(benchmark::State &state)
+void portReadFloat(benchmark::State &state, LinkFactory::SerialKind kind)
 {
     Bench &b = bench();
     TqnModbusPort port;
-    port.setLink(std::make_unique<QSerialLink>(b.pty.slavePath()));
+    port.setLink(LinkFactory::createSerial(b.pty.slavePath(), kind));
     port.setBaud(115200);
     port.setDeviceAddress(kAddress);
     port.setRetryCount(0);
@@ -65,6 +67,16 @@ void BM_PortReadFloat(benchmark::State &state)
     }
     port.Close();
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PortReadFloatPosix(benchmark::State &state)
+{
+    portReadFloat(state, LinkFactory::SerialKind::Posix);
+}
+
+void BM_PortReadFloatQt(benchmark::State &state)
+{
+    portReadFloat(state, LinkFactory::SerialKind::Qt);
 }
 
 void BM_LibmodbusReadFloat(benchmark::State &state)
@@ -92,10 +104,13 @@ void BM_LibmodbusReadFloat(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-/// Rounds of each, alternating, so that a changing machine load falls on both alike.
-constexpr int kRounds = 16;
+/// Rounds of each, alternating, so that a changing machine load falls on all alike. Within a
+/// round the default link and libmodbus run back to back, their order swapped every round (A B,
+/// then B A), so that a load rising or falling through a round favours neither; QSerialLink
+/// (for comparison) comes third. Short rounds keep the two of a pair close in time.
+constexpr int kRounds = 24;
 /// Least time of one round, in seconds.
-constexpr double kRoundSeconds = 0.25;
+constexpr double kRoundSeconds = 0.15;
 
 /// The console report plus the two rates side by side.
 class RateReporter : public benchmark::ConsoleReporter
@@ -106,10 +121,11 @@ public:
         for (const Run &run : runs) {
             if (run.iterations <= 0 || run.real_accumulated_time <= 0)
                 continue;
-            // totals per benchmark over all its rounds ("BM_PortReadFloat/round:3/...")
+            // totals per benchmark over all its rounds ("BM_PortReadFloatPosix/round:3/...")
             const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
             iterations[name] += static_cast<double>(run.iterations);
             seconds[name] += run.real_accumulated_time;
+            cpuSeconds[name] += run.cpu_accumulated_time;
             roundRates[name].push_back(static_cast<double>(run.iterations) / run.real_accumulated_time);
         }
         ConsoleReporter::ReportRuns(runs);
@@ -118,6 +134,12 @@ public:
     {
         const auto it = seconds.find(name);
         return it == seconds.end() || it->second <= 0 ? 0.0 : iterations.at(name) / it->second;
+    }
+    /// Processor time of the benchmark's thread per transaction, in microseconds.
+    double cpuMicroseconds(const std::string &name) const
+    {
+        const auto it = cpuSeconds.find(name);
+        return it == cpuSeconds.end() ? 0.0 : it->second * 1e6 / iterations.at(name);
     }
     /// Median of the per-round ratios of two benchmarks run in alternating rounds.
     double medianRatio(const std::string &a, const std::string &b) const
@@ -138,6 +160,7 @@ public:
     std::map<std::string, std::vector<double>> roundRates;
     std::map<std::string, double> iterations;
     std::map<std::string, double> seconds;
+    std::map<std::string, double> cpuSeconds;
 };
 
 } // namespace
@@ -147,23 +170,32 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     for (int round = 0; round < kRounds; ++round) {
         const std::string suffix = "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(("BM_PortReadFloat" + suffix).c_str(), BM_PortReadFloat)
-            ->MinTime(kRoundSeconds)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("BM_LibmodbusReadFloat" + suffix).c_str(), BM_LibmodbusReadFloat)
-            ->MinTime(kRoundSeconds)
-            ->UseRealTime();
+        const auto add = [&suffix](const std::string &name, void (*fn)(benchmark::State &)) {
+            benchmark::RegisterBenchmark((name + suffix).c_str(), fn)->MinTime(kRoundSeconds)->UseRealTime();
+        };
+        if (round % 2 == 0) {
+            add("BM_PortReadFloatPosix", BM_PortReadFloatPosix);
+            add("BM_LibmodbusReadFloat", BM_LibmodbusReadFloat);
+        } else {
+            add("BM_LibmodbusReadFloat", BM_LibmodbusReadFloat);
+            add("BM_PortReadFloatPosix", BM_PortReadFloatPosix);
+        }
+        add("BM_PortReadFloatQt", BM_PortReadFloatQt);
     }
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.rate("BM_PortReadFloat");
     const double theirs = reporter.rate("BM_LibmodbusReadFloat");
-    if (ours > 0 && theirs > 0)
-        std::printf("ReadFloat at 115200 baud over %d alternating rounds: port %.1f/s, libmodbus %.1f/s, "
-                    "ratio of totals %.3f, median ratio of paired rounds %.3f\n",
-                    kRounds, ours, theirs, ours / theirs,
-                    reporter.medianRatio("BM_PortReadFloat", "BM_LibmodbusReadFloat"));
+    for (const char *link : {"Posix", "Qt"}) {
+        const std::string name = std::string("BM_PortReadFloat") + link;
+        const double ours = reporter.rate(name);
+        if (ours > 0 && theirs > 0)
+            std::printf("ReadFloat at 115200 baud over %d alternating rounds, %s link: port %.1f/s, libmodbus %.1f/s, "
+                        "ratio of totals %.3f, median ratio of paired rounds %.3f; processor time per "
+                        "transaction %.1f us against %.1f us\n",
+                        kRounds, link, ours, theirs, ours / theirs, reporter.medianRatio(name, "BM_LibmodbusReadFloat"),
+                        reporter.cpuMicroseconds(name), reporter.cpuMicroseconds("BM_LibmodbusReadFloat"));
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "PacedSimSession.h"
 
-#include "comms/QSerialLink.h"
+#include "comms/LinkFactory.h"
 #include "device/DeviceGlobals.h"
 #include "device/DevicePortBinding.h"
 #include "device/TqnDeviceCfg.h"
@@ -21,7 +21,7 @@ PacedSimSession::PacedSimSession(const QString &model, const QString &version, i
     DeviceCfg->DeviceAddress = 1;
     m_ok = m_ok && DeviceCfg->LoadStandardTemplate(model, version) > 0;
     DeviceCfg->Identified = true;
-    m_port.setLink(std::make_unique<QSerialLink>(m_sim.ptyPath()));
+    m_port.setLink(LinkFactory::createSerial(m_sim.ptyPath()));
     m_port.setBaud(baud);
     m_port.setParity(LinkParity::None);
     m_port.setRetryCount(1);

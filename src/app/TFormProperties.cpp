@@ -4,11 +4,16 @@
 #include "foundation/widgets/HelpContext.h"
 
 #include "app/UserPrompt.h"
+#include "comms/LinkFactory.h"
+#include "comms/TqnModbusPort.h"
 #include "foundation/ComPortMap.h"
 #include "app/core/FileDialogRules.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
+#include "network/NetworkGlobals.h"
+#include "network/TqnNetwork.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -27,6 +32,10 @@ namespace {
 /// Bounds of the online refresh rate, in ms.
 constexpr int kMinRefreshMs = 250;
 constexpr int kMaxRefreshMs = 5000;
+/// How long a check waits for a TCP link to connect, in ms.
+constexpr int kCheckConnectMs = 3000;
+/// Line settings of a check: those of a new port of the network tree.
+constexpr qint32 kCheckBaud = 19200;
 } // namespace
 
 TFormProperties::TFormProperties(QWidget *parent)
@@ -96,8 +105,14 @@ TFormProperties::TFormProperties(QWidget *parent)
     auto *ports = new QWidget(m_pages);
     HelpContext::set(ports, HelpTopics::kSerialPorts);
     auto *portsForm = new QFormLayout(ports);
-    portsForm->addRow(new QLabel(QStringLiteral("Device used for each communication port. "
-                                                "Leave a port empty to use the system's own name."), ports));
+    auto *intro = new QLabel(QStringLiteral("Device used for each communication port: a device path, "
+                                            "tcp://HOST:PORT for a serial device server or "
+                                            "modbus-tcp://HOST:PORT for a Modbus TCP gateway (baud, parity "
+                                            "and stop bits are not used over TCP). "
+                                            "Leave a port empty to use the system's own name."),
+                             ports);
+    intro->setWordWrap(true);
+    portsForm->addRow(intro);
     QStringList available;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         available << info.systemLocation();
@@ -117,9 +132,23 @@ TFormProperties::TFormProperties(QWidget *parent)
             if (Pellorin && ComPortMap::mappedPath(*Pellorin, n) != box->currentText().trimmed())
                 setPortPath(n, box->currentText());
         });
-        portsForm->addRow(ComPortMap::portName(n), box);
+        auto *check = new QToolButton(ports);
+        check->setObjectName(QStringLiteral("CheckPort%1").arg(n));
+        check->setText(QStringLiteral("Check"));
+        check->setToolTip(QStringLiteral("Open the line or connection, close it again and show the result."));
+        connect(check, &QToolButton::clicked, this, [this, n] { checkPort(n); });
+        auto *row = new QHBoxLayout;
+        row->addWidget(box, 1);
+        row->addWidget(check);
+        portsForm->addRow(ComPortMap::portName(n), row);
         m_ports << box;
+        m_checks << check;
     }
+    m_portResult = new QLabel(ports);
+    m_portResult->setObjectName(QStringLiteral("PortCheckResult"));
+    m_portResult->setWordWrap(true);
+    m_portResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    portsForm->addRow(m_portResult);
     m_pages->addTab(ports, QStringLiteral("Serial Ports"));
 }
 
@@ -127,6 +156,58 @@ QComboBox *TFormProperties::portBox(int n) const
 {
     const int i = n - ComPortMap::kFirstPort;
     return i >= 0 && i < m_ports.size() ? m_ports[i] : nullptr;
+}
+
+QToolButton *TFormProperties::checkButton(int n) const
+{
+    const int i = n - ComPortMap::kFirstPort;
+    return i >= 0 && i < m_checks.size() ? m_checks[i] : nullptr;
+}
+
+void TFormProperties::showPortResult(const QString &text, bool good)
+{
+    m_portResult->setText(text);
+    QPalette p = m_portResult->palette();
+    p.setColor(QPalette::WindowText, good ? palette().color(QPalette::WindowText) : QColor(Qt::red));
+    m_portResult->setPalette(p);
+}
+
+bool TFormProperties::checkPort(int n)
+{
+    QComboBox *box = portBox(n);
+    if (!box)
+        return false;
+    const QString name = ComPortMap::portName(n);
+    const QString text = box->currentText().trimmed().isEmpty() ? ComPortMap::defaultDevicePath(n) : box->currentText();
+    const LinkAddress address = LinkAddress::parse(text);
+    if (!address.isValid()) {
+        showPortResult(QStringLiteral("%1 %2").arg(name, address.error()), false);
+        return false;
+    }
+    // the connection's own line is open already; a second open would only be refused
+    if (Network && Network->Port && Network->Port->IsOpen() && Network->appliedPort() == name
+        && Network->devicePath() == text) {
+        showPortResult(QStringLiteral("%1 %2 is in use by the current connection.").arg(name, address.toString()), true);
+        return true;
+    }
+    LinkFactory::SerialKind kind = LinkFactory::defaultSerialKind();
+    if (Pellorin)
+        LinkFactory::parseSerialKind(Pellorin->setting(LinkFactory::kSerialKindSetting), kind);
+    std::unique_ptr<SerialLink> link = LinkFactory::create(address, kind);
+    link->setOpenTimeout(kCheckConnectMs);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = link->open(kCheckBaud, LinkParity::Odd, 1);
+    QApplication::restoreOverrideCursor();
+    if (!opened) {
+        showPortResult(QStringLiteral("%1 cannot open %2: %3").arg(name, address.toString(), link->errorString()), false);
+        return false;
+    }
+    link->close();
+    QString result = QStringLiteral("%1 %2 opened and closed again").arg(name, address.toString());
+    if (!address.usesLineSettings())
+        result += QStringLiteral(" (%1: baud, parity and stop bits are not used)").arg(address.kindText());
+    showPortResult(result + u'.', true);
+    return true;
 }
 
 bool TFormProperties::saveSettings()
@@ -172,12 +253,22 @@ void TFormProperties::setFluidTable(const QString &path)
     saveSettings();
 }
 
-void TFormProperties::setPortPath(int n, const QString &path)
+bool TFormProperties::setPortPath(int n, const QString &path)
 {
     if (!Pellorin || n < ComPortMap::kFirstPort || n > ComPortMap::kLastPort)
-        return;
-    ComPortMap::setMappedPath(*Pellorin, n, path);
-    if (QComboBox *box = portBox(n); box && box->currentText() != path.trimmed())
-        box->setCurrentText(path.trimmed());
-    saveSettings();
+        return false;
+    QString mapped = path.trimmed();
+    if (!mapped.isEmpty()) {
+        const LinkAddress address = LinkAddress::parse(mapped);
+        if (!address.isValid()) {
+            showPortResult(QStringLiteral("%1 %2 (not saved)").arg(ComPortMap::portName(n), address.error()), false);
+            return false;
+        }
+        mapped = address.toString();
+    }
+    ComPortMap::setMappedPath(*Pellorin, n, mapped);
+    if (QComboBox *box = portBox(n); box && box->currentText() != mapped)
+        box->setCurrentText(mapped);
+    showPortResult(QString(), true);
+    return saveSettings();
 }

@@ -15,8 +15,12 @@ constexpr int kLineErrorIo = 8;
 struct QSerialLink::Private
 {
     QSerialPort port;
+    QString name;
     qint32 baud = 9600;
     int lineError = 0;
+    /// A read failed during the current wait (with the system's text).
+    bool readFailed = false;
+    QString readFailure;
     QString error;
     /// The failure QSerialPort reported during the last open, with the operating system's text
     /// for it; errorString() no longer holds it once the error has been cleared.
@@ -24,26 +28,11 @@ struct QSerialLink::Private
     QString openFailureText;
 };
 
-QString QSerialLink::openFailureReason(bool accessRefused, const QString &systemText)
-{
-    QString reason = systemText.trimmed();
-    if (reason.isEmpty() || reason == u"No error")
-        reason = accessRefused ? qt_error_string(EACCES)
-                               : QStringLiteral("The device could not be opened (no reason given by the system)");
-#ifdef Q_OS_LINUX
-    // Serial devices belong to the "dialout" group on Linux; a user outside it is refused
-    // access. (A device that another program holds is refused too, with its own text: no
-    // hint then.)
-    if (accessRefused && reason == qt_error_string(EACCES))
-        reason += QStringLiteral(" \u2014 is the user in the dialout group?");
-#endif
-    return reason;
-}
-
 QSerialLink::QSerialLink(const QString &portName)
     : d(std::make_unique<Private>())
 {
     d->port.setPortName(portName);
+    d->name = portName;
     QObject::connect(&d->port, &QSerialPort::errorOccurred, &d->port,
                      [this](QSerialPort::SerialPortError e) {
                          if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError)
@@ -56,6 +45,8 @@ QSerialLink::QSerialLink(const QString &portName)
                          switch (e) {
                          case QSerialPort::ReadError:
                              d->lineError = kLineErrorIo;
+                             d->readFailed = true;
+                             d->readFailure = d->port.errorString();
                              break;
                          case QSerialPort::ResourceError:
                              // the device went away: nothing more can be read or written
@@ -76,7 +67,13 @@ QSerialLink::~QSerialLink() = default;
 
 QString QSerialLink::portName() const { return d->port.portName(); }
 
-void QSerialLink::setPortName(const QString &portName) { d->port.setPortName(portName); }
+void QSerialLink::setPortName(const QString &portName)
+{
+    d->port.setPortName(portName);
+    d->name = portName;
+}
+
+QString QSerialLink::name() const { return d->name; }
 
 bool QSerialLink::open(qint32 baud, LinkParity parity, int stopBits)
 {
@@ -84,6 +81,7 @@ bool QSerialLink::open(qint32 baud, LinkParity parity, int stopBits)
         d->port.close();
     d->error.clear();
     d->lineError = 0;
+    d->readFailed = false;
     d->openFailure = QSerialPort::NoError;
     d->openFailureText.clear();
     d->baud = baud > 0 ? baud : 9600;
@@ -121,6 +119,7 @@ bool QSerialLink::isOpen() const { return d->port.isOpen(); }
 
 void QSerialLink::flush()
 {
+    d->readFailed = false; // each attempt judges its own reads
     if (d->port.isOpen())
         d->port.clear(QSerialPort::AllDirections);
 }
@@ -166,7 +165,23 @@ bool QSerialLink::waitForReadyRead(int msecs)
 {
     if (!d->port.isOpen())
         return false;
-    return d->port.waitForReadyRead(std::max(0, msecs)) || d->port.bytesAvailable() > 0;
+    // A read that failed with nothing to show for it means, on a terminal, a device that has
+    // gone (QSerialPort calls the pulled adapter's EIO a read error, not a resource error, and
+    // reports it once): waiting on would only spin until the time-out.
+    const auto gone = [this] {
+        d->error = QStringLiteral("%1 has gone away (%2)").arg(d->name, d->readFailure);
+        d->lineError = 0;
+        d->readFailed = false;
+        d->port.close();
+        return false;
+    };
+    if (d->readFailed)
+        return gone();
+    if (d->port.waitForReadyRead(std::max(0, msecs)))
+        return true;
+    if (d->readFailed)
+        return gone();
+    return d->port.bytesAvailable() > 0;
 }
 
 int QSerialLink::takeLineError()

@@ -2,8 +2,9 @@
 // The serial layer on a real serial device (or a pseudo-terminal) through QSerialPort.
 //
 // QSerialPort reports no parity, framing or overrun conditions in Qt 6; its read error is
-// reported as line error 8 (port I/O error). A device that disappears (resource error) closes
-// the link, which the port treats as a serial-layer failure. A line that cannot be opened
+// reported as line error 8 (port I/O error). A device that disappears (resource error, or a
+// wait whose only outcome was a failed read) closes the link, which the port treats as a
+// serial-layer failure. A line that cannot be opened
 // answers the operating system's reason alone ("No such file or directory", "Permission denied
 // ..."); the network names the path and the port around it.
 #pragma once
@@ -33,10 +34,8 @@ public:
     bool waitForReadyRead(int msecs) override;
     int takeLineError() override;
     QString errorString() const override;
-
-    /// What the user reads when an open fails: the system's text (never "No error"); a refused
-    /// access on Linux adds the question whether the user is in the "dialout" group.
-    static QString openFailureReason(bool accessRefused, const QString &systemText);
+    /// The path or port name as given (QSerialPort itself shortens "/dev/ttyUSB0" to "ttyUSB0").
+    QString name() const override;
 
 private:
     struct Private;

@@ -2,7 +2,7 @@
 #include "comms/TqnModbusPort.h"
 
 #include "comms/CommsLogging.h"
-#include "comms/QSerialLink.h"
+#include "comms/LinkFactory.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnNotificationLog.h"
 
@@ -36,7 +36,7 @@ bool isNan(quint32 bits) { return (bits & 0x7F800000u) == 0x7F800000u && (bits &
 } // namespace
 
 TqnModbusPort::TqnModbusPort(QObject *parent)
-    : QObject(parent), m_link(std::make_unique<QSerialLink>())
+    : QObject(parent), m_link(LinkFactory::createSerial(QString()))
 {
     m_clock.start();
 }
@@ -46,10 +46,11 @@ TqnModbusPort::~TqnModbusPort()
     Close();
 }
 
-void TqnModbusPort::setLink(std::unique_ptr<SerialLink> link)
+void TqnModbusPort::setLink(std::unique_ptr<SerialLink> link, const QString &whyNone)
 {
     Close();
     m_link = std::move(link);
+    m_whyNoLink = whyNone;
 }
 
 const QList<qint32> &TqnModbusPort::offeredBaudRates()
@@ -61,8 +62,10 @@ const QList<qint32> &TqnModbusPort::offeredBaudRates()
 bool TqnModbusPort::Open()
 {
     m_lastError.clear();
+    m_outage.clear();
+    m_wantOpen = false;
     if (!m_link) {
-        m_lastError = QStringLiteral("No serial port");
+        m_lastError = m_whyNoLink.isEmpty() ? QStringLiteral("No serial port") : m_whyNoLink;
         return false;
     }
     if (!offeredBaudRates().contains(m_baud)) {
@@ -74,17 +77,47 @@ bool TqnModbusPort::Open()
                           .arg(rates.join(QStringLiteral(", ")));
         return false;
     }
+    m_link->setOpenTimeout(openBudgetMs());
     if (!m_link->open(m_baud, m_parity, m_stopBits)) {
         m_lastError = m_link->errorString();
         return false;
     }
+    m_wantOpen = true;
     return true;
 }
 
 void TqnModbusPort::Close()
 {
+    m_wantOpen = false;
+    m_outage.clear();
     if (m_link && m_link->isOpen())
         m_link->close();
+}
+
+int TqnModbusPort::openBudgetMs() const
+{
+    const qint64 budget = qint64(m_retryCount + 1) * std::max<quint32>(1, m_waitForResponseTime);
+    return static_cast<int>(std::min<qint64>(budget, 60000));
+}
+
+QString TqnModbusPort::lineName() const
+{
+    const QString name = m_link ? m_link->name() : QString();
+    return name.isEmpty() ? QStringLiteral("COM%1:").arg(m_comNumber)
+                          : QStringLiteral("%1 (COM%2:)").arg(name).arg(m_comNumber);
+}
+
+bool TqnModbusPort::reopen()
+{
+    m_link->setOpenTimeout(openBudgetMs());
+    if (m_link->open(m_baud, m_parity, m_stopBits)) {
+        if (!m_outage.isEmpty())
+            logKey(QStringLiteral("Reopened %1").arg(lineName()));
+        m_outage.clear();
+        return true;
+    }
+    m_lastError = QStringLiteral("Cannot reopen %1: %2").arg(lineName(), m_link->errorString());
+    return false;
 }
 
 int TqnModbusPort::interFrameGapMs(qint32 baud)
@@ -144,7 +177,9 @@ void TqnModbusPort::RunTransaction()
             break;
         case tsAPDError:
             m_health = thDead;
-            logKey(m_lastError);
+            if (!m_outageLogged)
+                logKey(m_lastError);
+            m_outageLogged = false;
             m_state = tsDone;
             break;
         case tsRetry:
@@ -183,6 +218,9 @@ void TqnModbusPort::serialError(const QString &message)
     m_lastError = message.isEmpty() ? QStringLiteral("Serial port error on COM%1").arg(m_comNumber)
                                     : message;
     endAttempt();
+    // whatever the line was doing, it is closed now: the next transaction opens it afresh
+    if (m_link && m_link->isOpen())
+        m_link->close();
     m_state = tsAPDError;
 }
 
@@ -213,6 +251,16 @@ void TqnModbusPort::transmit()
     // Stale bytes of an earlier, late response must not start this one. Flushed every time:
     // such bytes may still sit in the driver where bytesAvailable() does not see them.
     m_link->flush();
+    if (!m_link->isOpen() && m_wantOpen) {
+        // the line went away earlier (or the flush found it gone): open it again first
+        if (!reopen()) {
+            // a line that stays away is logged once, not at every transaction that finds it away
+            m_outageLogged = m_lastError == m_outage;
+            m_outage = m_lastError;
+            serialError(m_lastError);
+            return;
+        }
+    }
     m_trace.report(FrameTrace::Direction::Sent, m_request, m_packet.FrameKind() == fkASCII);
     if (!m_link->write(m_request)) {
         serialError(m_link->errorString());
@@ -304,7 +352,7 @@ void TqnModbusPort::receiveRest()
     // failed transaction (the codec has logged why).
     if (!m_packet.ProcessResponse())
         m_health = thDead;
-    const int gap = interFrameGapMs(m_baud);
+    const int gap = m_link->usesInterFrameGap() ? interFrameGapMs(m_baud) : 0;
     if (gap > 0)
         QThread::msleep(static_cast<unsigned long>(gap));
     m_state = tsDone;

@@ -10,6 +10,13 @@
 // failure of the serial layer itself ends it at once. Health tells how the last transaction
 // went. Waiting is event-driven: the link is asked to wait for readiness with the time left.
 //
+// A line that goes away (an unplugged USB adapter, a TCP peer that closed) is a failure of the
+// serial layer: the transaction ends dead and the link is closed, but the port stays open for
+// its callers. Each later transaction first opens the link again; until that works it ends
+// dead at once (its reason logged once per outage), and the first one after it worked goes on
+// as usual, so the connection comes back by itself. Opening a TCP link takes at most the
+// transaction's own budget, (RetryCount + 1) x WaitForResponseTime.
+//
 // What goes wrong is logged in the operations log by catalogue key (the port's and the codec's);
 // the typed reads add their own entry when they answer false.
 #pragma once
@@ -52,13 +59,14 @@ public:
     /// Default response time-out in ms: a whole response at 1200 baud fits well within it.
     static constexpr quint32 kDefaultWaitForResponseTime = 1000;
 
-    /// Creates the port with a QSerialLink (no device yet) and its codec.
+    /// Creates the port with a serial line of the platform's kind (no device yet) and its codec.
     explicit TqnModbusPort(QObject *parent = nullptr);
     ~TqnModbusPort() override;
 
     // --- serial layer and settings ---
-    /// Replaces the serial layer (closing the old one). The port owns it.
-    void setLink(std::unique_ptr<SerialLink> link);
+    /// Replaces the serial layer (closing the old one). The port owns it. Without one, Open()
+    /// fails with `whyNone` ("No serial port" when empty).
+    void setLink(std::unique_ptr<SerialLink> link, const QString &whyNone = {});
     SerialLink *link() const { return m_link.get(); }
     int ComNumber() const { return m_comNumber; }
     void setComNumber(int number) { m_comNumber = number; }
@@ -75,7 +83,11 @@ public:
     /// wait follow the rate: a rate of 1 or 2 would stall each transaction for seconds).
     bool Open();
     void Close();
-    bool IsOpen() const { return m_link && m_link->isOpen(); }
+    /// Open for its callers: Open() succeeded and Close() has not been called since, even while
+    /// the line itself is away (see LinkUp()).
+    bool IsOpen() const { return m_link && m_wantOpen; }
+    /// Whether the line itself is there now.
+    bool LinkUp() const { return m_link && m_link->isOpen(); }
 
     // --- Modbus settings ---
     TqnModbusPacket *Packet() { return &m_packet; }
@@ -154,8 +166,16 @@ private:
     bool runWrite(const char *context);
     bool checkLine();
     void serialError(const QString &message);
+    /// Opens a link that went away again. False (the reason in m_lastError) while it is still
+    /// away.
+    bool reopen();
+    /// Longest time an open may take, in ms: the transaction's whole budget.
+    int openBudgetMs() const;
+    /// Where the link goes, for messages ("/dev/ttyUSB0 (COM3:)").
+    QString lineName() const;
 
     std::unique_ptr<SerialLink> m_link;
+    QString m_whyNoLink;
     TqnModbusPacket m_packet;
     FrameTrace m_trace;
     QElapsedTimer m_clock;
@@ -175,6 +195,12 @@ private:
     TqnTransactionState m_state = tsIdle;
     quint32 m_waitForResponseTime = kDefaultWaitForResponseTime;
     bool m_refused = false;
+    /// Open() succeeded and Close() was not called since.
+    bool m_wantOpen = false;
+    /// The reason of the last failed reopen, logged once until the line is back.
+    QString m_outage;
+    /// The serial-layer failure of this transaction is that outage again (not logged).
+    bool m_outageLogged = false;
     /// The request of the current transaction, resent unchanged on every retry.
     QByteArray m_request;
     /// Bytes received in the current attempt (for the frame trace).

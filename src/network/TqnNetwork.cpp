@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "network/TqnNetwork.h"
 
-#include "comms/QSerialLink.h"
+#include "comms/LinkFactory.h"
 #include "comms/TqnModbusPort.h"
 #include "device/DeviceGlobals.h"
 #include "device/DevicePortBinding.h"
@@ -363,12 +363,16 @@ QString TqnNetwork::configurePort(TqnModbusPort &port, int a) const
     port.setWaitForResponseTime(static_cast<quint32>(std::max(0, SafeStrToInt(valueAt(a, kTimeOutValue)))));
     port.setRetryCount(static_cast<quint8>(std::clamp(SafeStrToInt(valueAt(a, kRetriesValue)), 0, 255)));
     const QString devicePath = DevicePathOf(number);
-    std::unique_ptr<SerialLink> link;
-    if (m_linkFactory)
-        link = m_linkFactory(number, devicePath);
-    else
-        link = std::make_unique<QSerialLink>(devicePath);
-    port.setLink(std::move(link));
+    if (m_linkFactory) {
+        port.setLink(m_linkFactory(number, devicePath));
+        return devicePath;
+    }
+    // a device path, tcp://host:port or modbus-tcp://host:port; a malformed one opens nothing
+    const LinkAddress address = LinkAddress::parse(devicePath);
+    ::LinkFactory::SerialKind kind = ::LinkFactory::defaultSerialKind();
+    if (Pellorin)
+        ::LinkFactory::parseSerialKind(Pellorin->setting(::LinkFactory::kSerialKindSetting), kind);
+    port.setLink(::LinkFactory::create(address, kind), address.reason());
     return devicePath;
 }
 

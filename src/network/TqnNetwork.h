@@ -36,7 +36,9 @@ class TqnNetwork
 {
 public:
     /// Makes the serial layer for a port: its number (1 ... 16) and the device path the
-    /// settings map it to. The default makes a QSerialLink on that path.
+    /// settings map it to. The default is LinkFactory's link for that path or address
+    /// ("tcp://host:port", "modbus-tcp://host:port"), with the serial kind of the setting
+    /// "SerialLink".
     using LinkFactory = std::function<std::unique_ptr<SerialLink>(int comNumber, const QString &devicePath)>;
 
     /// Highest port number the tree offers ("COM16:").
@@ -114,8 +116,8 @@ public:
 
     // --- serial layer ----------------------------------------------------------------------
     void setLinkFactory(LinkFactory factory) { m_linkFactory = std::move(factory); }
-    /// Device path of port n: the setting "ComPort<n>" of the context, else the platform's own
-    /// naming ("/dev/ttyS<n-1>", "COM<n>").
+    /// Device path (or link address) of port n: the setting "ComPort<n>" of the context, else
+    /// the platform's own naming ("/dev/ttyS<n-1>", "COM<n>").
     static QString DevicePathOf(int comNumber);
     /// The port number of a port name: its fourth and fifth characters, or only the fourth
     /// when those two contain ":" ("COM12:" -> 12, "COM3:" -> 3); 0 when not a number.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The properties window, the About box and the help window.
+// The properties window (its port mapping with device paths, serial device servers and Modbus
+// TCP gateways, and the check of each), the About box and the help window.
 #include "MainWindowFixture.h"
 
 #include "app/BuildInfo.h"
@@ -20,11 +21,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTcpServer>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include <cerrno>
 #include <functional>
 
 TEST_F(MainWindowTest, PropertiesSaveTheRefreshRateFluidTableAndPortMapping)
@@ -79,6 +82,59 @@ TEST_F(MainWindowTest, PropertiesSaveTheRefreshRateFluidTableAndPortMapping)
     trigger("ActionProperties");
     EXPECT_TRUE(first.isNull());
     EXPECT_NE(main->propertiesWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, SerialPortsTakeDeviceServersAndGatewaysAndCheckTheirLinks)
+{
+    createMainWindow();
+    ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    trigger("ActionProperties");
+    auto *props = qobject_cast<TFormProperties *>(main->propertiesWindow());
+    ASSERT_NE(props, nullptr);
+    props->pages()->setCurrentIndex(2);
+    QComboBox *box = props->portBox(4);
+    QToolButton *check = props->checkButton(4);
+    ASSERT_NE(check, nullptr);
+    const auto type = [box](const QString &text) {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), text);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    };
+    const auto settings = [this] { return tree.readFile(QStringLiteral("Bin/Pellorin XP.spf")); };
+
+    // a malformed address is refused with the reason and not saved
+    type(QStringLiteral("tcp://plc:99999"));
+    EXPECT_EQ(props->portResult()->text(),
+              QStringLiteral("COM4: tcp://plc:99999: the port must be a number from 1 to 65535, not \"99999\" (not saved)"));
+    EXPECT_FALSE(settings().contains(QStringLiteral("ComPort4")));
+
+    // a serial device server that accepts: mapped, and the check opens and closes it
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort());
+    type(QStringLiteral("TCP://127.0.0.1:%1").arg(server.serverPort()));
+    EXPECT_TRUE(settings().contains(QStringLiteral("ComPort4=") + address + QStringLiteral("\r\n")));
+    EXPECT_EQ(box->currentText(), address) << "kept in its normal form";
+    EXPECT_TRUE(props->portResult()->text().isEmpty());
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_EQ(props->portResult()->text(),
+              QStringLiteral("COM4: %1 opened and closed again (RTU/ASCII over TCP: baud, parity and stop bits are not used).").arg(address));
+
+    // switched off: the check says so
+    const quint16 number = server.serverPort();
+    server.close();
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_TRUE(props->portResult()->text().startsWith(QStringLiteral("COM4: cannot open %1: no connection to 127.0.0.1:%2")
+                                                           .arg(address).arg(number)))
+        << qPrintable(props->portResult()->text());
+
+    // a gateway address without a port takes the standard one; a missing device says why
+    type(QStringLiteral("modbus-tcp://gateway-7"));
+    EXPECT_TRUE(settings().contains(QStringLiteral("ComPort4=modbus-tcp://gateway-7:502\r\n")));
+    const QString missing = tree.path(QStringLiteral("no-such-adapter"));
+    type(missing);
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_EQ(props->portResult()->text(), QStringLiteral("COM4: cannot open %1: %2").arg(missing, qt_error_string(ENOENT)));
 }
 
 TEST_F(MainWindowTest, AboutShowsTheBuildAndHidesAMissingSystemTool)

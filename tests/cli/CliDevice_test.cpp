@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The device commands of pellorin-cli, run as processes in a temporary installation (working
-// folder = its Bin) against nemorak-sim on a pseudo-terminal.
+// folder = its Bin) against nemorak-sim on a pseudo-terminal, and over TCP (a serial device
+// server and a Modbus TCP gateway).
 #include "InstallTree.h"
 #include "SimProcess.h"
 
@@ -134,6 +135,54 @@ TEST_F(CliDeviceTest, ReadWriteRoundTripInBothFramings)
                                 QStringLiteral("TAG_NO"), QStringLiteral("DEVICE_TYPE")} + at);
         EXPECT_EQ(r.status, 0) << qPrintable(r.err);
         EXPECT_EQ(r.out, QStringLiteral("UNIT_Ppro=46\nSUPPLY_PRESS=72.5\nTAG_NO=FCV 3001\nDEVICE_TYPE=Nemorak 3\n"));
+    }
+}
+
+TEST_F(CliDeviceTest, DeviceTakesServersAndGatewaysAndRefusesMalformedAddresses)
+{
+    const struct
+    {
+        const char *line;
+        const char *kind;
+    } servers[] = {{"tcp", "RTU/ASCII over TCP"}, {"modbus-tcp", "Modbus TCP"}};
+    for (const auto &server : servers) {
+        SCOPED_TRACE(server.line);
+        sim.stop();
+        startSim({QStringLiteral("--address"), QStringLiteral("6"), QStringLiteral("--tag"), QStringLiteral("FV-6"),
+                  QStringLiteral("--%1").arg(QString::fromLatin1(server.line)), QStringLiteral("0")});
+        const QString address = QStringLiteral("%1://127.0.0.1:%2").arg(QString::fromLatin1(server.line)).arg(sim.tcpPort());
+        const QStringList at = {QStringLiteral("--device"), address, QStringLiteral("--address"), QStringLiteral("6")};
+        CliRun id = cli(QStringList{QStringLiteral("identify"), QStringLiteral("--baud"), QStringLiteral("9600")} + at, false);
+        EXPECT_EQ(id.status, 0) << qPrintable(id.err);
+        EXPECT_TRUE(id.out.contains(QStringLiteral("Tag: FV-6\n"))) << qPrintable(id.out);
+        EXPECT_EQ(id.err, QStringLiteral("pellorin-cli: note: --baud not used over %1 (%2)\n").arg(QString::fromLatin1(server.kind), address));
+        CliRun w = cli(QStringList{QStringLiteral("write"), QStringLiteral("SUPPLY_PRESS=61.5")} + at, false);
+        EXPECT_EQ(w.status, 0) << qPrintable(w.err);
+        EXPECT_EQ(w.out, QStringLiteral("SUPPLY_PRESS=61.5\n"));
+        EXPECT_EQ(sim.command(QStringLiteral("get SUPPLY_PRESS")), QStringLiteral("SUPPLY_PRESS=61.5"));
+    }
+
+    // a malformed address, given or mapped, is bad usage: one line, nothing opened
+    tree.writeFile(QStringLiteral("Bin/Pellorin XP.spf"),
+                   tree.readFile(QStringLiteral("Bin/Pellorin XP.spf")) + QStringLiteral("ComPort4=modbus-tcp://gw:0\r\n"));
+    const struct
+    {
+        QStringList args;
+        const char *err;
+    } bad[] = {
+        {{QStringLiteral("--device"), QStringLiteral("tcp://plc:99999")},
+         "pellorin-cli: --device tcp://plc:99999: the port must be a number from 1 to 65535, not \"99999\"\n"},
+        {{QStringLiteral("--device"), QStringLiteral("tcp://plc;reboot:502")},
+         "pellorin-cli: --device tcp://plc;reboot:502: \"plc;reboot\" is not a host name (letters, digits, \"-\" and \".\")\n"},
+        {{QStringLiteral("--port"), QStringLiteral("COM4")},
+         "pellorin-cli: --port COM4 is mapped to modbus-tcp://gw:0: the port must be a number from 1 to 65535, not \"0\"\n"},
+    };
+    for (const auto &b : bad) {
+        SCOPED_TRACE(qPrintable(b.args.join(u' ')));
+        const CliRun r = cli(QStringList{QStringLiteral("identify")} + b.args, false);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.left(r.err.indexOf(u'\n') + 1), QString::fromUtf8(b.err));
+        EXPECT_TRUE(r.out.isEmpty());
     }
 }
 

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Our Modbus master against an independent implementation: libmodbus as an RTU slave on a
-// pseudo-terminal, our port on its other end through QSerialPort. Words, integers, floats,
-// 16-character texts and float arrays travel both ways; libmodbus's own exception answers a
-// register outside its map.
+// pseudo-terminal, our port on its other end through each serial layer (PosixSerialLink and
+// QSerialLink). Words, integers, floats, 16-character texts and float arrays travel both ways;
+// libmodbus's own exception answers a register outside its map.
 #include "LibmodbusSlave.h"
 #include "LogCapture.h"
+#include "TypeTable.h"
 #include "PseudoTerminal.h"
 
-#include "comms/QSerialLink.h"
+#include "comms/LinkFactory.h"
 #include "comms/TqnModbusPort.h"
 
 #include <QMap>
@@ -20,7 +21,7 @@ constexpr int kAddress = 17;
 constexpr int kFirst = 600;
 constexpr int kCount = 1000; // registers 600 ... 1599
 
-class LibmodbusInterop : public ::testing::Test
+class LibmodbusInterop : public ::testing::TestWithParam<LinkFactory::SerialKind>
 {
 protected:
     void SetUp() override
@@ -32,16 +33,12 @@ protected:
         types = {{1000, QStringLiteral("RWW02")}, {1001, QStringLiteral("RWI02")},
                  {1002, QStringLiteral("RWF04")}, {1100, QStringLiteral("RWF48")},
                  {1500, QStringLiteral("RWS32")}, {2000, QStringLiteral("RWW02")}};
-        port.setLink(std::make_unique<QSerialLink>(pty.slavePath()));
+        port.setLink(LinkFactory::createSerial(pty.slavePath(), GetParam()));
         port.setBaud(115200);
         port.setDeviceAddress(kAddress);
         port.setRetryCount(1);
         port.setWaitForResponseTime(1000);
-        port.setRegisterTypeSource([this](quint16 reg) -> std::optional<QString> {
-            if (!types.contains(reg))
-                return std::nullopt;
-            return types.value(reg);
-        });
+        port.setRegisterTypeSource(typeSourceOf(types));
         ASSERT_TRUE(port.Open()) << port.LastError().toStdString();
     }
 
@@ -52,7 +49,7 @@ protected:
     TqnModbusPort port;
 };
 
-TEST_F(LibmodbusInterop, WordsAndIntegers)
+TEST_P(LibmodbusInterop, WordsAndIntegers)
 {
     slave->setRegister(1000, 0xFFFF);
     quint16 word = 0;
@@ -70,7 +67,7 @@ TEST_F(LibmodbusInterop, WordsAndIntegers)
     EXPECT_EQ(port.Health(), thStrong);
 }
 
-TEST_F(LibmodbusInterop, Floats)
+TEST_P(LibmodbusInterop, Floats)
 {
     slave->setFloat(1002, -273.15f);
     double value = 0;
@@ -83,7 +80,7 @@ TEST_F(LibmodbusInterop, Floats)
     EXPECT_FLOAT_EQ(slave->floatAt(1002), 100.0f);
 }
 
-TEST_F(LibmodbusInterop, SixteenCharacterTexts)
+TEST_P(LibmodbusInterop, SixteenCharacterTexts)
 {
     // identity registers are 16-character texts without any definition
     slave->setText(704, QByteArray("Nemorak 3\0\0\0\0\0\0\0", 16));
@@ -101,7 +98,7 @@ TEST_F(LibmodbusInterop, SixteenCharacterTexts)
     EXPECT_EQ(text, QStringLiteral("A description of 32 characters!!"));
 }
 
-TEST_F(LibmodbusInterop, FloatArrays)
+TEST_P(LibmodbusInterop, FloatArrays)
 {
     QList<float> out;
     for (int i = 0; i < 12; ++i)
@@ -120,7 +117,7 @@ TEST_F(LibmodbusInterop, FloatArrays)
     EXPECT_FLOAT_EQ(in.at(11), 42.0f);
 }
 
-TEST_F(LibmodbusInterop, ExceptionForAnUnmappedRegister)
+TEST_P(LibmodbusInterop, ExceptionForAnUnmappedRegister)
 {
     quint16 word = 0;
     const int before = slave->requests();
@@ -137,7 +134,7 @@ TEST_F(LibmodbusInterop, ExceptionForAnUnmappedRegister)
     EXPECT_TRUE(port.ReadWord(1000, word));
 }
 
-TEST_F(LibmodbusInterop, OtherAddressGetsNoAnswer)
+TEST_P(LibmodbusInterop, OtherAddressGetsNoAnswer)
 {
     port.setDeviceAddress(kAddress + 1);
     port.setRetryCount(0);
@@ -147,7 +144,7 @@ TEST_F(LibmodbusInterop, OtherAddressGetsNoAnswer)
     EXPECT_TRUE(log.hasKey(QStringLiteral("MSG07")));
 }
 
-TEST_F(LibmodbusInterop, SlowerRateWithItsGap)
+TEST_P(LibmodbusInterop, SlowerRateWithItsGap)
 {
     port.Close();
     port.setBaud(9600);
@@ -157,5 +154,9 @@ TEST_F(LibmodbusInterop, SlowerRateWithItsGap)
     ASSERT_TRUE(port.ReadFloat(1002, value));
     EXPECT_DOUBLE_EQ(value, 1.25);
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, LibmodbusInterop,
+                         ::testing::Values(LinkFactory::SerialKind::Posix, LinkFactory::SerialKind::Qt),
+                         [](const auto &info) { return info.param == LinkFactory::SerialKind::Posix ? "Posix" : "Qt"; });
 
 } // namespace

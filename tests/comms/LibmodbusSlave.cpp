@@ -3,21 +3,66 @@
 
 #include <modbus/modbus.h>
 
+#include <arpa/inet.h>
 #include <bit>
 #include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 /// How long one receive waits before the thread looks at its stop flag, in microseconds.
 constexpr uint32_t kPollUs = 50000;
 } // namespace
 
+void LibmodbusSlave::map(int first, int count)
+{
+    m_map = modbus_mapping_new_start_address(0, 0, 0, 0, static_cast<unsigned>(first),
+                                             static_cast<unsigned>(count), 0, 0);
+}
+
+LibmodbusSlave::LibmodbusSlave(Tcp, int address, int first, int count)
+    : m_first(first), m_count(count)
+{
+    // port 0: the system picks a free one, read back from the listening socket
+    m_ctx = modbus_new_tcp("127.0.0.1", 0);
+    map(first, count);
+    if (!m_ctx || !m_map) {
+        m_error = QString::fromLocal8Bit(modbus_strerror(errno));
+        return;
+    }
+    modbus_set_slave(m_ctx, address);
+    m_server = modbus_tcp_listen(m_ctx, 1);
+    sockaddr_in bound{};
+    socklen_t size = sizeof bound;
+    if (m_server < 0 || ::getsockname(m_server, reinterpret_cast<sockaddr *>(&bound), &size) != 0) {
+        m_error = QString::fromLocal8Bit(modbus_strerror(errno));
+        return;
+    }
+    m_tcpPort = ntohs(bound.sin_port);
+    modbus_set_indication_timeout(m_ctx, 0, kPollUs);
+    m_thread = std::thread([this] { run(); });
+}
+
+bool LibmodbusSlave::acceptClient()
+{
+    pollfd p{m_server, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(kPollUs / 1000)) <= 0)
+        return false;
+    int server = m_server;
+    if (modbus_tcp_accept(m_ctx, &server) < 0)
+        return false;
+    ++m_connections;
+    return true;
+}
+
 LibmodbusSlave::LibmodbusSlave(int fd, int address, int first, int count)
     : m_first(first), m_count(count)
 {
     // the device name is never opened: the pseudo-terminal's master end is handed over
     m_ctx = modbus_new_rtu("/dev/null", 115200, 'N', 8, 1);
-    m_map = modbus_mapping_new_start_address(0, 0, 0, 0, static_cast<unsigned>(first),
-                                             static_cast<unsigned>(count), 0, 0);
+    map(first, count);
     if (!m_ctx || !m_map) {
         m_error = QString::fromLocal8Bit(modbus_strerror(errno));
         return;
@@ -35,22 +80,35 @@ LibmodbusSlave::~LibmodbusSlave()
         m_thread.join();
     if (m_map)
         modbus_mapping_free(m_map);
+    if (m_server >= 0) {
+        modbus_close(m_ctx);
+        ::close(m_server);
+    }
     if (m_ctx)
-        modbus_free(m_ctx); // the descriptor belongs to the pseudo-terminal
+        modbus_free(m_ctx); // an RTU descriptor belongs to the pseudo-terminal
 }
 
 void LibmodbusSlave::run()
 {
-    uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
+    uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH]; // the longer of the two
+    const bool tcp = m_server >= 0;
     while (!m_stop) {
+        if (tcp && modbus_get_socket(m_ctx) < 0 && !acceptClient())
+            continue;
         const int rc = modbus_receive(m_ctx, query);
         if (rc > 0) {
             std::lock_guard lock(m_mutex);
+            ++m_requests; // before the answer leaves: the master may look at once
             modbus_reply(m_ctx, query, rc, m_map);
-            ++m_requests;
         } else if (rc < 0 && errno != ETIMEDOUT) {
-            // a garbled frame: drop what is left of it and listen again
-            modbus_flush(m_ctx);
+            if (tcp) {
+                // the client has gone: wait for the next one
+                modbus_close(m_ctx);
+                modbus_set_socket(m_ctx, -1);
+            } else {
+                // a garbled frame: drop what is left of it and listen again
+                modbus_flush(m_ctx);
+            }
         }
     }
 }

@@ -22,6 +22,9 @@ public:
     int masterFd() const { return m_master; }
     QString slavePath() const { return m_slavePath; }
     const QString &error() const { return m_error; }
+    /// Closes both ends held here: whoever has the slave path open sees the line hang up, and
+    /// the path goes away, as an unplugged adapter's does.
+    void hangUp();
 
 private:
     int m_master = -1;

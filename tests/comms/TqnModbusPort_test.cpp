@@ -3,6 +3,7 @@
 // exceptions, checks, line and serial-layer errors, typed operations, the inter-frame gap and
 // the frame trace.
 #include "LogCapture.h"
+#include "TypeTable.h"
 #include "ScriptedDevice.h"
 
 #include "comms/TqnModbusPort.h"
@@ -37,11 +38,7 @@ protected:
         port.setDeviceAddress(1);
         port.setRetryCount(3);
         port.setWaitForResponseTime(500);
-        port.setRegisterTypeSource([this](quint16 reg) -> std::optional<QString> {
-            if (!types.contains(reg))
-                return std::nullopt;
-            return types.value(reg);
-        });
+        port.setRegisterTypeSource(typeSourceOf(types));
         ASSERT_TRUE(port.Open());
         device.setFloat(1000, 0x42C80000); // 100.0
         device.registers[1002] = 0xFFFF;

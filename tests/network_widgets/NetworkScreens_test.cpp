@@ -112,6 +112,31 @@ TEST_F(NetworkScreensTest, ValueEditorsFollowTheParentAndWriteAtOnce)
     EXPECT_EQ(screen.tree()->currentItem(), screen.itemOfLine(3));
 }
 
+TEST_F(NetworkScreensTest, APortOverTcpShowsItsSerialSettingsAsNotUsed)
+{
+    QStringList lines = TqnNetwork::portSubtree(QStringLiteral("COM2:"));
+    lines << TqnNetwork::portSubtree(QStringLiteral("COM3:"));
+    writeTree(lines);
+    Pellorin->setSetting(QStringLiteral("ComPort2"), QStringLiteral("tcp://10.0.0.5:4001"));
+    Pellorin->setSetting(QStringLiteral("ComPort3"), QStringLiteral("/dev/ttyUSB0"));
+    TFormNetwork screen;
+    screen.show();
+    const QString unused = QStringLiteral("Not used: COM2: reaches its devices over RTU/ASCII over TCP (tcp://10.0.0.5:4001)");
+    EXPECT_EQ(screen.itemOfLine(0)->toolTip(0), QStringLiteral("tcp://10.0.0.5:4001 (RTU/ASCII over TCP)"));
+    // baud, parity and stop bits (labels and values) of COM2: only
+    for (const int line : {2, 3, 4, 5, 10, 11}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(screen.itemOfLine(line)->toolTip(0), unused);
+    }
+    for (const int line : {6, 7, 12, 13, 14, 15, 20, 21, 23}) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(screen.itemOfLine(line)->toolTip(0).isEmpty());
+    }
+    EXPECT_EQ(screen.itemOfLine(18)->toolTip(0), QStringLiteral("/dev/ttyUSB0 (serial line)"));
+    // the file is the tree as it was
+    EXPECT_EQ(treeLines().mid(0, 36), lines);
+}
+
 TEST_F(NetworkScreensTest, PhoneNumberPanelAndModemDialogStoreTheirChoice)
 {
     writeTree(TqnNetwork::portSubtree(QStringLiteral("COM2:")));

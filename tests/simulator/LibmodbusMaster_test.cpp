@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // nemorak-sim against an independent Modbus master: libmodbus, in RTU over the simulator's
-// pseudo-terminal. Register numbers come from the shipped definition of the model.
+// pseudo-terminal and in Modbus TCP (modbus_new_tcp) over its --modbus-tcp port. Register
+// numbers come from the shipped definition of the model.
 #include "InstallTree.h"
 #include "SimProcess.h"
 
@@ -37,11 +38,15 @@ void fromFloat(float f, uint16_t *w)
 class LibmodbusMasterTest : public ::testing::Test
 {
 protected:
-    void start(const QStringList &args)
+    /// Starts the simulator and connects libmodbus to it, in RTU over its pseudo-terminal or
+    /// in Modbus TCP over a port of its own.
+    void start(const QStringList &args, bool modbusTcp = false)
     {
         ASSERT_TRUE(tree.isValid());
-        ASSERT_TRUE(sim.start(tree.binFolder(), args)) << qPrintable(sim.error());
-        ctx = modbus_new_rtu(sim.ptyPath().toLocal8Bit().constData(), 19200, 'N', 8, 1);
+        const QStringList line = modbusTcp ? QStringList{QStringLiteral("--modbus-tcp"), QStringLiteral("0")} : QStringList();
+        ASSERT_TRUE(sim.start(tree.binFolder(), args + line)) << qPrintable(sim.error());
+        ctx = modbusTcp ? modbus_new_tcp("127.0.0.1", sim.tcpPort())
+                        : modbus_new_rtu(sim.ptyPath().toLocal8Bit().constData(), 19200, 'N', 8, 1);
         ASSERT_NE(ctx, nullptr);
         ASSERT_EQ(modbus_connect(ctx), 0) << modbus_strerror(errno);
         modbus_set_response_timeout(ctx, 2, 0);
@@ -79,12 +84,18 @@ protected:
     SimProcess sim;
     modbus_t *ctx = nullptr;
 };
+
+/// The same checks in RTU (false) and in Modbus TCP (true).
+class LibmodbusMasterOverLines : public LibmodbusMasterTest, public ::testing::WithParamInterface<bool>
+{
+};
 } // namespace
 
-TEST_F(LibmodbusMasterTest, ReadsIdentityFloatAndWordAndWritesAFloat)
+TEST_P(LibmodbusMasterOverLines, ReadsIdentityFloatAndWordAndWritesAFloat)
 {
     start({QStringLiteral("--model"), QStringLiteral("Nemorak 3"), QStringLiteral("--address"), QStringLiteral("7"),
-           QStringLiteral("--tag"), QStringLiteral("FV-201")});
+           QStringLiteral("--tag"), QStringLiteral("FV-201")},
+          GetParam());
     modbus_set_slave(ctx, 7);
     EXPECT_EQ(readText(1250), QStringLiteral("03.20"));
     EXPECT_EQ(readText(1266), QStringLiteral("FV-201"));
@@ -111,9 +122,10 @@ TEST_F(LibmodbusMasterTest, ReadsIdentityFloatAndWordAndWritesAFloat)
     EXPECT_FLOAT_EQ(toFloat(w), 72.5f);
 }
 
-TEST_F(LibmodbusMasterTest, ExceptionsAsARealSlaveGivesThem)
+TEST_P(LibmodbusMasterOverLines, ExceptionsAsARealSlaveGivesThem)
 {
-    start({QStringLiteral("--model"), QStringLiteral("Nemorak II"), QStringLiteral("--address"), QStringLiteral("3")});
+    start({QStringLiteral("--model"), QStringLiteral("Nemorak II"), QStringLiteral("--address"), QStringLiteral("3")},
+          GetParam());
     modbus_set_slave(ctx, 3);
     const QString model = QStringLiteral("Nemorak II"), version = QStringLiteral("02.14");
     const int supply = number(model, version, QStringLiteral("SUPPLY_PRESS"));
@@ -149,6 +161,9 @@ TEST_F(LibmodbusMasterTest, ExceptionsAsARealSlaveGivesThem)
     EXPECT_EQ(modbus_read_registers(ctx, 600, 8, w), -1);
     EXPECT_EQ(errno, ETIMEDOUT);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, LibmodbusMasterOverLines, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "ModbusTcp" : "Rtu"; });
 
 TEST_F(LibmodbusMasterTest, CalibrationCommandRunsCompletesAndAbortsAsTheDeviceContractSays)
 {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The configurator's own port and identification against the simulated valves: in-process
-// (the bus as the peer of an in-process link) and over nemorak-sim's pseudo-terminal, in RTU
-// and ASCII, with the silent and drop faults.
+// (the bus as the peer of an in-process link) and over nemorak-sim's pseudo-terminal through
+// both serial layers, in RTU and ASCII, with the silent and drop faults.
 #include "InstallTree.h"
 #include "SimProcess.h"
 
 #include "comms/InProcessLink.h"
-#include "comms/QSerialLink.h"
+#include "comms/LinkFactory.h"
 #include "comms/TqnModbusPort.h"
 #include "device/TqnDeviceCfg.h"
 #include "foundation/TqnPellorin.h"
@@ -150,7 +150,11 @@ TEST_P(PortInProcessTest, DropsAndCorruptionNeverGiveAWrongValue)
 INSTANTIATE_TEST_SUITE_P(Framings, PortInProcessTest, ::testing::Values(SimFraming::Rtu, SimFraming::Ascii),
                          [](const auto &info) { return info.param == SimFraming::Rtu ? "RTU" : "ASCII"; });
 
-TEST(PortOverPty, IdentifiesEachModelInBothFramings)
+class PortOverPty : public ::testing::TestWithParam<LinkFactory::SerialKind>
+{
+};
+
+TEST_P(PortOverPty, IdentifiesEachModelInBothFramings)
 {
     InstallTree tree;
     ASSERT_TRUE(tree.isValid());
@@ -167,7 +171,7 @@ TEST(PortOverPty, IdentifiesEachModelInBothFramings)
         ASSERT_TRUE(sim.start(tree.binFolder(), args)) << qPrintable(sim.error());
 
         Master master(tree.binFolder());
-        master.port.setLink(std::make_unique<QSerialLink>(sim.ptyPath()));
+        master.port.setLink(LinkFactory::createSerial(sim.ptyPath(), GetParam()));
         master.port.setBaud(38400);
         master.port.Packet()->setFrameKind(QByteArray(mode) == "ascii" ? fkASCII : fkRTU);
         ASSERT_TRUE(master.port.Open()) << qPrintable(master.port.LastError());
@@ -190,3 +194,7 @@ TEST(PortOverPty, IdentifiesEachModelInBothFramings)
         sim.stop();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SerialLayers, PortOverPty,
+                         ::testing::Values(LinkFactory::SerialKind::Posix, LinkFactory::SerialKind::Qt),
+                         [](const auto &info) { return info.param == LinkFactory::SerialKind::Posix ? "Posix" : "Qt"; });

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The nemorak-sim program: its command line, its link to the pseudo-terminal, its control
-// commands.
+// commands, a line unplugged and plugged back.
 #include "InstallTree.h"
 #include "SimProcess.h"
 
@@ -32,6 +32,12 @@ TEST(SimOptions, CommandLineIsCheckedWithClearReasons)
         {"drop in percent", {"--drop", "30%"}, nullptr},
         {"parity", {"--parity", "mark"}, "--parity takes none, odd or even"},
         {"link and device", {"--pty-link", "/tmp/x", "--device", "/dev/ttyUSB0"}, "exclude each other"},
+        {"a free TCP port", {"--tcp", "0"}, nullptr},
+        {"a gateway port", {"--modbus-tcp", "1502"}, nullptr},
+        {"TCP port too high", {"--tcp", "65536"}, "--tcp takes a port number from 0 to 65535, not \"65536\""},
+        {"TCP port not a number", {"--modbus-tcp", "http"}, "--modbus-tcp takes a port number"},
+        {"two TCP lines", {"--tcp", "5020", "--modbus-tcp", "5021"}, "exclude each other"},
+        {"TCP and a link", {"--tcp", "5020", "--pty-link", "/tmp/x"}, "exclude each other"},
         {"unknown option", {"--colour"}, "Unknown option"},
     };
     for (const Case &c : cases) {
@@ -57,6 +63,10 @@ TEST(SimOptions, CommandLineIsCheckedWithClearReasons)
     EXPECT_EQ(o.devices[2].model, QStringLiteral("Nemorak NT"));
     EXPECT_EQ(o.devices[2].version, QStringLiteral("01.08"));
     EXPECT_DOUBLE_EQ(o.faults.drop, 0.3);
+    ASSERT_TRUE(SimOptions::parse({"--modbus-tcp", "1502"}, o, error));
+    EXPECT_TRUE(o.modbusTcp);
+    EXPECT_FALSE(o.tcp);
+    EXPECT_EQ(o.tcpPort, 1502);
 }
 
 TEST(SimProgram, HelpAndBadUsage)
@@ -66,7 +76,8 @@ TEST(SimProgram, HelpAndBadUsage)
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 0);
     const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
-    for (const char *word : {"Usage: nemorak-sim", "--pty-link", "--pace", "--drop", "fault silent on|off", "get NAME"})
+    for (const char *word : {"Usage: nemorak-sim", "--pty-link", "--pace", "--drop", "fault silent on|off", "get NAME", "--tcp PORT",
+                              "--modbus-tcp PORT", "unplug mid-answer", "plug"})
         EXPECT_TRUE(help.contains(QString::fromLatin1(word))) << word;
 
     p.start(SimProcess::program(), {QStringLiteral("--stop"), QStringLiteral("3")});
@@ -114,4 +125,38 @@ TEST(SimProgram, KeepsALinkToItsLineAndRemovesIt)
     EXPECT_TRUE(sim.error().contains(QStringLiteral("not a symbolic link"))) << qPrintable(sim.error());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+}
+
+TEST(SimProgram, UnplugTakesTheLineAwayAndPlugBringsItBackUnderItsName)
+{
+    InstallTree tree;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("ttyUSB-valve"));
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(tree.binFolder(), {QStringLiteral("--pty-link"), link})) << qPrintable(sim.error());
+    const QString first = sim.ptyPath();
+    EXPECT_TRUE(sim.command(QStringLiteral("plug")).startsWith(QStringLiteral("error: the line is already plugged in")));
+    EXPECT_TRUE(sim.command(QStringLiteral("unplug sideways")).startsWith(QStringLiteral("error: usage")));
+
+    EXPECT_EQ(sim.command(QStringLiteral("unplug")), QStringLiteral("ok"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink()) << "the adapter's name goes with it";
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_TRUE(sim.command(QStringLiteral("unplug")).startsWith(QStringLiteral("error: the line is already unplugged")));
+    EXPECT_TRUE(sim.command(QStringLiteral("unplug mid-answer")).startsWith(QStringLiteral("error: ")));
+    // the devices live on meanwhile
+    EXPECT_EQ(sim.command(QStringLiteral("set alarm_source 1")), QStringLiteral("ok"));
+
+    EXPECT_EQ(sim.command(QStringLiteral("plug")), QStringLiteral("ok"));
+    const QString target = QFileInfo(link).symLinkTarget();
+    EXPECT_TRUE(target.startsWith(QStringLiteral("/dev/pts/"))) << qPrintable(target);
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_EQ(sim.command(QStringLiteral("get alarm_source")), QStringLiteral("alarm_source=1"));
+
+    // a TCP line is switched off and on at the same port
+    SimProcess server;
+    ASSERT_TRUE(server.start(tree.binFolder(), {QStringLiteral("--tcp"), QStringLiteral("0")})) << qPrintable(server.error());
+    EXPECT_NE(server.tcpPort(), 0);
+    EXPECT_EQ(server.command(QStringLiteral("unplug")), QStringLiteral("ok"));
+    EXPECT_EQ(server.command(QStringLiteral("plug")), QStringLiteral("ok"));
 }

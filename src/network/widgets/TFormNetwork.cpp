@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "network/widgets/TFormNetwork.h"
+
+#include "comms/LinkAddress.h"
 #include "foundation/HelpTopics.h"
 #include "foundation/widgets/HelpContext.h"
 
@@ -244,6 +246,34 @@ void TFormNetwork::rebuild(int selectLine)
         if (depth == 1 && item->text(0).startsWith(QStringLiteral("Tag")))
             item->setIcon(0, style()->standardIcon(QStyle::SP_ComputerIcon));
         stack.append(item);
+    }
+    // a port mapped to a TCP link says where it goes; its serial settings are shown greyed
+    for (int p = 0; p < m_tree->topLevelItemCount(); ++p) {
+        QTreeWidgetItem *port = m_tree->topLevelItem(p);
+        const int number = TqnNetwork::PortNumberOf(port->text(0));
+        if (number < 1 || number > TqnNetwork::kMaxPorts)
+            continue;
+        const LinkAddress address = LinkAddress::parse(TqnNetwork::DevicePathOf(number));
+        port->setToolTip(0, address.isValid() ? address.toString() + QStringLiteral(" (") + address.kindText() + u')'
+                                              : address.error());
+        if (!address.isValid() || address.usesLineSettings())
+            continue;
+        const QString unused = QStringLiteral("Not used: %1 reaches its devices over %2 (%3)")
+                                   .arg(port->text(0), address.kindText(), address.toString());
+        for (QTreeWidgetItemIterator it(port); *it; ++it) {
+            QTreeWidgetItem *node = *it;
+            QTreeWidgetItem *label = node->parent();
+            const auto isLineSetting = [](const QString &t) {
+                return t.startsWith(QStringLiteral("Baud")) || t.startsWith(QStringLiteral("Parity"))
+                       || t.startsWith(QStringLiteral("Stop bits"));
+            };
+            if (isLineSetting(node->text(0)) || (label && isLineSetting(label->text(0)))) {
+                node->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+                node->setToolTip(0, unused);
+            }
+            if (node != port && !node->parent())
+                break;
+        }
     }
     // installed devices carry the installed image
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {

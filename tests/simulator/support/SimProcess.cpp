@@ -29,8 +29,10 @@ bool SimProcess::start(const QString &workingFolder, const QStringList &argument
         const QString line = readLine(static_cast<int>(deadline.remainingTime()));
         if (line.startsWith(QStringLiteral("PTY ")))
             m_pty = line.mid(4);
+        if (line.startsWith(QStringLiteral("TCP ")) || line.startsWith(QStringLiteral("MODBUS-TCP ")))
+            m_tcpPort = static_cast<quint16>(line.section(u' ', 1).toUInt());
         if (line == u"READY")
-            return !m_pty.isEmpty();
+            return !m_pty.isEmpty() || m_tcpPort != 0;
         if (line.isNull()) {
             m_error = QStringLiteral("simulator not ready: %1").arg(QString::fromLocal8Bit(m_process.readAllStandardError()));
             return false;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A nemorak-sim process for tests: started with a working folder (an installation's Bin) and
-// arguments, ready once it has printed its "PTY <path>" and "READY" lines, driven through its
-// control commands, and killed by its own process id when the object goes.
+// arguments, ready once it has printed where its line is ("PTY <path>", "TCP <port>",
+// "MODBUS-TCP <port>") and "READY", driven through its control commands, and killed by its own
+// process id when the object goes.
 #pragma once
 
 #include <QProcess>
@@ -24,6 +25,8 @@ public:
     bool start(const QString &workingFolder, const QStringList &arguments, int timeoutMs = 15000);
     /// The pseudo-terminal the simulator created.
     QString ptyPath() const { return m_pty; }
+    /// The TCP port it listens on (--tcp, --modbus-tcp); 0 otherwise.
+    quint16 tcpPort() const { return m_tcpPort; }
     /// Runs one control command and answers its reply line (empty after `timeoutMs`).
     QString command(const QString &line, int timeoutMs = 5000);
     /// Ends the process (terminate, then kill after a bounded wait).
@@ -35,5 +38,6 @@ private:
 
     QProcess m_process;
     QString m_pty;
+    quint16 m_tcpPort = 0;
     QString m_error;
 };

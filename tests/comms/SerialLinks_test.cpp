@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Both serial layers (PosixSerialLink and QSerialLink) under the port on a real terminal
+// device: a pseudo-terminal whose other end is a scripted device in a thread. An answer that
+// comes in many small pieces is put together; an answer that comes after the time-out is a
+// time-out, and is not taken for the next request's; a line that goes away in the middle of an
+// answer ends the transaction at once as a serial-layer failure, and the port opens the line
+// again by itself once a device is back under the same path.
+#include "LogCapture.h"
+#include "PseudoTerminal.h"
+#include "PtyResponder.h"
+
+#include "comms/LinkFactory.h"
+#include "comms/TqnModbusPort.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kRegister = 1000;
+constexpr quint32 kTimeOutMs = 300;
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+class SerialLinks : public ::testing::TestWithParam<LinkFactory::SerialKind>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty->isValid()) << pty->error().toStdString();
+        ASSERT_TRUE(folder.isValid());
+        responder = std::make_unique<PtyResponder>(*pty);
+        port.setBaud(115200);
+        port.setDeviceAddress(1);
+        port.setRetryCount(0);
+        port.setWaitForResponseTime(kTimeOutMs);
+        port.setRegisterTypeSource([](quint16) -> std::optional<QString> { return QStringLiteral("RWF04"); });
+    }
+    /// Opens the port on `path` with the link kind under test.
+    void open(const QString &path)
+    {
+        port.setLink(LinkFactory::createSerial(path, GetParam()));
+        ASSERT_TRUE(port.Open()) << port.LastError().toStdString();
+    }
+    /// A stable name for the line, as a udev rule gives an adapter: a symbolic link.
+    QString linkTo(const QString &target)
+    {
+        const QString path = folder.filePath(QStringLiteral("ttyNEMO"));
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::link(target, path));
+        return path;
+    }
+
+    LogCapture log;
+    QTemporaryDir folder;
+    std::unique_ptr<PseudoTerminal> pty = std::make_unique<PseudoTerminal>();
+    std::unique_ptr<PtyResponder> responder;
+    TqnModbusPort port;
+};
+
+TEST_P(SerialLinks, AnAnswerInManySmallPiecesIsPutTogether)
+{
+    open(pty->slavePath());
+    const QByteArray answer = PtyResponder::floatAnswer(-12.5f);
+    for (const int chunk : {1, 2, 4}) {
+        SCOPED_TRACE(chunk);
+        responder->script({{answer, 0, chunk, 3}});
+        double value = 0;
+        ASSERT_TRUE(port.ReadFloat(kRegister, value)) << port.LastError().toStdString();
+        EXPECT_DOUBLE_EQ(value, -12.5);
+        EXPECT_EQ(port.Health(), thStrong);
+    }
+    EXPECT_FALSE(log.hasKey(QStringLiteral("MSG07")));
+}
+
+TEST_P(SerialLinks, AnAnswerAfterTheTimeOutIsNotTakenForTheNextOne)
+{
+    open(pty->slavePath());
+    responder->script({{PtyResponder::floatAnswer(1.0f), static_cast<int>(kTimeOutMs) + 100}});
+    double value = 0;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(port.ReadFloat(kRegister, value));
+    EXPECT_GE(clock.elapsed(), kTimeOutMs);
+    EXPECT_EQ(port.Health(), thDead);
+    EXPECT_TRUE(log.hasKey(QStringLiteral("MSG07")));
+    // the late answer has reached the line before the next request
+    ASSERT_TRUE(waitUntil([&] { return responder->replied() == 1; }));
+    responder->script({{PtyResponder::floatAnswer(2.0f)}});
+    ASSERT_TRUE(port.ReadFloat(kRegister, value)) << port.LastError().toStdString();
+    EXPECT_DOUBLE_EQ(value, 2.0);
+    EXPECT_EQ(responder->requests(), 2);
+}
+
+TEST_P(SerialLinks, ALineThatGoesAwayMidAnswerEndsTheTransactionAndComesBack)
+{
+    const QString path = linkTo(pty->slavePath());
+    open(path);
+    double value = 0;
+    responder->script({{PtyResponder::floatAnswer(3.0f)}});
+    ASSERT_TRUE(port.ReadFloat(kRegister, value));
+
+    // three bytes of the answer, then the adapter is pulled
+    responder->script({{PtyResponder::floatAnswer(4.0f), 0, 0, 0, 3}});
+    port.setRetryCount(2);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(port.ReadFloat(kRegister, value));
+    EXPECT_LT(clock.elapsed(), kTimeOutMs) << "noticed at once, not by the time-out";
+    EXPECT_EQ(port.Health(), thDead);
+    EXPECT_EQ(port.State(), tsDone);
+    EXPECT_FALSE(log.hasKey(QStringLiteral("MSG08"))) << "a serial-layer failure is not retried";
+    EXPECT_FALSE(port.LinkUp());
+    EXPECT_TRUE(port.IsOpen()) << "still open for its callers";
+    const QString gone = port.LastError();
+    EXPECT_FALSE(gone.isEmpty());
+    EXPECT_TRUE(log.hasKey(gone)) << gone.toStdString();
+
+    // while it is away, every transaction ends at once; the reason is logged once
+    const int additionsBefore = log.additions();
+    for (int i = 0; i < 3; ++i) {
+        clock.restart();
+        EXPECT_FALSE(port.ReadFloat(kRegister, value));
+        EXPECT_LT(clock.elapsed(), kTimeOutMs);
+        EXPECT_TRUE(port.LastError().startsWith(QStringLiteral("Cannot reopen ") + path)) << port.LastError().toStdString();
+    }
+    EXPECT_TRUE(log.hasKey(port.LastError()));
+    EXPECT_EQ(log.additions() - additionsBefore, 1 + 3) << "the reopen failure once, and each read's own entry";
+
+    // plugged back in: another terminal under the same name
+    responder.reset();
+    pty = std::make_unique<PseudoTerminal>();
+    ASSERT_TRUE(pty->isValid());
+    responder = std::make_unique<PtyResponder>(*pty);
+    linkTo(pty->slavePath());
+    responder->script({{PtyResponder::floatAnswer(5.0f)}});
+    ASSERT_TRUE(port.ReadFloat(kRegister, value)) << port.LastError().toStdString();
+    EXPECT_DOUBLE_EQ(value, 5.0);
+    EXPECT_EQ(port.Health(), thStrong);
+    EXPECT_TRUE(port.LinkUp());
+    EXPECT_TRUE(log.hasKey(QStringLiteral("Reopened ") + path + QStringLiteral(" (COM1:)")));
+}
+
+TEST_P(SerialLinks, ALineClosedByTheCallerIsNotReopened)
+{
+    open(pty->slavePath());
+    port.Close();
+    double value = 0;
+    EXPECT_FALSE(port.ReadFloat(kRegister, value));
+    EXPECT_FALSE(port.LinkUp());
+    EXPECT_EQ(responder->requests(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SerialLinks,
+                         ::testing::Values(LinkFactory::SerialKind::Posix, LinkFactory::SerialKind::Qt),
+                         [](const auto &info) { return info.param == LinkFactory::SerialKind::Posix ? "Posix" : "Qt"; });
+
+} // namespace
