@@ -139,7 +139,7 @@ TEST_F(EndToEndTest, SearchInstallConnectAlarmAndDisconnect)
     net->tree()->setCurrentItem(net->itemOfLine(devices.first()));
     EXPECT_TRUE(act("ActionInstall")->isEnabled());
     act("ActionInstall")->trigger();
-    EXPECT_EQ(net->messageLabel()->text(), TFormNetwork::kInstalled);
+    EXPECT_EQ(net->messageLabel()->text(), TFormNetwork::kInstalled) << qPrintable(net->messageLabel()->text());
     EXPECT_EQ(Network->valueAt(devices.first(), 8), QStringLiteral("Installed: True"));
 
     // connect from the Field Device page
