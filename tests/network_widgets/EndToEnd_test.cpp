@@ -89,6 +89,16 @@ protected:
         sim.stop();
     }
     QAction *act(const char *name) const { return main->action(QString::fromLatin1(name)); }
+    /// Logs in through the log-in screen as a user would.
+    void logInAsAdministrator()
+    {
+        main->logIn();
+        auto *login = shown<TFormLogin>();
+        ASSERT_NE(login, nullptr);
+        login->userNameBox()->setCurrentIndex(login->userNameBox()->findText(QStringLiteral("Administrator")));
+        QTest::keyClicks(login->passwordBox(), QStringLiteral("p"));
+        QTest::mouseClick(login->okButton(), Qt::LeftButton);
+    }
     template <class T> T *shown() const { return qobject_cast<T *>(main->shownScreen()); }
 
     InstallTree tree;
@@ -100,13 +110,7 @@ protected:
 
 TEST_F(EndToEndTest, SearchInstallConnectAlarmAndDisconnect)
 {
-    // log in
-    main->logIn();
-    auto *login = shown<TFormLogin>();
-    ASSERT_NE(login, nullptr);
-    login->userNameBox()->setCurrentIndex(login->userNameBox()->findText(QStringLiteral("Administrator")));
-    QTest::keyClicks(login->passwordBox(), QStringLiteral("p"));
-    QTest::mouseClick(login->okButton(), Qt::LeftButton);
+    logInAsAdministrator();
     ASSERT_EQ(Security->CurrentUser, QStringLiteral("Administrator"));
 
     // a new port COM3:, mapped to the simulator's line
@@ -191,12 +195,8 @@ TEST_F(EndToEndTest, AnUnpluggedAdapterShowsNoResponseAndComesBackOnlineByItself
                                              QStringLiteral("--pty-link"), adapter}))
         << qPrintable(sim.error());
     Pellorin->setSetting(QStringLiteral("ComPort3"), adapter);
-    main->logIn();
-    auto *login = shown<TFormLogin>();
-    ASSERT_NE(login, nullptr);
-    login->userNameBox()->setCurrentIndex(login->userNameBox()->findText(QStringLiteral("Administrator")));
-    QTest::keyClicks(login->passwordBox(), QStringLiteral("p"));
-    QTest::mouseClick(login->okButton(), Qt::LeftButton);
+    logInAsAdministrator();
+    ASSERT_EQ(Security->CurrentUser, QStringLiteral("Administrator"));
     ASSERT_TRUE(Network->AddPort(QStringLiteral("COM3:")));
     const int device = Network->AddDevice(0);
     ASSERT_GT(device, 0);
