@@ -6,6 +6,7 @@
 // at --address and records it installed, so that it is offered on the Field Device page.
 #include "CliCommands.h"
 
+#include "comms/LinkAddress.h"
 #include "comms/TqnModbusPort.h"
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
@@ -21,7 +22,8 @@ const QString kHelp = QStringLiteral(
     "Usage: pellorin-cli network-demo --device PATH [--port N] [--parity none|odd|even]\n"
     "                                 [--install [--address A]]\n"
     "Run from the installation's Bin folder. Maps the port COM<N>: (default 1) to the device\n"
-    "path PATH (for example the pseudo-terminal nemorak-sim prints) by the setting\n"
+    "path PATH (for example the pseudo-terminal nemorak-sim prints; or tcp://HOST:PORT,\n"
+    "modbus-tcp://HOST[:PORT]) by the setting\n"
     "ComPort<N>=PATH in \"Pellorin XP.spf\", and adds the port with its default settings and\n"
     "the given parity (default none) to Network/NetworkTree.net unless the tree has it already.\n"
     "With --install the device at address A (default 1) is identified over the line and\n"
@@ -90,6 +92,10 @@ int networkDemo(const QStringList &args, CliContext &io)
     }
     if (device.trimmed().isEmpty())
         return usage(QStringLiteral("--device PATH is required"));
+    const LinkAddress line = LinkAddress::parse(device);
+    if (!line.isValid())
+        return usage(QStringLiteral("--device ") + line.error());
+    device = line.toString();
 
     Globals globals;
     if (!Pellorin->creationError().isEmpty()) {

@@ -66,6 +66,28 @@ bool speedOf(qint32 baud, speed_t &code)
     return false;
 }
 
+/// Sets the terminal. A line that has no parity of its own (a pseudo-terminal) drops the parity
+/// bits, and the C library then reports the whole change as refused although everything else
+/// took: what counts is that speed, character size, receiver and raw mode are as asked.
+bool applySettings(int fd, const termios &wanted)
+{
+    if (::tcsetattr(fd, TCSANOW, &wanted) == 0)
+        return true;
+    const int e = errno;
+    termios now{};
+    if (e != EINVAL || ::tcgetattr(fd, &now) != 0) {
+        errno = e;
+        return false;
+    }
+    const tcflag_t essential = CSIZE | CREAD | CLOCAL;
+    const bool took = ::cfgetispeed(&now) == ::cfgetispeed(&wanted) && ::cfgetospeed(&now) == ::cfgetospeed(&wanted)
+                      && (now.c_cflag & essential) == (wanted.c_cflag & essential)
+                      && (now.c_lflag & (ICANON | ECHO | ISIG)) == (wanted.c_lflag & (ICANON | ECHO | ISIG))
+                      && now.c_cc[VMIN] == wanted.c_cc[VMIN] && now.c_cc[VTIME] == wanted.c_cc[VTIME];
+    errno = e;
+    return took;
+}
+
 /// Errors after which the device is no longer there (unplugged adapter, closed pseudo-terminal).
 bool meansGone(int error)
 {
@@ -147,7 +169,7 @@ bool PosixSerialLink::open(qint32 baud, LinkParity parity, int stopBits)
         tio.c_cflag |= CSTOPB;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0 || ::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0 || !applySettings(fd, tio)) {
         const int e = errno;
         ::ioctl(fd, TIOCNXCL);
         return refuse(e);
@@ -211,12 +233,13 @@ bool PosixSerialLink::write(const QByteArray &block)
             // the driver's buffer is full: wait until it takes more, within the block's time
             const qint64 limit = wireMs + kWriteMarginMs - clock.elapsed();
             pollfd p{m_fd, POLLOUT, 0};
-            if (limit > 0 && ::poll(&p, 1, static_cast<int>(limit)) >= 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL)))
-                continue;
+            const int ready = limit > 0 ? ::poll(&p, 1, static_cast<int>(limit)) : 0;
             if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
                 vanish(EIO);
                 return false;
             }
+            if (ready > 0 || (ready < 0 && errno == EINTR))
+                continue;
             m_error = QStringLiteral("Write to %1 did not complete").arg(m_path);
             return false;
         }
@@ -245,7 +268,7 @@ QByteArray PosixSerialLink::read(qint64 maxBytes)
     return part;
 }
 
-bool PosixSerialLink::readWaiting()
+bool PosixSerialLink::readWaiting(bool hungUp)
 {
     char chunk[kReadChunk];
     for (;;) {
@@ -255,9 +278,13 @@ bool PosixSerialLink::readWaiting()
             return true;
         }
         if (n == 0) {
-            // readable yet nothing to read: the line has hung up
-            vanish(ENXIO);
-            return false;
+            // A raw terminal without VMIN answers 0 when nothing is waiting; after a hang-up
+            // that is all it will ever answer.
+            if (hungUp) {
+                vanish(ENXIO);
+                return false;
+            }
+            return true;
         }
         const int e = errno;
         if (e == EINTR)
@@ -293,7 +320,7 @@ bool PosixSerialLink::waitForReadyRead(int msecs)
             return false;
         }
         // POLLIN, POLLHUP or POLLERR: the read takes what came, or tells why nothing will
-        if (!readWaiting())
+        if (!readWaiting((p.revents & (POLLHUP | POLLERR)) != 0))
             return false;
         if (m_buffer.size() > before || m_lineError)
             return m_buffer.size() > before;

@@ -49,8 +49,9 @@ public:
 private:
     /// The device has gone (or failed for good): closes the link with the reason.
     void vanish(int error);
-    /// One read() of what is waiting into the buffer. False when the device has gone.
-    bool readWaiting();
+    /// One read() of what is waiting into the buffer. False when the device has gone (an error
+    /// of a gone device, or nothing to read on a line that `hungUp`).
+    bool readWaiting(bool hungUp);
 
     QString m_path;
     int m_fd = -1;

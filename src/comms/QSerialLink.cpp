@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "comms/QSerialLink.h"
 
+#include <QFile>
 #include <QSerialPort>
 
 #include <cerrno>
@@ -44,6 +45,15 @@ QSerialLink::QSerialLink(const QString &portName)
                          }
                          switch (e) {
                          case QSerialPort::ReadError:
+#ifdef Q_OS_UNIX
+                             // the device's node went with it: a pulled adapter, not a bad byte
+                             if (!QFile::exists(d->name)) {
+                                 d->error = QStringLiteral("%1 has gone away (%2)").arg(d->name, d->port.errorString());
+                                 if (d->port.isOpen())
+                                     d->port.close();
+                                 break;
+                             }
+#endif
                              d->lineError = kLineErrorIo;
                              d->readFailed = true;
                              d->readFailure = d->port.errorString();

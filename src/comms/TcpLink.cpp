@@ -2,6 +2,8 @@
 #include "comms/TcpLink.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QTcpSocket>
 
 namespace {
@@ -41,8 +43,31 @@ bool TcpLink::open(qint32, LinkParity, int)
 {
     close();
     m_error.clear();
+    if (m_address.isEmpty()) {
+        // A name is looked up once per link (the system resolver, with its own time-out);
+        // connecting again after a failure uses the address found, so a name server that is
+        // away too never holds up the transactions that try to reconnect.
+        QHostAddress literal;
+        if (literal.setAddress(m_host)) {
+            m_address = m_host;
+        } else {
+            const QHostInfo info = QHostInfo::fromName(m_host);
+            if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+                m_error = QStringLiteral("cannot find the host %1: %2").arg(m_host, info.errorString());
+                return false;
+            }
+            QHostAddress chosen = info.addresses().first();
+            for (const QHostAddress &a : info.addresses()) {
+                if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+                    chosen = a;
+                    break;
+                }
+            }
+            m_address = chosen.toString();
+        }
+    }
     m_socket = std::make_unique<QTcpSocket>();
-    m_socket->connectToHost(m_host, m_port);
+    m_socket->connectToHost(m_address, m_port);
     if (!m_socket->waitForConnected(std::max(1, m_openTimeoutMs))) {
         if (m_socket->error() == QAbstractSocket::SocketTimeoutError || m_socket->state() != QAbstractSocket::UnconnectedState)
             m_error = QStringLiteral("no connection to %1 within %2 ms").arg(endpoint()).arg(m_openTimeoutMs);

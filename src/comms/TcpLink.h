@@ -4,7 +4,9 @@
 // rate, parity and stop bits are set in the device server; open() ignores its own). The port's
 // time-outs and inter-frame gap apply as on a serial line.
 //
-// The connection is made by open(), within the open time-out (setOpenTimeout). A peer that
+// The connection is made by open(), within the open time-out (setOpenTimeout). A host name is
+// looked up at the first open() only (by the system's resolver, bounded by its own time-out);
+// later opens connect to the address found. A peer that
 // closes the connection or resets it closes the link (isOpen() false, errorString() says why),
 // as an unplugged adapter does; the port then connects again at its next transaction. A peer
 // that accepts but never answers is a silent device: the port's time-outs see it. flush()
@@ -70,6 +72,8 @@ private:
 
     QString m_host;
     quint16 m_port;
+    /// The host's address once known, as text (empty until the first lookup).
+    QString m_address;
     std::unique_ptr<QTcpSocket> m_socket;
     int m_openTimeoutMs = kDefaultOpenTimeoutMs;
     QString m_error;

@@ -155,6 +155,22 @@ TEST_P(SerialLinks, ALineThatGoesAwayMidAnswerEndsTheTransactionAndComesBack)
     EXPECT_TRUE(log.hasKey(QStringLiteral("Reopened ") + path + QStringLiteral(" (COM1:)")));
 }
 
+TEST_P(SerialLinks, ALineWithParityOpensAgainAndAgain)
+{
+    // a pseudo-terminal carries no parity: the setting is dropped, the rest must still take
+    port.setParity(LinkParity::Odd);
+    port.setStopBits(2);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        open(pty->slavePath());
+        responder->script({{PtyResponder::floatAnswer(8.0f + i)}});
+        double value = 0;
+        ASSERT_TRUE(port.ReadFloat(kRegister, value)) << port.LastError().toStdString();
+        EXPECT_DOUBLE_EQ(value, 8.0 + i);
+        port.Close();
+    }
+}
+
 TEST_P(SerialLinks, ALineClosedByTheCallerIsNotReopened)
 {
     open(pty->slavePath());

@@ -179,6 +179,17 @@ TEST_F(ScriptedPeer, OnlyTheAnswerToThisRequestIsTaken)
     }
 }
 
+TEST_F(ScriptedPeer, AHostNameWorksAsAnAddressDoes)
+{
+    port.setLink(LinkFactory::create(LinkAddress::parse(QStringLiteral("tcp://localhost:%1").arg(server.port()))));
+    port.setDeviceAddress(kUnit);
+    port.setRegisterTypeSource([](quint16) -> std::optional<QString> { return QStringLiteral("RWF04"); });
+    ASSERT_TRUE(port.Open()) << port.LastError().toStdString();
+    answerWith(6.5f, false);
+    ASSERT_TRUE(port.ReadFloat(1000, value)) << port.LastError().toStdString();
+    EXPECT_DOUBLE_EQ(value, 6.5);
+}
+
 TEST_F(ScriptedPeer, AStreamOutOfStepIsDroppedAndTheLinkConnectsAgain)
 {
     open(QStringLiteral("modbus-tcp"));

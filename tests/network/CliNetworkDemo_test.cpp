@@ -71,5 +71,9 @@ TEST_F(CliNetworkDemoTest, BadUsageIsOneLine)
     EXPECT_TRUE(out.startsWith(QStringLiteral("pellorin-cli: network-demo: --device PATH is required")));
     EXPECT_EQ(cli({QStringLiteral("network-demo"), QStringLiteral("--device"), QStringLiteral("/x"), QStringLiteral("--port"),
                    QStringLiteral("17")}),
-              2);
+              2);    // a malformed address is refused before anything is written
+    EXPECT_EQ(cli({QStringLiteral("network-demo"), QStringLiteral("--device"), QStringLiteral("modbus-tcp://gw:70000")}, &out), 2);
+    EXPECT_EQ(out, QStringLiteral("pellorin-cli: network-demo: --device modbus-tcp://gw:70000: the port must be a number from 1 "
+                                  "to 65535, not \"70000\"\n"));
+    EXPECT_FALSE(tree.readFile(QStringLiteral("Bin/Pellorin XP.spf")).contains(QStringLiteral("ComPort1")));
 }

@@ -2,7 +2,8 @@
 // The whole road in the configurator's main window, offscreen, against nemorak-sim on a
 // pseudo-terminal: log in, create a port mapped to the simulator's line, search it, install the
 // device, connect from the Field Device page, see "ONLINE - <tag>", set an alarm bit in the
-// simulator and see the alarm label start, clear it and see it stop, disconnect.
+// simulator and see the alarm label start, clear it and see it stop, disconnect. And an adapter
+// pulled out and put back under its name: "NO RESPONSE - <tag>", then "ONLINE - <tag>" by itself.
 #include "InstallTree.h"
 #include "SimProcess.h"
 
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -87,6 +89,16 @@ protected:
         sim.stop();
     }
     QAction *act(const char *name) const { return main->action(QString::fromLatin1(name)); }
+    /// Logs in through the log-in screen as a user would.
+    void logInAsAdministrator()
+    {
+        main->logIn();
+        auto *login = shown<TFormLogin>();
+        ASSERT_NE(login, nullptr);
+        login->userNameBox()->setCurrentIndex(login->userNameBox()->findText(QStringLiteral("Administrator")));
+        QTest::keyClicks(login->passwordBox(), QStringLiteral("p"));
+        QTest::mouseClick(login->okButton(), Qt::LeftButton);
+    }
     template <class T> T *shown() const { return qobject_cast<T *>(main->shownScreen()); }
 
     InstallTree tree;
@@ -98,13 +110,7 @@ protected:
 
 TEST_F(EndToEndTest, SearchInstallConnectAlarmAndDisconnect)
 {
-    // log in
-    main->logIn();
-    auto *login = shown<TFormLogin>();
-    ASSERT_NE(login, nullptr);
-    login->userNameBox()->setCurrentIndex(login->userNameBox()->findText(QStringLiteral("Administrator")));
-    QTest::keyClicks(login->passwordBox(), QStringLiteral("p"));
-    QTest::mouseClick(login->okButton(), Qt::LeftButton);
+    logInAsAdministrator();
     ASSERT_EQ(Security->CurrentUser, QStringLiteral("Administrator"));
 
     // a new port COM3:, mapped to the simulator's line
@@ -143,7 +149,7 @@ TEST_F(EndToEndTest, SearchInstallConnectAlarmAndDisconnect)
     net->tree()->setCurrentItem(net->itemOfLine(devices.first()));
     EXPECT_TRUE(act("ActionInstall")->isEnabled());
     act("ActionInstall")->trigger();
-    EXPECT_EQ(net->messageLabel()->text(), TFormNetwork::kInstalled);
+    EXPECT_EQ(net->messageLabel()->text(), TFormNetwork::kInstalled) << qPrintable(net->messageLabel()->text());
     EXPECT_EQ(Network->valueAt(devices.first(), 8), QStringLiteral("Installed: True"));
 
     // connect from the Field Device page
@@ -179,4 +185,46 @@ TEST_F(EndToEndTest, SearchInstallConnectAlarmAndDisconnect)
     EXPECT_EQ(HealthReader, nullptr);
     EXPECT_FALSE(Network->Port->IsOpen());
     EXPECT_FALSE(act("ActionDisconnect")->isEnabled());
+}
+
+TEST_F(EndToEndTest, AnUnpluggedAdapterShowsNoResponseAndComesBackOnlineByItself)
+{
+    // the adapter under a stable name, as a udev rule gives it, mapped to COM3:
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString adapter = dir.filePath(QStringLiteral("ttyUSB-nemorak"));
+    sim.stop();
+    ASSERT_TRUE(sim.start(tree.binFolder(), {QStringLiteral("--model"), QStringLiteral("Nemorak 3"), QStringLiteral("--address"),
+                                             QStringLiteral("2"), QStringLiteral("--tag"), QStringLiteral("FV-E2E"),
+                                             QStringLiteral("--pty-link"), adapter}))
+        << qPrintable(sim.error());
+    Pellorin->setSetting(QStringLiteral("ComPort3"), adapter);
+    logInAsAdministrator();
+    ASSERT_EQ(Security->CurrentUser, QStringLiteral("Administrator"));
+    ASSERT_TRUE(Network->AddPort(QStringLiteral("COM3:")));
+    const int device = Network->AddDevice(0);
+    ASSERT_GT(device, 0);
+    ASSERT_TRUE(Network->SetValue(device + 2, QStringLiteral("2")));
+    ASSERT_TRUE(Network->InstallDevice(device)) << qPrintable(Network->openError());
+
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    auto *conn = shown<TFormConnection>();
+    ASSERT_NE(conn, nullptr);
+    QTreeWidgetItem *node = conn->findNode(QStringLiteral("FV-E2E"));
+    ASSERT_NE(node, nullptr);
+    conn->clickNode(node);
+    act("ActionConnect")->trigger();
+    QLabel *label = main->connectionLabel();
+    ASSERT_EQ(label->text(), QStringLiteral("ONLINE - FV-E2E"));
+
+    ASSERT_EQ(sim.command(QStringLiteral("unplug")), QStringLiteral("ok"));
+    ASSERT_TRUE(waitFor([&] { return label->text() == QStringLiteral("NO RESPONSE - FV-E2E"); }, 30000));
+    EXPECT_TRUE(Pellorin->Online) << "still connected";
+    EXPECT_TRUE(act("ActionDisconnect")->isEnabled());
+
+    ASSERT_EQ(sim.command(QStringLiteral("plug")), QStringLiteral("ok"));
+    ASSERT_TRUE(waitFor([&] { return label->text() == QStringLiteral("ONLINE - FV-E2E"); }, 30000));
+    EXPECT_TRUE(Network->Port->LinkUp());
+    act("ActionDisconnect")->trigger();
+    EXPECT_EQ(label->text(), QStringLiteral("OFFLINE"));
 }
