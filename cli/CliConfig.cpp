@@ -4,13 +4,13 @@
 // Progress goes to the error stream, one result line per row to the output stream.
 #include "CliCommands.h"
 #include "CliConnection.h"
+#include "CliTableFile.h"
 
 #include "device/ConfigApply.h"
 #include "device/ConfigCompare.h"
 #include "device/ConfigRetrieval.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
 
 #include <memory>
 
@@ -34,25 +34,6 @@ bool takeValue(QStringList &args, const QString &name, QString &value)
         return false;
     value = args.at(i + 1);
     args.remove(i, 2);
-    return true;
-}
-
-/// Loads a configuration table file with the installation's definitions; false after printing
-/// the reason.
-bool loadTable(const QString &path, const TqnPellorin &context, TqnDeviceCfg &table, CliContext &io)
-{
-    if (!QFileInfo(path).isFile()) {
-        cliError(io, path + QStringLiteral(": no such configuration file"));
-        return false;
-    }
-    table.SetFolders(context.DefinitionsFolder, context.StandardTemplatesFolder);
-    table.TableFile = path;
-    if (table.LoadTable() <= 0) {
-        const QString reason = !table.lastError().isEmpty() ? table.lastError()
-                               : QStringLiteral("no device definition %1").arg(table.DefinitionFile);
-        cliError(io, path + QStringLiteral(": cannot be loaded: ") + reason.simplified());
-        return false;
-    }
     return true;
 }
 
@@ -188,7 +169,7 @@ int apply(const QStringList &arguments, CliContext &io)
     if (!args.isEmpty())
         return usage(io, usageText);
     TqnDeviceCfg table{QString()};
-    if (!loadTable(file, session->context(), table, io))
+    if (!cliLoadTable(file, session->context(), table, io))
         return 2;
     ConfigApply applying(table, session->live(), dryRun);
     Progress progress(io, dryRun ? QStringLiteral("apply (dry run)") : QStringLiteral("apply"));
@@ -237,7 +218,7 @@ int compare(const QStringList &arguments, CliContext &io)
     if (args.size() != (withDevice ? 1 : 2))
         return usage(io, usageText);
     TqnDeviceCfg current{QString()};
-    if (!loadTable(args.first(), context, current, io))
+    if (!cliLoadTable(args.first(), context, current, io))
         return 2;
     std::unique_ptr<TqnDeviceCfg> otherFile;
     const TqnDeviceCfg *other = nullptr;
@@ -252,7 +233,7 @@ int compare(const QStringList &arguments, CliContext &io)
         other = &session->live();
     } else {
         otherFile = std::make_unique<TqnDeviceCfg>(QString());
-        if (!loadTable(args.at(1), context, *otherFile, io))
+        if (!cliLoadTable(args.at(1), context, *otherFile, io))
             return 2;
         other = otherFile.get();
     }

@@ -210,6 +210,20 @@ QString RegisterMemory::valueText(const SimRegister &reg) const
     return QString::number(number(reg.name));
 }
 
+bool RegisterMemory::setFloats(const QString &name, const float *values, int count)
+{
+    const SimRegister *r = find(name);
+    if (!r || r->type != u'F')
+        return false;
+    for (int i = 0; i < count && 2 * i + 1 < r->words; ++i) {
+        quint16 high = 0, low = 0;
+        floatToWords(values[i], high, low);
+        setWord(static_cast<quint16>(r->number + 2 * i), high);
+        setWord(static_cast<quint16>(r->number + 2 * i + 1), low);
+    }
+    return true;
+}
+
 bool RegisterMemory::setValueText(const SimRegister &reg, const QString &value, QString *error)
 {
     if (!reg.isNumber())

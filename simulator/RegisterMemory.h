@@ -80,6 +80,10 @@ public:
     /// Stores a text, cut or padded with blanks to the register size; false when absent.
     bool setText(const QString &name, const QString &value);
 
+    /// Stores floats from the start of a float register (an array takes as many as it holds,
+    /// the rest are dropped); false when the name is absent or not a float.
+    bool setFloats(const QString &name, const float *values, int count);
+
     /// The value as the control commands print it ("%g" numbers, arrays comma-separated).
     QString valueText(const SimRegister &reg) const;
     /// Stores a value given as text (numbers, or comma-separated floats for an array); false

@@ -23,7 +23,7 @@ QString SimControl::helpText()
 {
     return QStringLiteral(
         "get NAME | set NAME VALUE | device A | devices | fault drop P | fault corrupt P | "
-        "fault delay MS | fault silent on|off | fault off | fault | help | quit");
+        "fault delay MS | fault silent on|off | fault off | fault packet N K | fault | help | quit");
 }
 
 bool SimControl::parseProbability(const QString &text, double &p)
@@ -89,7 +89,7 @@ bool SimControl::execute(const QString &line, QStringList &reply)
 
 QString SimControl::get(const QString &name)
 {
-    SimDevice *d = m_selected ? m_bus.device(m_selected) : (m_bus.devices().isEmpty() ? nullptr : m_bus.devices().first());
+    SimDevice *d = selected();
     if (!d)
         return error(QStringLiteral("no device"));
     m_bus.advance();
@@ -120,7 +120,7 @@ QString SimControl::get(const QString &name)
 
 QString SimControl::set(const QString &name, const QString &value)
 {
-    SimDevice *d = m_selected ? m_bus.device(m_selected) : (m_bus.devices().isEmpty() ? nullptr : m_bus.devices().first());
+    SimDevice *d = selected();
     if (!d)
         return error(QStringLiteral("no device"));
     m_bus.advance();
@@ -142,12 +142,29 @@ QString SimControl::set(const QString &name, const QString &value)
     return QStringLiteral("ok");
 }
 
+SimDevice *SimControl::selected() const
+{
+    return m_selected ? m_bus.device(m_selected) : (m_bus.devices().isEmpty() ? nullptr : m_bus.devices().first());
+}
+
 QString SimControl::fault(const QStringList &words)
 {
     SimFaults &f = m_bus.faults();
     if (words.size() == 1)
         return faultsText(f);
     const QString kind = words[1].toLower();
+    if (kind == u"packet") {
+        bool okNumber = false, okTimes = false;
+        const int number = words.size() == 4 ? words[2].toInt(&okNumber) : 0;
+        const int times = words.size() == 4 ? words[3].toInt(&okTimes) : 0;
+        if (!okNumber || !okTimes || number < 1 || times < 0)
+            return error(QStringLiteral("usage: fault packet N K (packet N from 1, K load requests not served)"));
+        SimDevice *d = selected();
+        if (!d)
+            return error(QStringLiteral("no device"));
+        d->failPacketLoads(number, times);
+        return QStringLiteral("ok");
+    }
     if (kind == u"off" && words.size() == 2) {
         f = SimFaults{};
         return QStringLiteral("ok");

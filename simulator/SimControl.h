@@ -11,6 +11,8 @@
 //   fault delay MS        delays every answer by MS ms
 //   fault silent on|off   answers nothing while on
 //   fault off             clears every fault; "fault" alone shows them
+//   fault packet N K      the selected device leaves the next K load requests of packet N
+//                         unserved (its load flag stays 1)
 //   help, quit
 // Every command answers one line: the value, "ok", or "error: <reason>"; "devices" one line per
 // device.
@@ -20,6 +22,7 @@
 #include <QStringList>
 
 class SimBus;
+class SimDevice;
 struct SimFaults;
 
 class SimControl
@@ -39,6 +42,7 @@ private:
     QString get(const QString &name);
     QString set(const QString &name, const QString &value);
     QString fault(const QStringList &words);
+    SimDevice *selected() const;
 
     SimBus &m_bus;
     quint8 m_selected = 0; // 0: the first device

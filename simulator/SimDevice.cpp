@@ -33,6 +33,7 @@ void put16(QByteArray &b, quint16 v)
 
 SimDevice::SimDevice()
     : m_model_(std::make_unique<ValveModel>(m_memory))
+    , m_clockMs(static_cast<double>(QDateTime::currentMSecsSinceEpoch()))
 {
 }
 
@@ -96,12 +97,72 @@ void SimDevice::advanceTo(qint64 ms)
         m_lastMs = ms;
         return;
     }
-    const qint64 dt = std::min(static_cast<qint64>((ms - m_lastMs) * m_timeScale), kMaxCatchUpMs);
+    const double scaled = static_cast<double>(ms - m_lastMs) * m_timeScale;
+    const qint64 dt = std::min(static_cast<qint64>(scaled), kMaxCatchUpMs);
     m_lastMs = ms;
+    const double clockStart = m_clockMs;
+    m_clockMs += scaled; // the clock keeps time even when the process catch-up is cut short
     if (dt > 0) {
         advanceCalibration(dt);
-        m_model_->step(dt / 1000.0);
+        stepProcess(dt / 1000.0, clockStart);
         m_autoTune.advance(dt / 1000.0);
+    }
+}
+
+void SimDevice::stepProcess(double seconds, double clockStartMs)
+{
+    if (!m_signature.running() && !m_logger.active()) {
+        m_model_->step(seconds);
+        m_pendingSeconds = 0;
+        return;
+    }
+    // The test and the loggers sample at whole steps of process time; what is left of this
+    // advance runs with the next one.
+    constexpr double step = SimSignature::kStepSeconds;
+    m_pendingSeconds += seconds;
+    double done = 0;
+    while (m_pendingSeconds >= step - 1e-9) {
+        m_signature.step(*m_model_);
+        m_pendingSeconds -= step;
+        done += step;
+        const auto at = static_cast<qint64>(clockStartMs + done * 1000.0);
+        m_logger.advance(step, *m_model_, QDateTime::fromMSecsSinceEpoch(at));
+    }
+}
+
+QDateTime SimDevice::clock() const { return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(m_clockMs)); }
+
+void SimDevice::failPacketLoads(int number, int times)
+{
+    if (times > 0)
+        m_failLoads[number] = times;
+    else
+        m_failLoads.remove(number);
+}
+
+void SimDevice::loadRequested(quint16 start, quint16 count)
+{
+    // Packet handshakes: a 1 written to a load flag loads packet packet_number into the packet
+    // registers and the flag reads 0 again (a number outside the stored packets loads nothing).
+    const int number = static_cast<int>(m_memory.number(QStringLiteral("packet_number")));
+    for (const char *f : {"sign_load_flg", "logger_load_flg", "tlog_load_flg"}) {
+        const QString flag = QString::fromLatin1(f);
+        if (!touches(start, count, flag) || m_memory.number(flag) == 0)
+            continue;
+        if (auto it = m_failLoads.find(number); it != m_failLoads.end()) {
+            if (--it.value() <= 0)
+                m_failLoads.erase(it);
+            continue; // the packet does not load: the flag stays set
+        }
+        if (flag == u"sign_load_flg") {
+            m_signature.load(number);
+        } else {
+            const SimLogger::Record *r = flag == u"logger_load_flg" ? m_logger.dataRecord(number)
+                                                                    : m_logger.eventRecord(number);
+            if (r)
+                m_logger.load(*r);
+        }
+        m_memory.setNumber(flag, 0);
     }
 }
 
@@ -277,7 +338,7 @@ bool SimDevice::touches(quint16 start, quint16 count, const QString &name) const
 
 QString SimDevice::clockText() const
 {
-    return QDateTime::currentDateTime().addSecs(m_clockOffsetSecs).toString(QString::fromLatin1(kClockFormat));
+    return clock().toString(QString::fromLatin1(kClockFormat));
 }
 
 void SimDevice::afterWrite(quint16 start, quint16 count)
@@ -311,7 +372,7 @@ void SimDevice::afterWrite(quint16 start, quint16 count)
         const QDateTime wanted = QDateTime::fromString(m_memory.text(QStringLiteral("real_time")),
                                                        QString::fromLatin1(kClockFormat)).addYears(100);
         if (wanted.isValid())
-            m_clockOffsetSecs = QDateTime::currentDateTime().secsTo(wanted);
+            m_clockMs = static_cast<double>(wanted.toMSecsSinceEpoch());
         m_memory.setNumber(QStringLiteral("rtc_write_flg"), 0);
     }
     // Reset flags do their reset and read 0 again.
@@ -330,6 +391,8 @@ void SimDevice::afterWrite(quint16 start, quint16 count)
             if (t)
                 m_memory.setNumber(QString::fromLatin1(t), 0);
         }
+        if (flag == u"rst_tlog_buf_flg")
+            m_logger.resetEvents();
         if (flag == u"rst_total_flg") {
             m_memory.setNumber(QStringLiteral("FLW_TOTAL_Q"), 0);
             m_memory.setNumber(QStringLiteral("FLW_TOTAL_W"), 0);
@@ -339,13 +402,9 @@ void SimDevice::afterWrite(quint16 start, quint16 count)
     // AGA8 table download: the index names the row the buffer goes to.
     if (touches(start, count, QStringLiteral("AGA8_TBLINDEX")))
         storeAga8Row(static_cast<int>(m_memory.number(QStringLiteral("AGA8_TBLINDEX"))) - 1);
-    // Packet handshakes: no stored packets yet, so a load request is answered at once with an
-    // empty packet (the flag reads 0 again).
-    for (const char *f : {"sign_load_flg", "logger_load_flg", "tlog_load_flg"}) {
-        const QString flag = QString::fromLatin1(f);
-        if (touches(start, count, flag))
-            m_memory.setNumber(flag, 0);
-    }
+    if (touches(start, count, QStringLiteral("sign_start_flg")))
+        m_signature.written(*m_model_);
+    loadRequested(start, count);
 }
 
 void SimDevice::storeAga8Row(int row)

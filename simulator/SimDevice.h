@@ -6,10 +6,13 @@
 
 #include "simulator/RegisterMemory.h"
 #include "simulator/SimAutoTune.h"
+#include "simulator/SimLogger.h"
+#include "simulator/SimSignature.h"
 #include "simulator/ValveModel.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -57,8 +60,19 @@ public:
     /// outside every span; 3 a bad count, a value out of range, a write to a measured value).
     QByteArray handle(const QByteArray &pdu);
 
-    /// The device clock as real_time shows it, "hh:nn:ss MM/dd/yy".
+    /// The device clock as real_time shows it, "hh:nn:ss MM/dd/yy". The clock runs with the
+    /// process time (so the time scale speeds it up too); it starts at the workstation's local
+    /// time and rtc_write_flg sets it from real_time.
     QString clockText() const;
+    QDateTime clock() const;
+
+    /// The signature test the device runs (sign_start_flg) and its stored packets.
+    const SimSignature &signature() const { return m_signature; }
+    /// The data logger and the event logger.
+    SimLogger &logger() { return m_logger; }
+    /// The next `times` load requests (any load flag) of packet `number` are not served: the
+    /// flag stays 1, as when the device cannot load the packet. 0 clears the fault.
+    void failPacketLoads(int number, int times);
 
     /// The AGA8 compressibility table the device interpolates in: 49 rows of 21 Z values. A
     /// write of r + 1 (1 ... 49) to AGA8_TBLINDEX copies the row buffer AGA8ARRAY_1 into row r.
@@ -97,9 +111,12 @@ private:
     QString m_version;
     quint8 m_address = 1;
     qint64 m_lastMs = -1;
-    qint64 m_clockOffsetSecs = 0;
+    double m_clockMs = 0;       // the device clock, ms since the epoch
+    double m_pendingSeconds = 0; // process time not yet run by the step-wise samplers
     QList<QList<float>> m_aga8Table;
     QList<bool> m_aga8Stored;
+    void stepProcess(double seconds, double clockStartMs);
+    void loadRequested(quint16 start, quint16 count);
     void calibrationWritten();
     void advanceCalibration(qint64 dtMs);
     void completeCalibration();
@@ -108,4 +125,7 @@ private:
     quint16 m_calCommand = 0;
     qint64 m_calElapsedMs = 0;
     SimAutoTune m_autoTune{m_memory};
+    SimSignature m_signature{m_memory};
+    SimLogger m_logger{m_memory};
+    QHash<int, int> m_failLoads; // packet number -> load requests still to fail
 };

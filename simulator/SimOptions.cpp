@@ -50,6 +50,8 @@ Other:
                        program's folder when the working folder has no versions.txt)
   --seed N             seed of the fault and noise generators (default random)
   --fast-cal           calibrations the device runs itself take 1.5 s instead of minutes
+  --time-scale X       process time (valve, signature tests, loggers, device clock) runs X
+                       times faster than the clock (0.1 to 1000; default 1)
   --trace              every frame received and sent to standard error
   --help               this text
 
@@ -63,6 +65,7 @@ Control commands on standard input, one per line, each answered with one line:
   device A             direct get and set to the device at address A
   devices              list the devices
   fault drop P | fault corrupt P | fault delay MS | fault silent on|off | fault off | fault
+  fault packet N K     the next K load requests of packet N are not served (the flag stays 1)
   quit                 end the simulator (also SIGINT, SIGTERM)
 )");
 }
@@ -81,9 +84,9 @@ bool SimOptions::parse(const QStringList &arguments, SimOptions &o, QString &err
                              pace = opt("pace", false), drop = opt("drop"), corrupt = opt("corrupt"),
                              delay = opt("delay"), silent = opt("silent", false), bin = opt("bin"),
                              seed = opt("seed"), trace = opt("trace", false), help = opt("help", false),
-                             fastCal = opt("fast-cal", false);
+                             fastCal = opt("fast-cal", false), timeScale = opt("time-scale");
     p.addOptions({model, version, address, tag, add, mode, ptyLink, device, baud, parity, stop, pace, drop, corrupt,
-                  delay, silent, bin, seed, trace, help, fastCal});
+                  delay, silent, bin, seed, trace, help, fastCal, timeScale});
     if (!p.parse(QStringList{QStringLiteral("nemorak-sim")} + arguments)) {
         error = p.errorText();
         return false;
@@ -199,5 +202,13 @@ bool SimOptions::parse(const QStringList &arguments, SimOptions &o, QString &err
     }
     o.trace = p.isSet(trace);
     o.fastCalibration = p.isSet(fastCal);
+    if (p.isSet(timeScale)) {
+        bool ok = false;
+        o.timeScale = p.value(timeScale).toDouble(&ok);
+        if (!ok || !(o.timeScale >= 0.1 && o.timeScale <= 1000)) {
+            error = QStringLiteral("--time-scale takes a factor from 0.1 to 1000, not \"%1\"").arg(p.value(timeScale));
+            return false;
+        }
+    }
     return true;
 }

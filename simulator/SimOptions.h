@@ -24,6 +24,7 @@ struct SimOptions
     QString binFolder;          ///< empty: the working folder, else the program's own folder
     bool trace = false;
     bool fastCalibration = false; ///< device-run calibrations in seconds
+    double timeScale = 1.0;       ///< process time per clock time (tests shorten runs with it)
     bool help = false;
 
     /// Parses the arguments (without the program name). False with a one-line reason.

@@ -38,7 +38,7 @@ QStringList ValveModel::inputNames()
 {
     return {QStringLiteral("upstream"), QStringLiteral("temperature"), QStringLiteral("cvmax"),
             QStringLiteral("noise"), QStringLiteral("ref_P1"), QStringLiteral("ref_P2"), QStringLiteral("ref_Tpro"),
-            QStringLiteral("ma_cmd"), QStringLiteral("ma_aux"), QStringLiteral("ref_off")};
+            QStringLiteral("ma_cmd"), QStringLiteral("ma_aux"), QStringLiteral("ref_off"), QStringLiteral("discrete")};
 }
 
 namespace {
@@ -69,6 +69,8 @@ bool ValveModel::input(const QString &name, double &value) const
         value = m_cvMax;
     else if (name == u"noise")
         value = m_noise;
+    else if (name == u"discrete")
+        value = m_discrete;
     else if (auto *self = const_cast<ValveModel *>(this);
              auto *ref = referenceInput(name, &self->m_refP1, &self->m_refP2, &self->m_refT, &self->m_maCmd, &self->m_maAux))
         value = ref->value_or(std::nan(""));
@@ -89,6 +91,8 @@ bool ValveModel::setInput(const QString &name, double value)
         m_cvMax = std::max(0.0, value);
     else if (name == u"noise")
         m_noise = std::max(0.0, value);
+    else if (name == u"discrete")
+        m_discrete = value != 0 ? 1.0 : 0.0;
     else if (name == u"ref_off")
         m_refP1 = m_refP2 = m_refT = m_maCmd = m_maAux = std::nullopt;
     else if (auto *ref = referenceInput(name, &m_refP1, &m_refP2, &m_refT, &m_maCmd, &m_maAux))
@@ -112,6 +116,8 @@ void ValveModel::captureSensors()
     m_auxSensor = sensor("ZERO_aux", "SPAN_aux");
     m_tempSensor = sensor("MIN_Tpro", "SPAN_Tpro");
     m_tempOffset = m_mem.number(QStringLiteral("OFFSET_Tpro"));
+    m_ipShutDrive = m_mem.number(QStringLiteral("ZERO_dac1"));
+    m_ipOpenDrive = m_mem.number(QStringLiteral("MAX_dac1"));
     m_sensorsCaptured = true;
 }
 
@@ -124,6 +130,12 @@ double ValveModel::portCount(bool top, double psig) const
 {
     const Sensor &s = top ? m_topSensor : m_bottomSensor;
     return s.span != 0 ? s.zero + psig / s.span : s.zero;
+}
+
+void ValveModel::setFriction(double band, double psi)
+{
+    m_frictionBand = std::max(0.0, band);
+    m_frictionPsi = m_frictionBand > 0 ? std::max(0.0, psi) : 0.0;
 }
 
 void ValveModel::reset()
@@ -279,9 +291,12 @@ void ValveModel::stepOnce(double dt)
     double target = m_position;
 
     if (mode == 0) {
-        // Test: the raw I/P drive decides; its calibration maps it to a position.
-        double zero = m_mem.number(QStringLiteral("ZERO_dac1"));
-        double max = m_mem.number(QStringLiteral("MAX_dac1"));
+        // Test: the raw I/P drive decides, through the I/P converter's own characteristic (the
+        // drive that shuts and the drive that opens the valve); what the device holds in
+        // ZERO_dac1/MAX_dac1 does not move the valve here, so a check-out through new constants
+        // shows whether they fit the converter.
+        double zero = m_ipShutDrive;
+        double max = m_ipOpenDrive;
         if (m_dacFullScale > 4095 && max <= 4095 && zero <= 4095) {
             zero *= m_dacFullScale / 4095.0;
             max *= m_dacFullScale / 4095.0;
@@ -332,9 +347,16 @@ void ValveModel::stepOnce(double dt)
     }
 
     target = std::clamp(target, 0.0, 100.0);
+    if (m_frictionBand > 0) {
+        // Dry friction: the valve holds until the force to move it builds up, then stops short.
+        const double gap = target - m_position;
+        target = std::abs(gap) <= m_frictionBand ? m_position : target - std::copysign(m_frictionBand, gap);
+    }
     const double before = m_position;
     m_position += (target - m_position) * (1.0 - std::exp(-dt / kPositionLagS));
     m_position = std::clamp(m_position, 0.0, 100.0);
+    if (m_position != before)
+        m_travel = m_position > before ? 1 : -1;
     countTravel(before);
 
     // The process sees the opening of a dead time ago, through its lag.
@@ -401,8 +423,10 @@ void ValveModel::publish()
 
     // Actuator ports: the opening port fills with the position, the other vents.
     const double x = m_position / 100.0;
-    const double opening = supply * (0.1 + 0.8 * x);
-    const double closing = supply * (0.9 - 0.8 * x);
+    // With friction the port that drives the travel holds more, the other less.
+    const double friction = m_frictionBand > 0 ? m_travel * m_frictionPsi : 0.0;
+    const double opening = supply * (0.1 + 0.8 * x) + friction;
+    const double closing = supply * (0.9 - 0.8 * x) - friction;
     const double top = airToClose ? closing : opening;
     const double bottom = airToClose ? opening : closing;
     const struct { const char *adc, *zero, *span, *user; double psig; bool top; } ports[] = {

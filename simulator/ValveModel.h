@@ -2,8 +2,9 @@
 // The process behind a simulated valve: actuator, positioner, PID controller and the process
 // around the valve, written into the device's working registers as the device reports them.
 //
-// - Test (MODE_BASE 0): the valve follows the raw drive dac_chan1 through the I/P calibration
-//   (ZERO_dac1, MAX_dac1; reversed for air-to-close).
+// - Test (MODE_BASE 0): the valve follows the raw drive dac_chan1 through the I/P converter's
+//   own characteristic (the ZERO_dac1 and MAX_dac1 held when the model is reset; reversed for
+//   air-to-close).
 // - Manual (1): the valve follows the position command of the command source (MODE_CMD_SRC:
 //   0 analog input 1 through ZERO_cmd/SPAN_cmd, 1 the digital code NORM_DIG_CMD, 2 remote_cmd).
 // - Automatic (2): a PID controller (PROP_GAIN band, INT_TIME repeats per minute, DER_TIME
@@ -22,7 +23,8 @@
 //
 // The sensors themselves do not change when the device is recalibrated: the counts come from
 // each sensor's own characteristic (taken from the constants the memory holds when the model
-// is reset), so constants written by a calibration show in the engineering values only.
+// is reset), so constants written by a calibration show in the engineering values only. The
+// same holds for the I/P converter that the raw drive moves in the "Test" mode.
 // In the "Test" mode the drive is a fraction of the model's D/A full scale; design I/P values
 // given in 12-bit counts on a 16-bit model are scaled to its full scale.
 //
@@ -62,6 +64,13 @@ public:
 
     /// Amplitude of the measurement noise (1 = normal, 0 = none).
     void setNoise(double scale) { m_noise = scale; }
+    /// Dry friction (a signature test switches it on): the valve sticks until its target is
+    /// more than `band` % away and then stops `band` short of it; each actuator port carries
+    /// `psi` more (the port that drives the travel) or less (the other one) than at rest.
+    /// A band of 0 switches it off.
+    void setFriction(double band, double psi);
+    /// The discrete input's state (0 or 1) that the device records with its samples.
+    double discreteInput() const { return m_discrete; }
 
     /// Process inputs a user may change: "upstream" (psig upstream of the valve with the valve
     /// shut), "temperature" (process temperature, deg F), "cvmax" (flow coefficient at full
@@ -69,7 +78,7 @@ public:
     /// "ref_P1" and "ref_P2" (psig on the process pressure transducers), "ref_Tpro" (deg F at
     /// the temperature input), "ma_cmd" and "ma_aux" (mA on analog inputs 1 and 2); while a
     /// reference is applied its sensor measures it instead of the process. "ref_off" (any
-    /// value) removes them all.
+    /// value) removes them all. "discrete": the discrete input's state (0 or 1).
     static QStringList inputNames();
     bool input(const QString &name, double &value) const;
     bool setInput(const QString &name, double value);
@@ -125,7 +134,12 @@ private:
     Sensor m_p1Sensor, m_p2Sensor, m_cmdSensor, m_auxSensor;
     Sensor m_tempSensor; // zero = count at tempOffset
     double m_tempOffset = 0;
+    double m_ipShutDrive = 0, m_ipOpenDrive = 0; // the I/P converter's drives at 0 % and 100 % open
     std::optional<double> m_refP1, m_refP2, m_refT, m_maCmd, m_maAux;
     int m_dacFullScale = 65535;
     std::optional<double> m_override;
+    double m_frictionBand = 0; // % of travel; 0: no friction
+    double m_frictionPsi = 0;
+    int m_travel = 0;          // direction of the last movement (+1 opening, -1 closing)
+    double m_discrete = 0;
 };

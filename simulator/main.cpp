@@ -66,8 +66,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     bus->faults() = options.faults;
-    for (SimDevice *d : bus->devices())
+    for (SimDevice *d : bus->devices()) {
         d->setFastCalibration(options.fastCalibration);
+        d->setTimeScale(options.timeScale);
+    }
     bus->setPacing(options.pace, options.baud);
     if (options.trace) {
         bus->setTrace([](bool sent, const QByteArray &frame) {

@@ -14,18 +14,14 @@
 // retrieval reports its own wire limit ("wire_s"), its speed-up over the last row-by-row run
 // ("speedup", target: at least 10) and the rows it filled.
 // Run: bench_config
-#include "SimProcess.h"
+#include "PacedSimSession.h"
 
-#include "comms/QSerialLink.h"
 #include "comms/TqnModbusPacket.h"
 #include "comms/TqnModbusPort.h"
 #include "device/ConfigRetrieval.h"
 #include "device/DeviceGlobals.h"
-#include "device/DevicePortBinding.h"
 #include "device/TqnDeviceCfg.h"
 #include "device/TqnRegister.h"
-#include "foundation/Globals.h"
-#include "foundation/TqnPellorin.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,35 +36,10 @@ constexpr int kBaud = 19200;
 
 struct Bench
 {
-    Bench()
-    {
-        const QString bin = QStringLiteral(PELLORIN_SOURCE_DIR "/data/Bin");
-        ok = sim.start(bin, {QStringLiteral("--model"), QStringLiteral("Nemorak 3"), QStringLiteral("--pace"),
-                             QStringLiteral("--baud"), QString::number(kBaud)});
-        Pellorin = new TqnPellorin(bin);
-        DeviceCfg = new TqnDeviceCfg;
-        DeviceCfg->DeviceAddress = 1;
-        ok = ok && DeviceCfg->LoadStandardTemplate(QStringLiteral("Nemorak 3"), QStringLiteral("03.20")) > 0;
-        DeviceCfg->Identified = true;
-        port.setLink(std::make_unique<QSerialLink>(sim.ptyPath()));
-        port.setBaud(kBaud);
-        port.setParity(LinkParity::None);
-        port.setRetryCount(1);
-        port.setWaitForResponseTime(1000);
-        DevicePortBinding::install(port);
-        TqnRegister::setPort(&port);
-        ok = ok && port.Open();
-    }
-    ~Bench()
-    {
-        TqnRegister::setPort(nullptr);
-        port.Close();
-        delete DeviceCfg;
-        DeviceCfg = nullptr;
-        delete Pellorin;
-        Pellorin = nullptr;
-        sim.stop();
-    }
+    PacedSimSession session{QStringLiteral("Nemorak 3"), QStringLiteral("03.20"), kBaud};
+    TqnModbusPort &port = session.port();
+    bool ok = session.ok();
+
     /// The row-by-row physical limit in seconds.
     double limitSeconds() const
     {
@@ -115,9 +86,6 @@ struct Bench
         return chars * charSeconds;
     }
 
-    SimProcess sim;
-    TqnModbusPort port;
-    bool ok = false;
     double lastRowByRow = 0;
     double turnaround = 0; ///< seconds per transaction beyond wire time and gaps
 };

@@ -508,6 +508,7 @@ void TFormMain::destroyShownScreen()
     m_shownScreen = nullptr;
     m_shownUnknown = false;
     m_shownName.clear();
+    m_saveAsFilterIndex = 1;
 }
 
 void TFormMain::sendToScreen(int id, const QString &text)
@@ -1095,7 +1096,7 @@ void TFormMain::filesSaveAs()
     request.caption = QStringLiteral("Save As");
     request.folder = Pellorin->UserFolder;
     request.filter = FileDialogRules::saveAsFilter();
-    request.filterIndex = 1;
+    request.filterIndex = m_saveAsFilterIndex;
     request.typeChanged = [this](int index) { return SyncSaveAsType(index); };
     // The dialog's file type sets FileExtension while it is open; a cancelled dialog must not
     // leave it there, or Close and Print would treat the open file as another type.

@@ -36,6 +36,7 @@ class TFormMain : public QMainWindow
     Q_PROPERTY(QString CfgFileActiveForm READ CfgFileActiveForm WRITE setCfgFileActiveForm)
     Q_PROPERTY(QString MonitorActiveForm READ MonitorActiveForm WRITE setMonitorActiveForm)
     Q_PROPERTY(QString CalibrationForm READ CalibrationForm WRITE setCalibrationForm)
+    Q_PROPERTY(int SaveAsFilterIndex READ SaveAsFilterIndex WRITE setSaveAsFilterIndex)
 public:
     using FileCommandState = CommandState::FileCommandState;
 
@@ -98,6 +99,11 @@ public:
     /// The Save As dialog's file type changed to filter index 1..6: FileExtension follows it.
     /// Returns the dialog's default extension.
     QString SyncSaveAsType(int filterIndex);
+    /// The filter index (1 to 6) the Save As dialog starts with. The shown screen sets it for
+    /// the kind of file it holds (the acquisition screen: 3, 4 or 5); it goes back to 1
+    /// whenever the shown screen is replaced.
+    int SaveAsFilterIndex() const { return m_saveAsFilterIndex; }
+    void setSaveAsFilterIndex(int index) { m_saveAsFilterIndex = index >= 1 && index <= 6 ? index : 1; }
 
     // the work area
     QString shownScreenName() const { return m_shownName; }
@@ -210,6 +216,7 @@ private:
     QString m_monitorActiveForm;
     QString m_calibrationForm;
     FileCommandState m_fileCommandState = FileCommandState::None;
+    int m_saveAsFilterIndex = 1;
 
     QString m_shownName;
     QPointer<QWidget> m_shownScreen;

@@ -3,6 +3,7 @@
 // loop. Screens of other libraries are registered here as their libraries join the program.
 // A file named on the command line (a file manager opening a configuration table) is opened as
 // Files/Open opens it once the log-in allows it.
+#include "acquisition/AcquisitionScreens.h"
 #include "app/AppScreens.h"
 #include "app/TFormMain.h"
 #include "app/TFormSplash.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     RegisterEditorScreens();
     RegisterFluidScreens();
     RegisterCalibrationScreens();
+    RegisterAcquisitionScreens();
     {
         auto *splash = new TFormSplash;
         splash->exec();

@@ -2,7 +2,7 @@
 #include "calibration/TAnalogCalWizard.h"
 
 #include "calibration/TCalMessageLine.h"
-#include "calibration/core/CountRegister.h"
+#include "device/CountRegister.h"
 #include "device/TqnSingle.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 
 #include "calibration/TCalDocumentView.h"
 #include "calibration/TCalMessageLine.h"
-#include "calibration/core/CountRegister.h"
+#include "device/CountRegister.h"
 #include "calibration/core/SweepMath.h"
 #include "device/TqnSingle.h"
 #include "device/TqnWord.h"

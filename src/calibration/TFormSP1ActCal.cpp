@@ -3,7 +3,7 @@
 
 #include "calibration/TCalMessageLine.h"
 #include "calibration/TSupplyPressureField.h"
-#include "calibration/core/CountRegister.h"
+#include "device/CountRegister.h"
 #include "device/TqnDeviceDef.h"
 #include "device/TqnSingle.h"
 #include "device/TqnWord.h"

@@ -2,7 +2,7 @@
 #include "calibration/TFormStrokeCal.h"
 
 #include "calibration/TCalMessageLine.h"
-#include "calibration/core/CountRegister.h"
+#include "device/CountRegister.h"
 #include "calibration/core/DeviceRunStatus.h"
 #include "calibration/core/StrokeReadings.h"
 #include "device/TqnDeviceDef.h"

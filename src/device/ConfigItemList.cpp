@@ -1,10 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "device/ConfigItemList.h"
 
+#include "device/DeviceGlobals.h"
+#include "device/TqnDeviceCfg.h"
+
 namespace {
 const QString kNemorak3 = QStringLiteral("Nemorak 3");
 const QString kNemorakII = QStringLiteral("Nemorak II");
 } // namespace
+
+QString ConfigItemList::modelInUse()
+{
+    if (DeviceCfg && DeviceCfg->Identified)
+        return DeviceCfg->Model;
+    return ConfigInMemory ? ConfigInMemory->Model : QString();
+}
 
 bool ConfigItemList::isLargeModel(const QString &model) { return model == kNemorak3 || model == kNemorakII; }
 

@@ -26,4 +26,7 @@ public:
     static QList<ConfigItem> advancedItems(const QString &model);
     /// Whether the model gets the full lists of the two large models' local display.
     static bool isLargeModel(const QString &model);
+    /// The model the lists and the item screens go by: the connected device's while one is
+    /// identified, else the configuration in memory's (empty when neither exists).
+    static QString modelInUse();
 };

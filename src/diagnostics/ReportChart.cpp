@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegend>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
+
+#include <algorithm>
 
 namespace {
 QAbstractAxis *copyAxis(const QAbstractAxis *axis)
@@ -35,6 +38,34 @@ QAbstractAxis *copyAxis(const QAbstractAxis *axis)
     copy->setTitleText(axis->titleText());
     copy->setVisible(axis->isVisible());
     return copy;
+}
+
+/// The chart cuts an axis caption longer than its axis short ("Upstream / Downstre..."); on
+/// paper the caption is printed smaller instead, down to half its size. True when a font was
+/// changed (the chart then needs laying out again).
+bool fitAxisTitles(QChart &chart)
+{
+    constexpr double kRoom = 0.8; // of the plot side: the chart gives a caption less than the whole axis
+    constexpr double kSmallest = 0.5;
+    bool changed = false;
+    const QRectF plot = chart.plotArea();
+    for (QAbstractAxis *axis : chart.axes()) {
+        if (!axis->isVisible() || !axis->isTitleVisible() || axis->titleText().isEmpty())
+            continue;
+        const qreal length = (axis->orientation() == Qt::Vertical ? plot.height() : plot.width()) * kRoom;
+        QFont font = axis->titleFont();
+        const qreal width = QFontMetricsF(font).horizontalAdvance(axis->titleText());
+        if (length <= 0 || width <= length)
+            continue;
+        const double scale = std::max(kSmallest, length / width);
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * scale);
+        else
+            font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * scale)));
+        axis->setTitleFont(font);
+        changed = true;
+    }
+    return changed;
 }
 } // namespace
 
@@ -95,7 +126,12 @@ void ReportChart::paint(const QChart &source, QPainter &painter, const QRectF &t
     item->setGeometry(QRectF(QPointF(0, 0), size));
     scene.setSceneRect(QRectF(QPointF(0, 0), size));
     // lay the chart out now (axes, legend, plot area), not at the next turn of the event loop
-    if (QGraphicsLayout *layout = item->layout())
+    if (QGraphicsLayout *layout = item->layout()) {
         layout->activate();
+        if (fitAxisTitles(*item)) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
     scene.render(&painter, target, scene.sceneRect(), Qt::IgnoreAspectRatio);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A printed graph: a copy of a screen chart (title, legend, axes with their captions, ranges and
 // formats, then every series in order with its name, colour, visibility and points), drawn at
-// the size of its place on the page rather than at the size of the screen.
+// the size of its place on the page rather than at the size of the screen. An axis caption too
+// long for its axis on paper is printed smaller rather than cut short.
 #pragma once
 
 #include <QRectF>

@@ -5,6 +5,7 @@
 #include "editors/TFormCfgFiles.h"
 #include "editors/TFormCompare.h"
 #include "editors/TFormDownloadConfig.h"
+#include "editors/items/ItemScreens.h"
 #include "foundation/widgets/ScreenRegistry.h"
 
 namespace {
@@ -27,4 +28,5 @@ void RegisterEditorScreens()
           [](QWidget *parent) { return new TFormCfgApply(parent); });
     r.add(QStringLiteral("FormCompare"), QStringLiteral("Compare files"), kFilesRight,
           [](QWidget *parent) { return new TFormCompare(parent); });
+    RegisterItemScreens();
 }

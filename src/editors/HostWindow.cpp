@@ -52,3 +52,10 @@ QString HostWindow::screenProperty(QWidget *screen, const char *property)
     QWidget *w = of(screen);
     return w ? w->property(property).toString() : QString();
 }
+
+void HostWindow::showHelp(QWidget *screen, int context)
+{
+    QWidget *w = of(screen);
+    if (w && w->metaObject()->indexOfMethod("showHelp(int)") >= 0)
+        QMetaObject::invokeMethod(w, "showHelp", Qt::DirectConnection, Q_ARG(int, context));
+}

@@ -24,4 +24,6 @@ void post(QWidget *screen, int id, const QString &text = {});
 /// no main window with that property.
 bool setScreenProperty(QWidget *screen, const char *property, const QString &name);
 QString screenProperty(QWidget *screen, const char *property);
+/// Opens the main window's help at a context number.
+void showHelp(QWidget *screen, int context);
 } // namespace HostWindow

@@ -9,6 +9,7 @@
 #include "foundation/Globals.h"
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
+#include "foundation/widgets/ItemChangeNotice.h"
 #include "foundation/widgets/ScreenRegistry.h"
 #include "foundation/widgets/TqnNotifyUser.h"
 #include "network/NetworkGlobals.h"
@@ -57,13 +58,6 @@ TqnDeviceCfg *workingTable(const QString &file)
     cfg->LoadTable();
     return cfg;
 }
-
-QString modelForLists()
-{
-    if (DeviceCfg && DeviceCfg->Identified)
-        return DeviceCfg->Model;
-    return ConfigInMemory ? ConfigInMemory->Model : QString();
-}
 } // namespace
 
 std::function<QString(QWidget *, const QString &, const QString &)> &TFormCfgFiles::fileChooser()
@@ -82,15 +76,7 @@ std::function<QString(QWidget *, const QString &, const QString &)> &TFormCfgFil
 
 TFormCfgFiles *TFormCfgFiles::Shown() { return g_shown.data(); }
 
-void TFormCfgFiles::RaiseItemChanged(QWidget *itemScreen)
-{
-    TFormCfgFiles *host = nullptr;
-    for (QWidget *w = itemScreen; w && !host; w = w->parentWidget())
-        host = qobject_cast<TFormCfgFiles *>(w);
-    if (!host || host->m_itemIndex < 0)
-        return;
-    QCoreApplication::postEvent(host, new SystemMessage(SystemEvent::ItemChanged, host->m_itemIndex, host->m_itemList));
-}
+void TFormCfgFiles::RaiseItemChanged(QWidget *itemScreen) { ItemChangeNotice::raise(itemScreen); }
 
 TFormCfgFiles::TFormCfgFiles(QWidget *parent) : QWidget(parent)
 {
@@ -225,7 +211,7 @@ void TFormCfgFiles::showEvent(QShowEvent *event)
 
 void TFormCfgFiles::fillLists()
 {
-    const QString model = modelForLists();
+    const QString model = ConfigItemList::modelInUse();
     const QList<ConfigItem> items[2] = {ConfigItemList::standardItems(model), ConfigItemList::advancedItems(model)};
     for (int l = 0; l < 2; ++l) {
         m_lists[l]->clear();
@@ -291,6 +277,8 @@ void TFormCfgFiles::ShowItemScreen(const QString &name)
         screen = label;
     }
     m_item = screen;
+    // the screen reports its changes for the item chosen for it
+    ItemChangeNotice::bind(screen, this, m_itemIndex, m_itemList);
     m_itemArea->layout()->addWidget(screen);
     screen->show();
 }
@@ -334,23 +322,33 @@ void TFormCfgFiles::save(bool saveAs)
         // the marks stay: the changes are still unsaved
         if (saveAs)
             ConfigInMemory->TableFile = before;
-        const QString line = m_message->text();
-        TqnNotifyUser::Create(ConfigInMemory->lastError(), true, m_message);
-        // the message line comes back when the notice's time is up
-        const auto notices = m_message->findChildren<TqnNotifyUser *>(QString(), Qt::FindDirectChildrenOnly);
-        if (!notices.isEmpty()) {
-            connect(notices.last(), &QObject::destroyed, m_message, [label = QPointer<QLabel>(m_message), line] {
-                if (label) {
-                    label->setText(line);
-                    label->setVisible(true);
-                }
-            });
-        }
+        Notify(ConfigInMemory->lastError(), true);
         return;
     }
     if (saveAs && Pellorin && Pellorin->ConfigFromFile)
         m_message->setText(ConfigInMemory->TableFile);
     ClearChangeMarks();
+}
+
+void TFormCfgFiles::Notify(const QString &text, bool log)
+{
+    // the line under an earlier notice is the one to come back
+    const auto earlier = m_message->findChildren<TqnNotifyUser *>(QString(), Qt::FindDirectChildrenOnly);
+    const QString line = earlier.isEmpty() ? m_message->text() : m_restoredLine;
+    m_restoredLine = line;
+    for (TqnNotifyUser *n : earlier)
+        delete n;
+    TqnNotifyUser::Create(text, log, m_message);
+    // the message line comes back when the notice's time is up
+    const auto notices = m_message->findChildren<TqnNotifyUser *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!notices.isEmpty()) {
+        connect(notices.last(), &QObject::destroyed, m_message, [label = QPointer<QLabel>(m_message), line] {
+            if (label) {
+                label->setText(line);
+                label->setVisible(true);
+            }
+        });
+    }
 }
 
 void TFormCfgFiles::browse(bool saveTo)

@@ -43,6 +43,7 @@ public:
     static TFormCfgFiles *Shown();
     /// For item screens: posts ItemChanged for the item whose screen `itemScreen` is (or lies
     /// in) to its hosting configuration files screen. Nothing when it is not hosted by one.
+    /// Item screens of other libraries call ItemChangeNotice::raise, which this is.
     static void RaiseItemChanged(QWidget *itemScreen);
     /// How the browse buttons ask for a file (caption, current file; empty: cancelled). Tests
     /// replace it; the default is the platform's file dialog.
@@ -52,6 +53,9 @@ public:
     void ShowItemScreen(const QString &name);
     /// Every node of both lists gets the plain image; every mark of both trackers is cleared.
     Q_INVOKABLE void ClearChangeMarks();
+    /// A five-second notice in the message line (logged when `log`); the line's text comes
+    /// back afterwards. Item screens show theirs here.
+    void Notify(const QString &text, bool log = false);
 
     QWidget *itemScreen() const { return m_item; }
     QString itemScreenName() const { return m_itemName; }
@@ -88,5 +92,6 @@ private:
     QLineEdit *m_saveTo = nullptr;
     QTreeWidgetItem *m_remembered[2] = {nullptr, nullptr};
     QString m_lastSelectedText;
+    QString m_restoredLine; ///< the message line's text under the notices shown
     bool m_shownOnce = false;
 };

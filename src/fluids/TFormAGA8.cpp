@@ -3,8 +3,8 @@
 
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
-#include "fluids/ItemCommandBar.h"
-#include "fluids/NumberField.h"
+#include "foundation/widgets/ItemCommandBar.h"
+#include "foundation/widgets/NumberField.h"
 #include "fluids/TFormViewInterp.h"
 #include "fluids/core/Aga8Download.h"
 #include "fluids/core/ItemScreenTables.h"
@@ -178,7 +178,7 @@ void TFormAGA8::updateCommands()
     m_switch->setEnabled(online && !m_downloading);
 }
 
-void TFormAGA8::storeToConfig() { m_settings.store(ConfigInMemory); }
+void TFormAGA8::storeToConfig() { ItemCommandBar::storeToConfig(this, m_settings, ConfigInMemory); }
 
 void TFormAGA8::buildTable()
 {

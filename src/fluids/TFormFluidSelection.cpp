@@ -4,8 +4,8 @@
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
 #include "device/TqnRegister.h"
-#include "fluids/ItemCommandBar.h"
-#include "fluids/NumberField.h"
+#include "foundation/widgets/ItemCommandBar.h"
+#include "foundation/widgets/NumberField.h"
 #include "fluids/TFormFluidSelector.h"
 #include "fluids/core/ItemScreenTables.h"
 #include "fluids/core/KernelPause.h"
@@ -69,8 +69,10 @@ TFormFluidSelection::TFormFluidSelection(QWidget *parent) : QWidget(parent)
         auto *box = new NumberField(-1e9, 1e9, group);
         box->setObjectName(reg);
         box->setSinglePrecision(true); // a float register
-        if (definition && definition->FindRegister(reg) >= 0)
-            box->setLimitsFromRange(definition->GetRangeOf(definition->FindRegister(reg)));
+        double low = 0, high = 0;
+        if (definition && definition->FindRegister(reg) >= 0
+            && TqnDeviceDef::ParseRange(definition->GetRangeOf(definition->FindRegister(reg)), low, high) && low < high)
+            box->setLimits(low, high);
         connect(box, &NumberField::valueCommitted, this, [this, i](double v) {
             if (m_loading)
                 return;
@@ -148,7 +150,7 @@ void TFormFluidSelection::ShowValues()
     m_loading = false;
 }
 
-void TFormFluidSelection::storeToConfig() { m_settings.store(ConfigInMemory); }
+void TFormFluidSelection::storeToConfig() { ItemCommandBar::storeToConfig(this, m_settings, ConfigInMemory); }
 
 bool TFormFluidSelection::Lookup()
 {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // " Fluid Selection ": the fluid of the device configuration - its name (with a lookup in the
 // active fluid table) and its eleven numbers - edited in the configuration in memory. Leaving a
-// field stores it there at once. Apply writes the eleven numbers (P_CRIT first, ATON_C last)
+// field stores it there at once (and a changed value marks the item in the configuration files
+// screen that hosts this screen). Apply writes the eleven numbers (P_CRIT first, ATON_C last)
 // and then FLUID_NAME to the device; Retrieve reads them; Save To and Load From copy them to and
 // from the configuration files screen's save-to and load-from tables.
 #pragma once

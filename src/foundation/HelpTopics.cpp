@@ -90,6 +90,7 @@ const QList<HelpTopics::Topic> &HelpTopics::known()
             {kQuickCalSupplyPressure, "Quick calibration: supply pressure"},
             {kCharacterizationStatus, "Characterization: status"},
             {kCharacterizationCurve, "Characterization: custom curve"},
+            {kValveGeometry, "Valve geometry"},
             {kFlowScalers, "Flow scalers"},
             {kFlowTotalizer, "Flow totalizer"},
             {kPositionCutoff, "Position cutoff"},

@@ -77,6 +77,7 @@ constexpr int kRemoteSettings = 1560;
 constexpr int kProcessVariable = 1580;
 constexpr int kCharacterizationStatus = 1680;
 constexpr int kCharacterizationCurve = 1690;
+constexpr int kValveGeometry = 1700;
 constexpr int kFlowScalers = 1710;
 constexpr int kFlowTotalizer = 1720;
 constexpr int kPositionCutoff = 1730;

@@ -223,9 +223,23 @@ QString TqnLog::LogDescription(bool eventLog, bool euroTime)
     return text;
 }
 
+namespace {
+QString stampedName(const QString &userFolder, const QString &tag, QChar separator, const QString &kind,
+                    const QDateTime &moment, const QString &extension)
+{
+    return userFolder + TextFile::safeFileComponent(tag) + separator + kind
+           + moment.toString(QStringLiteral("yyyyMMdd@HHmmss")) + extension;
+}
+} // namespace
+
 QString TqnLog::DefaultFileName(const QString &userFolder, const QString &tag, QChar separator,
                                 const QDateTime &moment)
 {
-    return userFolder + TextFile::safeFileComponent(tag) + separator + QStringLiteral("Log ")
-           + moment.toString(QStringLiteral("yyyyMMdd@HHmmss")) + QStringLiteral(".lgr");
+    return stampedName(userFolder, tag, separator, QStringLiteral("Log "), moment, QStringLiteral(".lgr"));
+}
+
+QString TqnLog::DefaultEventFileName(const QString &userFolder, const QString &tag, QChar separator,
+                                     const QDateTime &moment)
+{
+    return stampedName(userFolder, tag, separator, QStringLiteral("Event "), moment, QStringLiteral(".evt"));
 }

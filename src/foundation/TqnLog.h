@@ -95,6 +95,9 @@ public:
     /// userFolder + tag + separator + "Log yyyymmdd@hhnnss.lgr" (tag made safe as a folder name).
     static QString DefaultFileName(const QString &userFolder, const QString &tag, QChar separator,
                                    const QDateTime &moment);
+    /// The same with "Event yyyymmdd@hhnnss.evt" for an event log.
+    static QString DefaultEventFileName(const QString &userFolder, const QString &tag, QChar separator,
+                                        const QDateTime &moment);
 
 private:
     qint32 gain(int index) const;

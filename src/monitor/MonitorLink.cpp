@@ -12,10 +12,6 @@
 #include "network/widgets/MainWindowLink.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QDir>
 #include <QMetaObject>
 #include <QVariant>
@@ -74,24 +70,6 @@ bool MonitorLink::setpointChangeAllowed()
 
 void MonitorLink::addHeading(QWidget *screen, QVBoxLayout *layout, const QString &title)
 {
-    auto *heading = new QHBoxLayout;
-    auto *text = new QLabel(title, screen);
-    text->setObjectName(QStringLiteral("Heading"));
-    QFont f = text->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    text->setFont(f);
-    heading->addWidget(text, 1);
-    auto *closeLabel = new QPushButton(QStringLiteral("  &Close"), screen);
-    closeLabel->setObjectName(QStringLiteral("CloseLabel"));
-    closeLabel->setFlat(true);
-    auto *closeX = new QPushButton(QStringLiteral("X"), screen);
-    closeX->setObjectName(QStringLiteral("CloseButton"));
-    closeX->setFixedWidth(28);
-    heading->addWidget(closeLabel);
-    heading->addWidget(closeX);
-    layout->addLayout(heading);
-    for (QPushButton *b : {closeLabel, closeX})
-        QObject::connect(b, &QPushButton::clicked, screen,
-                         [screen] { postToMainWindow(screen, SystemEvent::CloseDeviceScreen); });
+    MainWindowLink::addHeading(screen, layout, title,
+                               [screen] { postToMainWindow(screen, SystemEvent::CloseDeviceScreen); });
 }

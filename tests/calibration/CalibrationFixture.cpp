@@ -5,6 +5,7 @@
 #include "calibration/TCalMessageLine.h"
 #include "calibration/TCalibrationWizard.h"
 #include "calibration/TFormMoveWarning.h"
+#include "calibration/TGuidedCalibrationWizard.h"
 #include "calibration/core/CalibrationList.h"
 #include "foundation/SystemEvents.h"
 #include "foundation/widgets/ScreenRegistry.h"
@@ -14,6 +15,7 @@
 #include "network/TqnNetwork.h"
 #include "simulator/SimDevice.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMenuBar>
@@ -135,6 +137,21 @@ void CalibrationFixture::choose(int tag, bool confirm)
     if (CalibrationList::needsConfirmation(tag))
         answerConfirmation(confirm);
     click(entry);
+}
+
+void CalibrationFixture::type(QAbstractSpinBox *field, const QString &text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void CalibrationFixture::next(TGuidedCalibrationWizard *w) { click(w->nextButton()); }
+
+bool CalibrationFixture::countNear(const std::function<QString()> &shown, double expected, double tolerance)
+{
+    return waitFor([&] { return std::abs(shown().toDouble() - expected) <= tolerance; }, 10000);
 }
 
 QString CalibrationFixture::message() const

@@ -41,9 +41,11 @@ private:
     QString m_form;
 };
 
+class QAbstractSpinBox;
+class QPushButton;
 class SimDevice;
 class TFormCalibration;
-class QPushButton;
+class TGuidedCalibrationWizard;
 
 class CalibrationFixture : public NetworkFixture
 {
@@ -67,6 +69,14 @@ protected:
     template <typename T>
     T *wizard() const;
     QString message() const;
+
+    // Guided wizards
+    /// Replaces a field's text by typing and confirms it with Return.
+    static void type(QAbstractSpinBox *field, const QString &text);
+    /// Clicks "Next" (or "Finish").
+    static void next(TGuidedCalibrationWizard *w);
+    /// Waits until a live value the wizard shows is near `expected`.
+    static bool countNear(const std::function<QString()> &shown, double expected, double tolerance = 2);
 
     std::unique_ptr<HostWindow> host;
     TFormCalibration *screen = nullptr;

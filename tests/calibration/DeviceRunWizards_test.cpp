@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include "LocaleScope.h"
 
 namespace {
 class DeviceRunTest : public CalibrationFixture
@@ -44,7 +45,7 @@ protected:
     {
         box->setFocus();
         box->selectAll();
-        QTest::keyClicks(box, text);
+        QTest::keyClicks(box, LocaleScope::shown(text, box->locale()));
         QTest::keyClick(box, Qt::Key_Tab);
     }
 };

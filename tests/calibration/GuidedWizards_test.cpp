@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include "LocaleScope.h"
 
 namespace {
 class GuidedWizardsTest : public CalibrationFixture
@@ -26,20 +27,6 @@ class GuidedWizardsTest : public CalibrationFixture
 protected:
     ValveModel &valve() { return sim()->process(); }
     void apply(const char *input, double value) { ASSERT_TRUE(valve().setInput(QString::fromLatin1(input), value)); }
-    /// Replaces a field's text by typing and confirms it with Return.
-    static void type(QAbstractSpinBox *field, const QString &text)
-    {
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
-    static void next(TGuidedCalibrationWizard *w) { click(w->nextButton()); }
-    /// Waits until the live count the wizard shows is the simulated one, near `expected`.
-    static bool countNear(const std::function<QString()> &shown, double expected, double tolerance = 2)
-    {
-        return waitFor([&] { return std::abs(shown().toDouble() - expected) <= tolerance; }, 10000);
-    }
     void openPressure(const char *button)
     {
         choose(5);
@@ -403,7 +390,7 @@ TEST_F(GuidedWizardsTest, PressureBackFromTheReviewAndTheLastPageKeepsTheEntered
     ASSERT_EQ(w->page(), 6);
     apply("ref_P1", 75.5);
     ASSERT_TRUE(countNear([w] { return w->adText(1); }, zero0 + 75.5 / span0));
-    type(w->referenceField(), QStringLiteral("75.5"));
+    type(w->referenceField(), LocaleScope::shown(QStringLiteral("75.5")));
     next(w);
     ASSERT_EQ(w->page(), 7);
     EXPECT_FALSE(w->adPanel()->isVisible());

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cmath>
+#include "LocaleScope.h"
 
 namespace {
 constexpr int kShortSettleMs = 300;
@@ -101,7 +102,7 @@ TEST_F(SweepTest, ActuatorSweepReportsAPortThatDoesNotMoveAndWritesNothing)
             bus->advance();
             return std::abs(valve().position() - end) < 0.5;
         }));
-        setSimNumber(QStringLiteral("MAX_dac1"), simNumber(QStringLiteral("ZERO_dac1"))); // the drive moves nothing
+        valve().setDriveOverride(end); // the valve is stuck: the drive moves nothing
         choose(0);
         auto *w = wizard<TFormSP1ActCal>();
         ASSERT_NE(w, nullptr);
@@ -154,7 +155,7 @@ TEST_F(SweepTest, PositionSweepDrivesTheClosedEndFirstAndWritesTheCalibration)
         EXPECT_FALSE(w->airPanel()->isVisible());
         w->strokeField()->setFocus();
         w->strokeField()->selectAll();
-        QTest::keyClicks(w->strokeField(), QStringLiteral("3.5"));
+        QTest::keyClicks(w->strokeField(), LocaleScope::shown(QStringLiteral("3.5")));
         click(w->nextButton()); // -> calibrate
         EXPECT_EQ(w->step(), 4);
         EXPECT_TRUE(w->abortButton()->isVisible());
@@ -203,7 +204,7 @@ TEST_F(SweepTest, PositionSweepAbortWritesNothingAndAStuckValveIsASensorFailure)
     EXPECT_EQ(simNumber(QStringLiteral("ZERO_posn")), zero);
 
     // the valve does not follow the drive: both ends read alike
-    setSimNumber(QStringLiteral("MAX_dac1"), simNumber(QStringLiteral("ZERO_dac1")));
+    valve().setDriveOverride(valve().position());
     w->settleWatch().setSettleMs(kShortSettleMs);
     for (int i = 0; i < 3; ++i)
         click(w->nextButton());

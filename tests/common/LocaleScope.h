@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QString>
 
 class LocaleScope
 {
@@ -15,6 +16,15 @@ public:
 
     /// A decimal-comma workstation ("12,5"; "." groups thousands).
     static QLocale decimalComma() { return QLocale(QLocale::German, QLocale::Germany); }
+
+    /// A number written with "." as a user of `locale` types or sees it ("3.5" is "3,5" on a
+    /// decimal-comma workstation); screens follow the user's locale, tests are written in ".".
+    static QString shown(const QString &cText, const QLocale &locale = QLocale())
+    {
+        QString out = cText;
+        out.replace(u'.', locale.decimalPoint());
+        return out;
+    }
 
 private:
     QLocale m_saved;

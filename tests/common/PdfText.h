@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Reads a PDF file back through poppler's pdftotext and pdfinfo: its text laid out as on the
-// page, its words with their boxes (in points from the page's top left), and its page count.
+// page, its words with their boxes (in points from the page's top left), its page count and the
+// size of its first page.
 #pragma once
 
 #include <QList>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,13 @@ inline int pageCount(const QString &pdf)
 {
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+/// The size of the first page in points ("pdfinfo"); empty when unknown.
+inline QSizeF pageSize(const QString &pdf)
+{
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(run(QStringLiteral("pdfinfo"), {pdf}));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
 struct Word

@@ -2,6 +2,8 @@
 // The printed reports, read back from the PDF they write: page count, paper size and
 // orientation (pdfinfo), and the words with their positions on the page (pdftotext -bbox):
 // titles, header captions, valve data rows beside their values, graph titles in order.
+#include "ReportFixture.h"
+
 #include "diagnostics/AnalysisChartView.h"
 #include "diagnostics/AnalysisMessages.h"
 #include "diagnostics/DiagnosticsPrompt.h"
@@ -130,25 +132,9 @@ bool writeStepSignature(const QString &path, const QString &tag)
     return s.SaveToFile(path);
 }
 
-class ReportsTest : public ::testing::Test
+class ReportsTest : public ReportFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            GTEST_SKIP() << "pdftotext (poppler-utils) is needed to read the reports back";
-        ASSERT_TRUE(dir.isValid());
-        DiagnosticsPrompt::setMessageHandler([this](DiagnosticsPrompt::Kind, const QString &text) {
-            messages << text;
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        DiagnosticsPrompt::setMessageHandler({});
-        TFormAnalysisGraph::setPrinterChooser({});
-    }
-
     template <class Screen>
     std::unique_ptr<Screen> show(int message, const QStringList &files)
     {
@@ -160,9 +146,6 @@ protected:
         QCoreApplication::sendEvent(screen.get(), &m);
         return screen;
     }
-
-    QTemporaryDir dir;
-    QStringList messages;
 };
 } // namespace
 

@@ -3,7 +3,7 @@
 // a retrieval that ends in "Retrieved.kct" and one stopped by the user, the refused close,
 // the apply, the item lists with their embedded item screens and yellow marks, and the compare
 // window.
-#include "NetworkFixture.h"
+#include "EditorsFixture.h"
 
 #include "device/ConfigRetrieval.h"
 #include "device/ConfigStore.h"
@@ -40,49 +40,18 @@
 #include <memory>
 
 namespace {
-class ConfigScreensTest : public NetworkFixture
+class ConfigScreensTest : public EditorsFixture
 {
 protected:
-    void SetUp() override
-    {
-        NetworkFixture::SetUp();
-        RegisterEditorScreens();
-    }
     void TearDown() override
     {
         TFormCfgFiles::fileChooser() = m_savedFilesChooser;
         TFormCompare::fileChooser() = m_savedCompareChooser;
-        ConfigStore::freeConfigManagers();
-        ConfigStore::freeConfiguration();
-        NetworkFixture::TearDown();
+        EditorsFixture::TearDown();
     }
-    void connectTo(const QString &model)
-    {
-        buildBus({device(model, 5, QStringLiteral("FV-9"))});
-        QStringList lines = TqnNetwork::portSubtree(QStringLiteral("COM2:"));
-        lines[13] = QStringLiteral("\t\t\t150");
-        lines[15] = QStringLiteral("\t\t\t1");
-        writeTree(lines);
-        Network->LoadNetwork();
-        QString message;
-        ASSERT_EQ(ConnectSequence::Connect(QStringLiteral("COM2:"), 5, &window, &message), ConnectSequence::Result::Connected)
-            << qPrintable(message);
-    }
-    SimDevice &sim() { return *bus->devices().first(); }
     static QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(QString::fromLatin1(name)); }
     static QString message(QWidget *w) { return w->findChild<QLabel *>(QStringLiteral("Message"))->text(); }
-    /// A configuration in memory retrieved from the device without a screen.
-    void retrieveIntoMemory()
-    {
-        Kernal->StopQueue();
-        ConfigRetrieval r(*DeviceCfg);
-        while (!r.atEnd())
-            r.step();
-        QString error;
-        ASSERT_TRUE(ConfigStore::adoptRetrieved(*DeviceCfg, &error)) << qPrintable(error);
-    }
 
-    QObject window;
     std::function<QString(QWidget *, const QString &, const QString &)> m_savedFilesChooser = TFormCfgFiles::fileChooser();
     std::function<QString(QWidget *, const QString &)> m_savedCompareChooser = TFormCompare::fileChooser();
 };
@@ -178,14 +147,19 @@ TEST_F(ConfigScreensTest, ItemListsItemScreensMarksAndSave)
     ASSERT_NE(LoadFromConfig, nullptr);
     EXPECT_EQ(LoadFromConfig->Lines.size(), ConfigInMemory->Lines.size());
 
-    // an item screen this build does not have: the registry's text in the item area
+    // a screen name nobody registered: the registry's text in the item area
+    screen->ShowItemScreen(QStringLiteral("FormNoSuchItem"));
+    auto *unknown = qobject_cast<QLabel *>(screen->itemScreen());
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->text(), ScreenRegistry::unknownScreenMessage(QStringLiteral("FormNoSuchItem")));
+
+    // an item chosen in the list embeds its screen
     QTreeWidgetItem *tag = standard->findItems(QStringLiteral("Tag Name"), Qt::MatchExactly).first();
     standard->scrollToItem(tag);
     QTest::mouseClick(standard->viewport(), Qt::LeftButton, {}, standard->visualItemRect(tag).center());
     EXPECT_EQ(screen->itemScreenName(), QStringLiteral("FormTagName"));
-    auto *unknown = qobject_cast<QLabel *>(screen->itemScreen());
-    ASSERT_NE(unknown, nullptr);
-    EXPECT_EQ(unknown->text(), ScreenRegistry::unknownScreenMessage(QStringLiteral("FormTagName")));
+    ASSERT_NE(screen->itemScreen(), nullptr);
+    EXPECT_EQ(screen->itemScreen()->objectName(), QStringLiteral("FormTagName"));
 
     // the embedded item screen reports a change: the item turns yellow and the mark is kept
     TFormCfgFiles::RaiseItemChanged(screen->itemScreen());

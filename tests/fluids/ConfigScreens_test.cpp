@@ -6,8 +6,8 @@
 
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
-#include "fluids/ItemCommandBar.h"
-#include "fluids/NumberField.h"
+#include "foundation/widgets/ItemCommandBar.h"
+#include "foundation/widgets/NumberField.h"
 #include "fluids/TFormAGA8.h"
 #include "fluids/TFormFluidSelection.h"
 #include "fluids/TFormFluidSelector.h"
@@ -48,14 +48,6 @@ protected:
     {
         for (int i = 0; i < Aga8Settings::kCount; ++i)
             ConfigValueText::setNumber(ConfigInMemory, Aga8Settings::componentRegisters()[i], percent[i]);
-    }
-    /// Replaces a numeric box's text by typing, then leaves it with Tab.
-    static void typeInto(QLineEdit *box, const QString &text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
     }
 };
 } // namespace

@@ -28,6 +28,7 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+#include "LocaleScope.h"
 
 namespace {
 
@@ -109,9 +110,9 @@ TEST_F(FluidTableScreenTest, FluidsOfTheSameNameEachShowTheirOwnValues)
     EXPECT_EQ(cell(0, 0), QStringLiteral("Air"));
     EXPECT_EQ(cell(1, 0), QStringLiteral("Air"));
     EXPECT_EQ(cell(2, 0), QStringLiteral("Water"));
-    EXPECT_EQ(cell(0, 1), QStringLiteral("   546.900"));
-    EXPECT_EQ(cell(1, 1), QStringLiteral("   111.100")) << "the second Air shows its own record";
-    EXPECT_EQ(cell(1, 4), QStringLiteral("    29.500"));
+    EXPECT_EQ(cell(0, 1), LocaleScope::shown(QStringLiteral("   546.900")));
+    EXPECT_EQ(cell(1, 1), LocaleScope::shown(QStringLiteral("   111.100"))) << "the second Air shows its own record";
+    EXPECT_EQ(cell(1, 4), LocaleScope::shown(QStringLiteral("    29.500")));
 
     // editing the second Air changes that record, not the first
     select(1, 1);
@@ -127,11 +128,11 @@ TEST_F(FluidTableScreenTest, NumericCellsTakeOnlyNumberKeysAndMarkTheRow)
     makeTable();
     show();
     select(2, 4); // Water, MW
-    type(QStringLiteral("1x8.5a"));
+    type(LocaleScope::shown(QStringLiteral("1x8.5a")));
     key(Qt::Key_Return);
     select(0, 0);
     EXPECT_EQ(FluidTable->recordAt(0)->value(fvMW), 18.5f) << "letters were dropped";
-    EXPECT_EQ(cell(2, 4), QStringLiteral("    18.500"));
+    EXPECT_EQ(cell(2, 4), LocaleScope::shown(QStringLiteral("    18.500")));
     EXPECT_EQ(screen->marker(2), QStringLiteral("u"));
     EXPECT_EQ(screen->marker(0), QString());
     EXPECT_TRUE(ChangedFluids->contains(QStringLiteral("Water")));
@@ -164,7 +165,7 @@ TEST_F(FluidTableScreenTest, EscapeRestoresTheCellFromTheRecord)
     select(2, 1);
     type(QStringLiteral("99"));
     key(Qt::Key_Escape);
-    EXPECT_EQ(cell(2, 1), QStringLiteral("  3200.100"));
+    EXPECT_EQ(cell(2, 1), LocaleScope::shown(QStringLiteral("  3200.100")));
     select(0, 1);
     EXPECT_EQ(FluidTable->recordAt(0)->value(fvPCrit), 3200.1f);
 }
@@ -178,7 +179,7 @@ TEST_F(FluidTableScreenTest, AddInsertsANewFluidAndDeleteRemovesTheRowsOwnRecord
     ASSERT_EQ(grid()->rowCount(), 4);
     ASSERT_EQ(FluidTable->Count(), 4);
     EXPECT_TRUE(cell(1, 0).startsWith(QStringLiteral("Fluid")));
-    EXPECT_EQ(cell(2, 1), QStringLiteral("   111.100")) << "the rows below moved down";
+    EXPECT_EQ(cell(2, 1), LocaleScope::shown(QStringLiteral("   111.100"))) << "the rows below moved down";
     EXPECT_EQ(screen->recordOfRow(1), FluidTable->recordAt(3));
 
     select(2, 0);

@@ -13,8 +13,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QtEndian>
 
@@ -127,4 +129,12 @@ void FluidsFixture::answerMessageBoxes(const QStringList &buttons, QStringList *
         box->close();
     });
     timer->start();
+}
+
+void FluidsFixture::typeInto(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
 }

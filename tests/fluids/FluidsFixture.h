@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 class FluidsFixture : public NetworkFixture
@@ -35,4 +36,6 @@ protected:
     /// Answers the next message boxes one after another with these buttons; their texts are
     /// appended to `texts`.
     static void answerMessageBoxes(const QStringList &buttons, QStringList *texts);
+    /// Replaces a box's text by typing, then presses Return.
+    static void typeInto(QLineEdit *box, const QString &text);
 };

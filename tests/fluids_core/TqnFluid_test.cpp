@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include "LocaleScope.h"
 
 namespace {
 
@@ -221,5 +222,5 @@ TEST(FluidColumnsTest, RowsSortByNameAndKeepFileOrderOfEqualNames)
     for (const TFluidRecord *r : rows)
         names << r->name();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Air"), QStringLiteral("air"), QStringLiteral("Nitrogen"), QStringLiteral("water")}));
-    EXPECT_EQ(FluidColumns::formatValue(3.14159f), QStringLiteral("     3.142")) << "%10.3f";
+    EXPECT_EQ(FluidColumns::formatValue(3.14159f), LocaleScope::shown(QStringLiteral("     3.142"))) << "%10.3f in the user's locale";
 }

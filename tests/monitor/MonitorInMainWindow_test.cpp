@@ -5,6 +5,7 @@
 // buttons go through the main window's view name (which survives closing), the close button
 // returns to the connection screen, and the health view that replaces the monitor still gets
 // polled values. The two tuning screens open from their commands and give the polling back.
+#include "InProcessConnection.h"
 #include "InstallTree.h"
 
 #include "app/AppScreens.h"
@@ -13,20 +14,15 @@
 #include "app/UserPrompt.h"
 #include "app/core/AppGlobals.h"
 #include "app/core/TqnSecurity.h"
-#include "comms/InProcessLink.h"
 #include "monitor/MonitorScreens.h"
 #include "monitor/TFormDeviceHealth.h"
 #include "monitor/TFormMntrPanel.h"
 #include "monitor/TFormTunePositioner.h"
 #include "monitor/TFormTuning.h"
-#include "network/ConnectSequence.h"
 #include "network/NetworkGlobals.h"
-#include "network/TqnNetwork.h"
 #include "network/widgets/NetworkScreens.h"
 #include "simulator/SimBus.h"
 #include "simulator/SimDevice.h"
-#include "simulator/SimLinkPeer.h"
-#include "simulator/SimSetup.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -70,42 +66,27 @@ protected:
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
 
-        QString error;
         SimDeviceSpec spec;
         spec.model = QStringLiteral("Nemorak 3");
         spec.address = 4;
-        bus = SimSetup::buildBus({spec}, SimFraming::Rtu, tree.binFolder(), 7, error);
-        ASSERT_TRUE(bus) << qPrintable(error);
-        peer = std::make_unique<SimLinkPeer>(*bus);
-        Network->setLinkFactory([this](int, const QString &) -> std::unique_ptr<SerialLink> {
-            return std::make_unique<InProcessLink>(peer.get());
-        });
-        QStringList lines = TqnNetwork::portSubtree(QStringLiteral("COM2:"));
-        lines[13] = QStringLiteral("\t\t\t150");
-        lines[15] = QStringLiteral("\t\t\t1");
-        tree.writeFile(QStringLiteral("Bin/Network/NetworkTree.net"), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-        Network->LoadNetwork();
-        ASSERT_EQ(ConnectSequence::Connect(QStringLiteral("COM2:"), 4, main.get(), &error), ConnectSequence::Result::Connected)
-            << qPrintable(error);
+        ASSERT_TRUE(sim.connect(tree, {spec}, 4, main.get()));
     }
     void TearDown() override
     {
         main.reset();
-        peer.reset();
-        bus.reset();
+        sim.reset();
         UserPrompt::setHandler({});
         UserPrompt::setBeepHandler({});
         QDir::setCurrent(oldCurrent);
     }
     void command(const char *action) { main->deviceCommand(main->action(QString::fromLatin1(action))); }
-    double reg(const char *name) const { return bus->device(4)->memory().number(QString::fromLatin1(name)); }
-    void setReg(const char *name, double v) { bus->device(4)->memory().setNumber(QString::fromLatin1(name), v); }
+    double reg(const char *name) const { return sim.device(4)->memory().number(QString::fromLatin1(name)); }
+    void setReg(const char *name, double v) { sim.device(4)->memory().setNumber(QString::fromLatin1(name), v); }
 
     InstallTree tree;
     QString oldCurrent;
     std::unique_ptr<TFormMain> main;
-    std::unique_ptr<SimBus> bus;
-    std::unique_ptr<SimLinkPeer> peer;
+    InProcessConnection sim;
 };
 } // namespace
 

@@ -27,6 +27,7 @@
 #include <QValueAxis>
 
 #include <cmath>
+#include "LocaleScope.h"
 
 namespace {
 class PositionerTest : public MonitorFixture
@@ -130,7 +131,7 @@ TEST_P(PositionerModelTest, PresetSizeChosenAndTheCommandStepped)
     auto *box = child<TuneCommandBox>("CommandBox");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, QStringLiteral("12.34"));
+    QTest::keyClicks(box, LocaleScope::shown(QStringLiteral("12.34"), box->locale()));
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_TRUE(waitFor([this] { return reg("NORM_DIG_CMD") == 1987; })) << reg("NORM_DIG_CMD");
     // Page Up from there: 22.34 %; the chart shows the position following.

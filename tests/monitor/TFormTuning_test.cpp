@@ -24,6 +24,7 @@
 #include <QValueAxis>
 
 #include <cmath>
+#include "LocaleScope.h"
 
 namespace {
 class TuningTest : public MonitorFixture
@@ -157,17 +158,17 @@ TEST_F(TuningTest, GainAndBandFieldAndApply)
     open();
     auto *field = child<QDoubleSpinBox>("GainField");
     auto *list = child<QComboBox>("GainBandList");
-    EXPECT_EQ(field->text(), QStringLiteral("100.00")); // a band read as 0 counts as 1
+    EXPECT_EQ(field->text(), LocaleScope::shown(QStringLiteral("100.00"))); // a band read as 0 counts as 1
     choose(list, 1);
-    EXPECT_EQ(field->text(), QStringLiteral("1.00"));
+    EXPECT_EQ(field->text(), LocaleScope::shown(QStringLiteral("1.00")));
     EXPECT_EQ(child<QLabel>("GainUnit")->text(), QStringLiteral("%"));
     EXPECT_EQ(settingsValue("GainBand"), QStringLiteral("1"));
     choose(list, 0);
     typeInto(field, QStringLiteral("3"), Qt::Key_Tab);
     choose(list, 1);
-    EXPECT_EQ(field->text(), QStringLiteral("33.00"));
+    EXPECT_EQ(field->text(), LocaleScope::shown(QStringLiteral("33.00")));
     choose(list, 0);
-    EXPECT_EQ(field->text(), QStringLiteral("3.03"));
+    EXPECT_EQ(field->text(), LocaleScope::shown(QStringLiteral("3.03")));
     auto *integral = child<QSpinBox>("IntegralField");
     typeInto(integral, QStringLiteral("0"), Qt::Key_Tab);
     EXPECT_EQ(integral->value(), 1) << "below the range: the nearest limit";

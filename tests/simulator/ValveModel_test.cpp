@@ -220,6 +220,21 @@ TEST_F(ValveModelTest, TestModeFollowsTheRawDrive)
     EXPECT_NEAR(v("eng_posn"), 75.0, 0.2);
 }
 
+TEST_F(ValveModelTest, TheIpConverterKeepsItsOwnCharacteristicWhenTheConstantsChange)
+{
+    // an I/P calibration that writes other constants does not change where a drive puts the
+    // valve; only the drive computed through them changes
+    set("MODE_BASE", 0);
+    set("ZERO_dac1", 12000);
+    set("MAX_dac1", 50000);
+    set("dac_chan1", 10922 + 0.25 * (54612 - 10922));
+    model.step(10);
+    EXPECT_NEAR(v("eng_posn"), 25.0, 0.2);
+    set("dac_chan1", 54612);
+    model.step(10);
+    EXPECT_NEAR(v("eng_posn"), 100.0, 0.2);
+}
+
 TEST_F(ValveModelTest, TravelAndCyclesAccumulateWithMovement)
 {
     // 0 -> 80 -> 20 -> 60 %: 180 % of travel and two reversals.

@@ -4,6 +4,7 @@
 #include "ModalWatcher.h"
 #include "SampleRecordings.h"
 
+#include "acquisition/AcquisitionScreens.h"
 #include "app/AppScreens.h"
 #include "app/FeatureBar.h"
 #include "app/TFormLogin.h"
@@ -242,6 +243,11 @@ const QList<HelpShots::Shot> &HelpShots::configuratorShots()
              s.closeDeviceScreen();
              return saved;
          }},
+        {"FormDataAcquisition", [](HelpShots &s) {
+             const bool saved = s.save(s.showDeviceScreen("ActionAquireData", "FormDataAcquisition"));
+             s.closeDeviceScreen();
+             return saved;
+         }},
         {"FormCfgFiles", [](HelpShots &s) {
              s.m_main->action(QStringLiteral("ActionConfigNemorak"))->trigger();
              if (!waitFor([&s] { return s.m_main->shownScreenName() == u"FormCfgFiles"; }, 60000))
@@ -435,6 +441,7 @@ bool HelpShots::run()
     RegisterEditorScreens();
     RegisterFluidScreens();
     RegisterCalibrationScreens();
+    RegisterAcquisitionScreens();
     m_main = std::make_unique<TFormMain>();
     m_main->resize(kWindowSize);
     m_main->show();

@@ -2,6 +2,7 @@
 #include "app/core/TqnReport.h"
 
 #include "device/ConfigValueText.h"
+#include "device/VirtualRegisterMap.h"
 #include "device/TqnDeviceDef.h"
 
 #include <cmath>
@@ -147,12 +148,7 @@ QString TqnReport::TagText() const
 
 int TqnReport::PointerTarget(const QString &stored, int base) const
 {
-    bool ok = false;
-    const int value = ConfigValueText::toInt(stored, &ok);
-    int number = ok ? int(quint16(value)) : 0;
-    if (m_model != QStringLiteral("Nemorak II") && m_model != kNemorak3 && number > 115)
-        number = 0;
-    return base + number;
+    return base + VirtualRegisterMap::targetOf(stored, m_model);
 }
 
 QString TqnReport::FormatValue(const QString &text, const QString &format)

@@ -48,4 +48,6 @@ struct Aga8Settings
     /// Reads FLUID_NAME, AGA8_ENABLE and the array AGA8_Methane. What could not be read keeps
     /// its old value; false with the first failure in `reason`.
     bool retrieve(QString *reason = nullptr);
+
+    bool operator==(const Aga8Settings &) const = default;
 };

@@ -43,4 +43,6 @@ struct FluidSettings
     /// Reads the eleven numbers and FLUID_NAME. Values that could not be read keep their old
     /// content; false when any read failed, with the first failure in `reason`.
     bool retrieve(QString *reason = nullptr);
+
+    bool operator==(const FluidSettings &) const = default;
 };

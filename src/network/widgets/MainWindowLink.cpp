@@ -3,7 +3,16 @@
 
 #include "network/ConnectSequence.h"
 
+#include "foundation/SystemEvents.h"
+
 #include <QAction>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -77,4 +86,50 @@ void MainWindowLink::disableDeviceCommands(QWidget *screen)
 {
     if (QWidget *w = mainWindow(screen))
         QMetaObject::invokeMethod(w, "DisableDeviceCommands", Qt::DirectConnection);
+}
+
+void MainWindowLink::setBarsEnabled(QWidget *screen, bool enabled)
+{
+    auto *w = qobject_cast<QMainWindow *>(mainWindow(screen));
+    if (!w)
+        return;
+    if (auto *bar = w->findChild<QWidget *>(QStringLiteral("FeatureBar")))
+        bar->setEnabled(enabled);
+    if (QMenuBar *menu = w->menuBar())
+        menu->setEnabled(enabled);
+}
+
+void MainWindowLink::setSaveAsFilterIndex(QWidget *screen, int index)
+{
+    if (QWidget *w = mainWindow(screen))
+        w->setProperty("SaveAsFilterIndex", index);
+}
+
+void MainWindowLink::post(QWidget *screen, int id)
+{
+    if (QWidget *w = mainWindow(screen))
+        QCoreApplication::postEvent(w, new SystemMessage(id));
+}
+
+void MainWindowLink::addHeading(QWidget *screen, QVBoxLayout *layout, const QString &title, const std::function<void()> &close)
+{
+    auto *heading = new QHBoxLayout;
+    auto *text = new QLabel(title, screen);
+    text->setObjectName(QStringLiteral("Heading"));
+    QFont f = text->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    text->setFont(f);
+    heading->addWidget(text, 1);
+    auto *closeLabel = new QPushButton(QStringLiteral("  &Close"), screen);
+    closeLabel->setObjectName(QStringLiteral("CloseLabel"));
+    closeLabel->setFlat(true);
+    auto *closeX = new QPushButton(QStringLiteral("X"), screen);
+    closeX->setObjectName(QStringLiteral("CloseButton"));
+    closeX->setFixedWidth(28);
+    heading->addWidget(closeLabel);
+    heading->addWidget(closeX);
+    layout->addLayout(heading);
+    for (QPushButton *b : {closeLabel, closeX})
+        QObject::connect(b, &QPushButton::clicked, screen, close);
 }

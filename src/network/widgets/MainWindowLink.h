@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QVBoxLayout;
 class QWidget;
 
 namespace MainWindowLink {
@@ -31,4 +34,16 @@ void applyUserRights(QWidget *screen);
 void disableDeviceCommands(QWidget *screen);
 /// The main window as a receiver of the health reader's alarm messages (nullptr when none).
 QWidget *mainWindow(QWidget *screen);
+/// Enables or disables the feature bar and the menu bar together (a screen that must not be
+/// left while it works).
+void setBarsEnabled(QWidget *screen, bool enabled);
+/// The filter index (1 to 6) the main window's Save As dialog starts with; the main window
+/// goes back to 1 when the screen is replaced.
+void setSaveAsFilterIndex(QWidget *screen, int index);
+/// The heading row of a device screen: its title in bold, then the "  &Close" label and the "X"
+/// button (object names "CloseLabel" and "CloseButton"), both calling `close`; added to the top
+/// of `layout`.
+void addHeading(QWidget *screen, QVBoxLayout *layout, const QString &title, const std::function<void()> &close);
+/// Posts one of the system's messages (CloseDeviceScreen, DeviceScreenReady ...) to the main window.
+void post(QWidget *screen, int id);
 } // namespace MainWindowLink
