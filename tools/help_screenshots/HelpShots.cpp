@@ -243,6 +243,11 @@ const QList<HelpShots::Shot> &HelpShots::configuratorShots()
              s.closeDeviceScreen();
              return saved;
          }},
+        {"FormDataAcquisition", [](HelpShots &s) {
+             const bool saved = s.save(s.showDeviceScreen("ActionAquireData", "FormDataAcquisition"));
+             s.closeDeviceScreen();
+             return saved;
+         }},
         {"FormCfgFiles", [](HelpShots &s) {
              s.m_main->action(QStringLiteral("ActionConfigNemorak"))->trigger();
              if (!waitFor([&s] { return s.m_main->shownScreenName() == u"FormCfgFiles"; }, 60000))
@@ -297,7 +302,6 @@ const QList<HelpShots::Shot> &HelpShots::configuratorShots()
              s.m_main->action(QStringLiteral("ActionFileClose"))->trigger();
              return shown;
          }},
-        {"FormDataAcquisition", [](HelpShots &s) { return s.save(s.showDeviceScreen("ActionAquireData", "FormDataAcquisition")); }},
         {"FormUsers", [](HelpShots &s) {
              s.m_main->action(QStringLiteral("ActionUserSettings"))->trigger();
              return s.save(s.mainWindow());

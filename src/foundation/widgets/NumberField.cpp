@@ -27,6 +27,12 @@ void NumberField::setFormat(const NumberFormat &format)
     setValue(m_value);
 }
 
+void NumberField::setSinglePrecision(bool single)
+{
+    m_format.single = single;
+    setValue(m_value);
+}
+
 void NumberField::setLimits(double minimum, double maximum)
 {
     m_format.minimum = minimum;
@@ -40,14 +46,15 @@ QString NumberField::textOf(double value) const
     if (m_format.scientific)
         return ValueText::forDisplay(
             ValueFormat::formatFloat(QStringLiteral("%1.") + QString::number(m_format.decimals + 1) + u'e', value), locale);
-    if (m_format.decimals < 0 && m_single && std::isfinite(value)) {
-        // The fewest digits that read back to the same float (at most 9 are ever needed).
+    if (m_format.decimals < 0 && m_format.single && std::isfinite(value)) {
+        // The fewest digits that read back to the same float (9 always do).
         const float f = static_cast<float>(value);
-        for (int digits = 1; digits <= 9; ++digits) {
+        for (int digits = 1; digits < 9; ++digits) {
             const QString text = locale.toString(static_cast<double>(f), 'g', digits);
             if (static_cast<float>(locale.toDouble(text)) == f)
                 return text;
         }
+        return locale.toString(static_cast<double>(f), 'g', 9);
     }
     if (m_format.decimals < 0)
         return locale.toString(value, 'g', 15);
@@ -82,10 +89,8 @@ void NumberField::commit()
         setText(m_shown);
         return;
     }
-    if (v == m_value || (m_single && static_cast<float>(v) == static_cast<float>(m_value))) {
-        setValue(m_value);
-        return;
-    }
+    const bool changed = m_format.single ? static_cast<float>(v) != static_cast<float>(m_value) : v != m_value;
     setValue(v);
-    emit valueCommitted(v);
+    if (changed)
+        emit valueCommitted(v);
 }

@@ -15,6 +15,10 @@ struct NumberFormat
     int decimals = -1;        ///< digits after the decimal point; -1: up to 15 significant digits
     bool integerOnly = false;
     bool scientific = false;  ///< "7.00000000E-005": `decimals` digits after the point, exponent of 3 digits
+    /// A single-precision register: the general format shows the fewest digits that read back to
+    /// the same float (3208.2, not 3208.19995117188), and a text that reads back to the same
+    /// float is no change.
+    bool single = false;
 
     /// "0.0" style: a fixed number of decimals.
     static NumberFormat fixed(double minimum, double maximum, int decimals) { return {minimum, maximum, decimals, false}; }
@@ -38,13 +42,8 @@ public:
     /// A new format; the value is shown in it.
     void setFormat(const NumberFormat &format);
     void setLimits(double minimum, double maximum);
-    /// The value is a single-precision register: it is shown with the digits a float holds
-    /// (3208.2, not 3208.19995117188), and a text that reads back to the same float is no change.
-    void setSinglePrecision(bool single)
-    {
-        m_single = single;
-        setValue(m_value);
-    }
+    /// The value is a single-precision register (see NumberFormat::single).
+    void setSinglePrecision(bool single);
     double value() const { return m_value; }
     /// Shows the value (no valueCommitted).
     void setValue(double value);
@@ -63,6 +62,5 @@ private:
 
     NumberFormat m_format;
     double m_value = 0;
-    bool m_single = false;
     QString m_shown;
 };
