@@ -107,10 +107,12 @@ void BM_LibmodbusReadFloat(benchmark::State &state)
 /// Rounds of each, alternating, so that a changing machine load falls on all alike. Within a
 /// round the default link and libmodbus run back to back, their order swapped every round (A B,
 /// then B A), so that a load rising or falling through a round favours neither; QSerialLink
-/// (for comparison) comes third. Short rounds keep the two of a pair close in time.
-constexpr int kRounds = 24;
+/// (for comparison) comes third. Many short rounds keep the two of a pair close in time and give
+/// the median enough pairs: with 16 rounds of 0.25 s a load that changed between two runs moved
+/// the median by 0.1 and more.
+constexpr int kRounds = 60;
 /// Least time of one round, in seconds.
-constexpr double kRoundSeconds = 0.15;
+constexpr double kRoundSeconds = 0.05;
 
 /// The console report plus the two rates side by side.
 class RateReporter : public benchmark::ConsoleReporter
