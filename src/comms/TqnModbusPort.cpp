@@ -68,7 +68,9 @@ bool TqnModbusPort::Open()
         m_lastError = m_whyNoLink.isEmpty() ? QStringLiteral("No serial port") : m_whyNoLink;
         return false;
     }
-    if (!offeredBaudRates().contains(m_baud)) {
+    // The baud sets the inter-frame gap (and the line speed of a serial link); a Modbus TCP
+    // gateway uses neither, so any setting will do there.
+    if (m_link->usesInterFrameGap() && !offeredBaudRates().contains(m_baud)) {
         QStringList rates;
         for (const qint32 rate : offeredBaudRates())
             rates << QString::number(rate);
