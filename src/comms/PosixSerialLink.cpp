@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +24,10 @@ constexpr qint64 kDrainFromMs = 2;
 constexpr int kReadChunk = 4096;
 /// Line error code for a read that failed without the device going away.
 constexpr int kLineErrorIo = 8;
+/// Longest time, in ns, a wait watches the line without sleeping (see waitForReadyRead()).
+constexpr qint64 kWatchCapNs = 200'000;
+/// Least watching time, in ns, once answers have come within kWatchCapNs.
+constexpr qint64 kWatchFloorNs = 20'000;
 
 struct Speed
 {
@@ -307,14 +312,33 @@ bool PosixSerialLink::waitForReadyRead(int msecs)
     const qint64 before = m_buffer.size();
     QElapsedTimer clock;
     clock.start();
+    // A quick line (a pseudo-terminal, a fast device at a high baud rate) answers within tens of
+    // microseconds, about what it takes to put this thread to sleep and wake it again. So while
+    // the recent bytes came that quickly, the wait may first watch the line without sleeping, for
+    // about twice the time they took (at most kWatchCapNs); the tuner decides, by measurement,
+    // whether watching pays on this machine as it is (on a busy one it does not). On a slower
+    // line the wait sleeps in poll() at once.
+    const bool tuned = m_watchNs > 0; // the tuner's way applies to this wait
+    const qint64 watchUntil = tuned && m_tuner.watching() ? std::min<qint64>(m_watchNs, msecs * 1000000LL) : 0;
     for (;;) {
-        const qint64 left = std::max<qint64>(0, msecs - clock.elapsed());
         pollfd p{m_fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(left));
+        int ready = 0;
+        while (clock.nsecsElapsed() < watchUntil) {
+            ready = ::poll(&p, 1, 0);
+            if (ready != 0)
+                break;
+        }
+        if (ready == 0) {
+            const qint64 left = std::max<qint64>(0, msecs - clock.elapsed());
+            ready = ::poll(&p, 1, static_cast<int>(left));
+        }
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
+        if (ready <= 0) {
+            if (ready == 0 && msecs > 0)
+                m_watchNs = 0; // nothing came within the whole wait: watching would not have helped
             return m_buffer.size() > before;
+        }
         if (p.revents & POLLNVAL) {
             vanish(EBADF);
             return false;
@@ -322,8 +346,15 @@ bool PosixSerialLink::waitForReadyRead(int msecs)
         // POLLIN, POLLHUP or POLLERR: the read takes what came, or tells why nothing will
         if (!readWaiting((p.revents & (POLLHUP | POLLERR)) != 0))
             return false;
-        if (m_buffer.size() > before || m_lineError)
-            return m_buffer.size() > before;
+        if (m_buffer.size() > before) {
+            const qint64 took = clock.nsecsElapsed();
+            if (tuned)
+                m_tuner.record(took);
+            m_watchNs = took > kWatchCapNs ? 0 : std::clamp(2 * took, kWatchFloorNs, kWatchCapNs);
+            return true;
+        }
+        if (m_lineError)
+            return false;
         if (clock.elapsed() >= msecs)
             return false;
     }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "comms/SerialLink.h"
+#include "comms/WatchTuner.h"
 
 class PosixSerialLink : public SerialLink
 {
@@ -59,4 +60,9 @@ private:
     int m_lineError = 0;
     QString m_error;
     QByteArray m_buffer;
+    /// How long, in ns, the next wait watches the line before it sleeps: learnt from how soon
+    /// the last bytes came (0 when they took longer than is worth watching).
+    qint64 m_watchNs = 0;
+    /// Whether watching pays on this machine, as measured.
+    WatchTuner m_tuner;
 };
