@@ -316,8 +316,8 @@ bool PosixSerialLink::waitForReadyRead(int msecs)
     // microseconds, about what it takes to put this thread to sleep and wake it again. So while
     // the recent bytes came that quickly, the wait may first watch the line without sleeping, for
     // about twice the time they took (at most kWatchCapNs); the tuner decides, by measurement,
-    // whether watching pays on this machine as it is (on a busy one it does not). On a slower
-    // line the wait sleeps in poll() at once.
+    // whether watching pays on this machine as it is (on a busy one it does not, see WatchTuner).
+    // On a slower line the wait sleeps in poll() at once.
     const bool tuned = m_watchNs > 0; // the tuner's way applies to this wait
     const qint64 watchUntil = tuned && m_tuner.watching() ? std::min<qint64>(m_watchNs, msecs * 1000000LL) : 0;
     for (;;) {

@@ -2,6 +2,7 @@
 #include "comms/WatchTuner.h"
 
 #include <algorithm>
+#include <sys/resource.h>
 
 namespace {
 
@@ -14,6 +15,25 @@ qint64 median(std::array<qint64, WatchTuner::kTrial> values)
 
 } // namespace
 
+WatchTuner::WatchTuner(PreemptionCounter preemptions)
+    : m_preemptions(preemptions ? std::move(preemptions) : PreemptionCounter(&WatchTuner::threadPreemptions))
+{
+    m_preemptedAtStart = m_preemptions();
+}
+
+long WatchTuner::threadPreemptions()
+{
+    rusage usage{};
+#ifdef RUSAGE_THREAD
+    if (::getrusage(RUSAGE_THREAD, &usage) != 0)
+        return 0;
+#else
+    if (::getrusage(RUSAGE_SELF, &usage) != 0)
+        return 0;
+#endif
+    return usage.ru_nivcsw;
+}
+
 void WatchTuner::record(qint64 waitNs)
 {
     // the usual way's last kTrial waits before the trial, then the trial's
@@ -25,6 +45,15 @@ void WatchTuner::record(qint64 waitNs)
     if (++m_count < kPeriod)
         return;
     m_count = 0;
-    if (static_cast<double>(median(m_other)) < static_cast<double>(median(m_usual)) * (1.0 - kMargin))
+    const long preempted = m_preemptions();
+    const bool busy = static_cast<double>(preempted - m_preemptedAtStart) > kMostPreemptedShare * kPeriod;
+    m_preemptedAtStart = preempted;
+    if (busy) {
+        m_watchUsual = false;
+        m_trying = false;
+        return;
+    }
+    if (m_trying && static_cast<double>(median(m_other)) < static_cast<double>(median(m_usual)) * (1.0 - kMargin))
         m_watchUsual = !m_watchUsual;
+    m_trying = true;
 }
