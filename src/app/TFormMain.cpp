@@ -23,6 +23,7 @@
 #include "app/core/TqnSecurity.h"
 #include "app/core/UserRights.h"
 #include "foundation/Globals.h"
+#include "foundation/OnlineState.h"
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnNotificationLog.h"
 #include "foundation/TqnPellorin.h"
@@ -850,8 +851,7 @@ void TFormMain::disconnectDevice(QAction *sender)
 void TFormMain::ShowOffline()
 {
     setConnectionText(kOffline);
-    if (Pellorin)
-        Pellorin->Online = false;
+    OnlineState::set(false);
     DisableDeviceCommands();
     if (UserRights::has(currentRights(), UserRights::Network))
         m_featureBar->setPageEnabled(PageNetwork, true);

@@ -10,6 +10,7 @@
 #include "fluids/core/ItemScreenTables.h"
 #include "fluids/core/KernelPause.h"
 #include "foundation/Globals.h"
+#include "foundation/OnlineState.h"
 #include "foundation/TqnPellorin.h"
 
 #include <QCloseEvent>
@@ -105,6 +106,7 @@ TFormAGA8::TFormAGA8(QWidget *parent) : QWidget(parent)
     connect(m_switch, &QPushButton::toggled, this, &TFormAGA8::switchToggled);
     connect(m_view, &QPushButton::clicked, this, &TFormAGA8::viewTable);
     connect(m_commands, &ItemCommandBar::applyClicked, this, &TFormAGA8::Apply);
+    connect(&OnlineState::instance(), &OnlineState::changed, this, &TFormAGA8::updateCommands);
     connect(m_commands, &ItemCommandBar::retrieveClicked, this, &TFormAGA8::Retrieve);
     connect(m_commands, &ItemCommandBar::saveToClicked, this, &TFormAGA8::SaveTo);
     connect(m_commands, &ItemCommandBar::loadFromClicked, this, &TFormAGA8::LoadFrom);
@@ -173,7 +175,7 @@ void TFormAGA8::showSwitch(bool on)
 
 void TFormAGA8::updateCommands()
 {
-    const bool online = Pellorin && Pellorin->Online;
+    const bool online = OnlineState::online();
     m_commands->setOnline(online && !m_downloading, !m_switch->isChecked());
     m_switch->setEnabled(online && !m_downloading);
 }

@@ -11,6 +11,7 @@
 #include "fluids/core/KernelPause.h"
 #include "fluids/core/TqnFluid.h"
 #include "foundation/Globals.h"
+#include "foundation/OnlineState.h"
 #include "foundation/TqnPellorin.h"
 
 #include <QEvent>
@@ -107,7 +108,8 @@ TFormFluidSelection::TFormFluidSelection(QWidget *parent) : QWidget(parent)
     connect(m_commands, &ItemCommandBar::loadFromClicked, this, &TFormFluidSelection::LoadFrom);
     connect(m_commands, &ItemCommandBar::helpClicked, this,
             [this] { QMessageBox::information(this, kTitle.trimmed(), kHelpText); });
-    m_commands->setOnline(Pellorin && Pellorin->Online);
+    m_commands->setOnline(OnlineState::online());
+    connect(&OnlineState::instance(), &OnlineState::changed, m_commands, [this](bool online) { m_commands->setOnline(online); });
     LoadFromTable();
 }
 
@@ -121,7 +123,7 @@ TFormFluidSelection::~TFormFluidSelection()
 void TFormFluidSelection::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    m_commands->setOnline(Pellorin && Pellorin->Online);
+    m_commands->setOnline(OnlineState::online());
 }
 
 bool TFormFluidSelection::eventFilter(QObject *watched, QEvent *e)

@@ -5,6 +5,7 @@
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
 #include "foundation/Globals.h"
+#include "foundation/OnlineState.h"
 #include "foundation/TextFile.h"
 #include "foundation/TqnNotificationLog.h"
 #include "foundation/TqnPellorin.h"
@@ -101,7 +102,7 @@ ConnectSequence::Result ConnectSequence::Connect(const QString &portName, int ad
     DeviceCfg->SerialNumber = serial;
     // 8. online
     DeviceCfg->Identified = true;
-    Pellorin->Online = true;
+    OnlineState::set(true);
     text = QStringLiteral("Connected to ") + DeviceCfg->TagName;
     // 9. the health status reader for the main window
     HealthReader = new TqnHealthStatusReader(mainWindow);
@@ -135,6 +136,5 @@ void ConnectSequence::Disconnect(bool clearModel)
     }
     if (Network && Network->Port)
         Network->Port->Close();
-    if (Pellorin)
-        Pellorin->Online = false;
+    OnlineState::set(false);
 }

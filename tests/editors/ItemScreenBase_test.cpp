@@ -175,6 +175,33 @@ TEST_F(ItemScreenBaseTest, ApplyAndRetrieveWaitForAConnection)
     EXPECT_TRUE(g->helpButton()->isEnabled());
 }
 
+TEST_F(ItemScreenBaseTest, ApplyAndRetrieveFollowAConnectionLostAndMadeWhileShown)
+{
+    connectTo(QStringLiteral("Nemorak 3"));
+    ItemScreen *screen = open(QStringLiteral("Low Air"));
+    ASSERT_NE(screen, nullptr);
+    ItemGroup *g = screen->groups().first();
+    ASSERT_TRUE(g->applyButton()->isEnabled());
+
+    // the device is disconnected while the screen stays shown (the main window's Disconnect)
+    ConnectSequence::Disconnect(false);
+    ASSERT_TRUE(screen->isVisible());
+    EXPECT_FALSE(g->applyButton()->isEnabled());
+    EXPECT_FALSE(g->retrieveButton()->isEnabled());
+    EXPECT_TRUE(g->saveToButton()->isEnabled());
+    // a click on the disabled button writes nothing
+    const double before = sim().memory().number(QStringLiteral("TRIP_PRESS"));
+    QTest::mouseClick(g->applyButton(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(sim().memory().number(QStringLiteral("TRIP_PRESS")), before);
+
+    // and connected again: the commands come back without the screen being opened anew
+    QString message;
+    ASSERT_EQ(ConnectSequence::Connect(QStringLiteral("COM2:"), 5, &window, &message), ConnectSequence::Result::Connected)
+        << qPrintable(message);
+    EXPECT_TRUE(g->applyButton()->isEnabled());
+    EXPECT_TRUE(g->retrieveButton()->isEnabled());
+}
+
 TEST_F(ItemScreenBaseTest, RegisterPickerSearchesDescriptionsAndAddresses)
 {
     connectTo(QStringLiteral("Nemorak 3"));

@@ -17,6 +17,7 @@
 #include "fluids/core/FluidSettings.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
+#include "network/ConnectSequence.h"
 #include "simulator/SimBus.h"
 
 #include <QApplication>
@@ -170,6 +171,30 @@ TEST_F(ConfigScreensTest, Aga8ApplyWritesTheCompositionAndIsOffWhileTheSwitchIsO
     EXPECT_EQ(writes, (QStringList{QStringLiteral("AGA8_Methane"), QStringLiteral("FLUID_NAME")}));
     EXPECT_FLOAT_EQ(sim().memory().number(QStringLiteral("AGA8_Nitro")), 0.4);
     EXPECT_EQ(sim().memory().text(QStringLiteral("FLUID_NAME")), QStringLiteral("Pipeline gas"));
+}
+
+TEST_F(ConfigScreensTest, BothScreensFollowADisconnectWhileShown)
+{
+    connectDevice();
+    ConfigValueText::setText(ConfigInMemory, QStringLiteral("AGA8_ENABLE"), QStringLiteral("0"));
+    auto aga8 = show<TFormAGA8>();
+    auto fluid = show<TFormFluidSelection>();
+    ASSERT_TRUE(aga8->commands()->applyButton()->isEnabled());
+    ASSERT_TRUE(aga8->switchButton()->isEnabled());
+    ASSERT_TRUE(fluid->commands()->applyButton()->isEnabled());
+
+    ConnectSequence::Disconnect(false);
+    ASSERT_TRUE(aga8->isVisible() && fluid->isVisible());
+    for (ItemCommandBar *bar : {aga8->commands(), fluid->commands()}) {
+        EXPECT_FALSE(bar->applyButton()->isEnabled());
+        EXPECT_FALSE(bar->retrieveButton()->isEnabled());
+        EXPECT_TRUE(bar->saveToButton()->isEnabled());
+    }
+    EXPECT_FALSE(aga8->switchButton()->isEnabled()) << "the switch writes the device at once";
+    writes.clear();
+    QTest::mouseClick(aga8->switchButton(), Qt::LeftButton);
+    QTest::mouseClick(fluid->commands()->applyButton(), Qt::LeftButton);
+    EXPECT_TRUE(writes.isEmpty());
 }
 
 TEST_F(ConfigScreensTest, SwitchingOnDownloadsTheTableTheScreenComputed)

@@ -13,6 +13,7 @@
 #include "editors/items/ItemSelectList.h"
 #include "editors/items/ItemTextBox.h"
 #include "foundation/Globals.h"
+#include "foundation/OnlineState.h"
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/widgets/TqnNotifyUser.h"
@@ -57,7 +58,7 @@ TFormCfgFiles *hostOf(QWidget *screen)
     return nullptr;
 }
 
-bool online() { return Pellorin && Pellorin->Online; }
+bool online() { return OnlineState::online(); }
 } // namespace
 
 ItemScreen::ItemScreen(const QString &screenName, const QString &caption, QWidget *parent)
@@ -74,6 +75,7 @@ ItemScreen::ItemScreen(const QString &screenName, const QString &caption, QWidge
     m_notice->hide();
     layout->addWidget(m_notice);
     layout->addStretch();
+    connect(&OnlineState::instance(), &OnlineState::changed, this, [this] { updateCommands(); });
 }
 
 ItemScreen::~ItemScreen()

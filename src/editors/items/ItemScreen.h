@@ -138,8 +138,9 @@ protected:
     /// Writes registers at once, outside the group commands (kernel queue stopped meanwhile);
     /// the ones not written are named in a notice. Whether all were written.
     bool writeNow(const QList<ItemRegister *> &regs);
-    /// Apply and Retrieve enabled as the connection and applyAllowed() say.
-    void updateCommands();
+    /// Apply and Retrieve enabled as the connection and applyAllowed() say; on showing and
+    /// whenever the connection changes while the screen exists.
+    virtual void updateCommands();
     /// Marks the item changed in the configuration files screen around it.
     void raiseChanged();
 

@@ -34,9 +34,9 @@ TFormVireola::TFormVireola(QWidget *parent) : ItemScreen(u"FormVireola"_s, u"Vir
     connect(m_switch, &QCheckBox::clicked, this, &TFormVireola::switchTo);
 }
 
-void TFormVireola::showEvent(QShowEvent *event)
+void TFormVireola::updateCommands()
 {
-    ItemScreen::showEvent(event);
+    ItemScreen::updateCommands();
     m_switch->setEnabled(online());
 }
 

@@ -20,7 +20,7 @@ public:
     static QString activationQuestion();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void updateCommands() override;
     void showExtras() override;
     void readGroup(ItemGroup *group, QStringList &failed) override;
     bool applyAllowed(const ItemGroup *group) const override;
