@@ -4,7 +4,7 @@
 // template's values shown, a refused value, a change stored into the configuration in memory
 // with the yellow mark, Apply (and a write the device refuses), Retrieve, Save To, Load From,
 // Help. Then the register picker's searches.
-#include "EditorsFixture.h"
+#include "ItemScreenFixture.h"
 
 #include "device/ConfigRetrieval.h"
 #include "device/ConfigStore.h"
@@ -39,16 +39,8 @@
 #include <memory>
 
 namespace {
-class ItemScreenBaseTest : public EditorsFixture
+class ItemScreenBaseTest : public ItemScreenFixture
 {
-protected:
-    void connectTo(const QString &model)
-    {
-        EditorsFixture::connectTo(model);
-        if (!HasFatalFailure())
-            retrieveIntoMemory();
-    }
-    ItemScreen *open(const QString &caption) { return openItem(caption); }
 };
 } // namespace
 
