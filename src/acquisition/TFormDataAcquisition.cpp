@@ -22,6 +22,8 @@
 #include "network/TFormKernal.h"
 #include "network/TqnHealthStatusReader.h"
 #include "network/widgets/MainWindowLink.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -89,6 +91,7 @@ TFormDataAcquisition::TFormDataAcquisition(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormDataAcquisition"));
+    HelpContext::set(this, HelpTopics::kDataAcquisition);
     setWindowTitle(kTitle);
     m_test = new SignatureTest(this);
     m_dataLogger = new LoggerAcquisition(LoggerAcquisition::Kind::Data, this);

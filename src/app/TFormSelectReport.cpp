@@ -6,6 +6,8 @@
 #include "app/core/TqnReport.h"
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 TFormSelectReport::TFormSelectReport(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormSelectReport"));
+    HelpContext::set(this, HelpTopics::kSelectReport);
     setWindowTitle(QStringLiteral("Select Report "));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Choose one of the reports and click OK to continue..."), this));

@@ -10,6 +10,8 @@
 #include "foundation/widgets/ScreenRegistry.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -43,6 +45,7 @@ TFormCalibration::TFormCalibration(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormCalibration"));
+    HelpContext::set(this, HelpTopics::kCalibrationScreen);
     auto *outer = new QVBoxLayout(this);
     auto *headRow = new QHBoxLayout;
     auto *heading = new QLabel(QStringLiteral("Nemorak Calibrations"), this);

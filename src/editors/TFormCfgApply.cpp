@@ -8,6 +8,8 @@
 #include "foundation/SystemEvents.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -17,6 +19,7 @@ TFormCfgApply::TFormCfgApply(QWidget *parent)
                            SystemEvent::ApplyStep, parent)
 {
     setObjectName(QStringLiteral("FormCfgApply"));
+    HelpContext::set(this, HelpTopics::kApplyConfiguration);
     m_applyAction = HostWindow::action(this, QStringLiteral("ActionApply"));
     if (m_applyAction)
         m_applyAction->setEnabled(false);

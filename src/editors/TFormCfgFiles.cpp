@@ -14,6 +14,8 @@
 #include "foundation/widgets/TqnNotifyUser.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -81,6 +83,7 @@ void TFormCfgFiles::RaiseItemChanged(QWidget *itemScreen) { ItemChangeNotice::ra
 TFormCfgFiles::TFormCfgFiles(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormCfgFiles"));
+    HelpContext::set(this, HelpTopics::kConfigurationFiles);
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     auto *heading = new QLabel(QStringLiteral("Device Configuration Manager"));

@@ -6,6 +6,8 @@
 #include "device/TqnDeviceCfg.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,6 +48,7 @@ std::function<QString(QWidget *, const QString &)> &TFormCompare::fileChooser()
 TFormCompare::TFormCompare(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormCompare"));
+    HelpContext::set(this, HelpTopics::kCompareFiles);
     setWindowTitle(QStringLiteral("Compare files"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Select a file to compare with the currently open file.")));

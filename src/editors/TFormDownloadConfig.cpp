@@ -11,6 +11,8 @@
 #include "foundation/TqnPellorin.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include <QHideEvent>
 #include <QPushButton>
@@ -26,6 +28,7 @@ TFormDownloadConfig::TFormDownloadConfig(QWidget *parent)
                            SystemEvent::RegisterUpdate, parent)
 {
     setObjectName(QStringLiteral("FormDownloadConfig"));
+    HelpContext::set(this, HelpTopics::kDownloadConfiguration);
     connect(m_start, &QPushButton::clicked, this, [this] { start(QStringLiteral("Retrieving ...")); });
 }
 

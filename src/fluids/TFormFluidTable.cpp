@@ -11,6 +11,8 @@
 #include "foundation/TqnPellorin.h"
 #include "foundation/Globals.h"
 #include "foundation/UnitCommon.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -59,6 +61,7 @@ const char *const kActions[][2] = {{"First", "First"}, {"Previous", "Previous"},
 TFormFluidTable::TFormFluidTable(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormFluidTable"));
+    HelpContext::set(this, HelpTopics::kFluidTable);
     setWindowTitle(QStringLiteral("Edit Fluid Table"));
     auto *layout = new QVBoxLayout(this);
     m_toolBar = new QToolBar(this);

@@ -95,6 +95,18 @@ const QList<HelpTopics::Topic> &HelpTopics::known()
             {kFlowTotalizer, "Flow totalizer"},
             {kPositionCutoff, "Position cutoff"},
             {kStrokeRateLimits, "Stroke rate limits"},
+            {kDeviceHealth, "Check Health: the health indicators"},
+            {kCalibrationScreen, "The calibration screen"},
+            {kMonitor, "Monitor Operation"},
+            {kTunePid, "Tune PID Loop"},
+            {kTunePositioner, "Tune Positioner"},
+            {kDataAcquisition, "Data Acquisition: signatures and logger data"},
+            {kConfigurationFiles, "Working with the configuration screens"},
+            {kDownloadConfiguration, "Retrieving the configuration from the device"},
+            {kApplyConfiguration, "Applying a configuration to the device"},
+            {kCompareFiles, "Comparing configuration files"},
+            {kFluidTable, "Editing a fluid table"},
+            {kSelectReport, "Printing a configuration report"},
         };
         std::sort(list.begin(), list.end(), [](const Topic &a, const Topic &b) { return a.context < b.context; });
         return list;
@@ -113,7 +125,16 @@ QString HelpTopics::title(int context)
 
 QString HelpTopics::fileName(int context)
 {
-    return context == kIndex ? QStringLiteral("index.html") : QString::number(context) + QStringLiteral(".html");
+    switch (context) {
+    case kIndex:
+        return QStringLiteral("index.html");
+    case kCalibrationScreen:
+        return QStringLiteral("calibration.html");
+    case kConfigurationFiles:
+        return QStringLiteral("configuration.html");
+    default:
+        return QString::number(context) + QStringLiteral(".html");
+    }
 }
 
 bool HelpTopics::hasTopic(const QString &helpFolder, int context)

@@ -104,6 +104,21 @@ constexpr int kIllegalPointer = 1470;
 constexpr int kNvramChecksum = 1480;
 constexpr int kDivideByZero = 1490;
 
+// Screens of the main window without a number of their own: before these numbers, F1 there fell
+// back to the main window's topic.
+constexpr int kDeviceHealth = 1900;       // Check Health
+constexpr int kCalibrationScreen = 1910;  // Calibrate: the list of calibrations ("calibration.html")
+constexpr int kMonitor = 1920;            // Monitor Operation and its detail views
+constexpr int kTunePid = 1930;            // Tune PID Loop and its recorder options
+constexpr int kTunePositioner = 1940;     // Tune Positioner
+constexpr int kDataAcquisition = 1950;    // Data Acquisition
+constexpr int kConfigurationFiles = 1960; // Configure: the item list ("configuration.html")
+constexpr int kDownloadConfiguration = 1970;
+constexpr int kApplyConfiguration = 1980;
+constexpr int kCompareFiles = 1990;
+constexpr int kFluidTable = 2000;
+constexpr int kSelectReport = 2010;       // Files / Print
+
 struct Topic
 {
     int context;
@@ -115,7 +130,9 @@ const QList<Topic> &known();
 /// Title of a known context's topic; empty for an unknown one.
 QString title(int context);
 
-/// File name of a context's topic.
+/// File name of a context's topic: "<number>.html", "index.html" for the contents, and the
+/// earlier names of the two topics that the other pages link by name ("calibration.html",
+/// "configuration.html").
 QString fileName(int context);
 /// True when `helpFolder` holds the context's own topic.
 bool hasTopic(const QString &helpFolder, int context);

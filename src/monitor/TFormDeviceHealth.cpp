@@ -8,6 +8,8 @@
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
 #include "network/TqnHealthStatusReader.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,6 +49,7 @@ TFormDeviceHealth::TFormDeviceHealth(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormDeviceHealth"));
+    HelpContext::set(this, HelpTopics::kDeviceHealth);
     auto *top = new QVBoxLayout(this);
     MonitorLink::addHeading(this, top, QStringLiteral("Nemorak Health Indicators"));
 

@@ -19,6 +19,8 @@
 #include "monitor/core/MonitorRules.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -90,6 +92,7 @@ TFormMntrPanel::TFormMntrPanel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormMntrPanel"));
+    HelpContext::set(this, HelpTopics::kMonitor);
     buildScreen();
     // Creation: the feature bar comes back; a missing position file is written with defaults.
     MonitorLink::enableFeatureBar(this);

@@ -18,6 +18,8 @@
 #include "monitor/core/TuningRules.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -66,6 +68,7 @@ TFormTunePositioner::TFormTunePositioner(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormTunePositioner"));
+    HelpContext::set(this, HelpTopics::kTunePositioner);
     m_n3 = DeviceCfg && DeviceCfg->Model == u"Nemorak 3";
     if (Kernal)
         Kernal->setRestPeriod(10);

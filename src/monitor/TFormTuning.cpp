@@ -17,6 +17,8 @@
 #include "monitor/core/TuningRules.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/HelpContext.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -56,6 +58,7 @@ TFormTuning::TFormTuning(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormTuning"));
+    HelpContext::set(this, HelpTopics::kTunePid);
     // Creation: command register by model; the queue runs as fast as the link allows.
     const QString model = DeviceCfg ? DeviceCfg->Model : QString();
     m_commandName = model == u"Nemorak II" || model == u"Nemorak 3" ? QStringLiteral("eng_posner")

@@ -5,6 +5,7 @@
 // buttons go through the main window's view name (which survives closing), the close button
 // returns to the connection screen, and the health view that replaces the monitor still gets
 // polled values. The two tuning screens open from their commands and give the polling back.
+// F1 in a device screen, even inside a detail view of the monitor, opens that screen's own topic.
 #include "InProcessConnection.h"
 #include "InstallTree.h"
 
@@ -14,6 +15,8 @@
 #include "app/UserPrompt.h"
 #include "app/core/AppGlobals.h"
 #include "app/core/TqnSecurity.h"
+#include "foundation/HelpTopics.h"
+#include "foundation/widgets/TFormHelp.h"
 #include "monitor/MonitorScreens.h"
 #include "monitor/TFormDeviceHealth.h"
 #include "monitor/TFormMntrPanel.h"
@@ -30,6 +33,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -191,4 +197,55 @@ TEST_F(MonitorInMainWindowTest, TuningScreensInTheMainWindow)
     auto *monitor = qobject_cast<TFormMntrPanel *>(main->shownScreen());
     ASSERT_NE(monitor, nullptr);
     ASSERT_TRUE(waitFor([&] { return monitor->dataSeen(); })) << "polling goes on after the tuning screens";
+}
+
+TEST_F(MonitorInMainWindowTest, F1InADeviceScreenShowsThatScreensTopic)
+{
+    setReg("MODE_BASE", 1);
+    setReg("MODE_CMD_SRC", 1);
+    Security->CurrentUser = QStringLiteral("Administrator");
+    Security->Rights = 8191;
+    struct Case
+    {
+        const char *action;
+        std::function<QWidget *(QWidget *screen)> control; ///< where the user puts the focus
+        int topic;
+    };
+    const Case cases[] = {
+        {"ActionCheckHealth",
+         [](QWidget *screen) { return screen->findChild<QTabWidget *>(QStringLiteral("Pages"))->tabBar(); },
+         HelpTopics::kDeviceHealth},
+        // a control of the monitor's detail view, which has no context of its own
+        {"ActionMonitor", [](QWidget *screen) { return screen->findChild<QWidget *>(QStringLiteral("ResetTotal")); },
+         HelpTopics::kMonitor},
+        {"ActionPIDTune", [](QWidget *screen) { return screen->findChild<QWidget *>(QStringLiteral("IntegralField")); },
+         HelpTopics::kTunePid},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        command(c.action);
+        QWidget *screen = main->shownScreen();
+        ASSERT_NE(screen, nullptr);
+        // the screen has its first values (and may be left again) once the feature bar is back
+        ASSERT_TRUE(waitFor([&] { return main->featureBar()->isEnabled(); }));
+        QWidget *control = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (control = c.control(screen)) && control->isVisible(); }));
+        main->activateWindow();
+        control->setFocus();
+        QTRY_VERIFY(control->hasFocus());
+        QTest::keyClick(control, Qt::Key_F1);
+        auto *help = qobject_cast<TFormHelp *>(main->helpWindow());
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->currentTopic().endsWith(QStringLiteral("/Help/") + HelpTopics::fileName(c.topic)))
+            << help->currentTopic().toStdString();
+        EXPECT_TRUE(help->browser()->toPlainText().contains(HelpTopics::title(c.topic)))
+            << "the page shown is not the topic " << HelpTopics::title(c.topic).toStdString();
+        // the monitor and the tuning screen may be left only once they have seen data
+        if (auto *monitor = qobject_cast<TFormMntrPanel *>(screen)) {
+            ASSERT_TRUE(waitFor([&] { return monitor->dataSeen(); }));
+        }
+        if (auto *pid = qobject_cast<TFormTuning *>(screen)) {
+            ASSERT_TRUE(waitFor([&] { return pid->dataSeen(); }));
+        }
+    }
 }
