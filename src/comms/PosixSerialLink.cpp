@@ -28,6 +28,9 @@ constexpr int kLineErrorIo = 8;
 constexpr qint64 kWatchCapNs = 200'000;
 /// Least watching time, in ns, once answers have come within kWatchCapNs.
 constexpr qint64 kWatchFloorNs = 20'000;
+/// An exchange (request to next request) longer than this, in ns, had the caller pause between
+/// them: it tells nothing of the way of waiting and is not given to the tuner.
+constexpr qint64 kExchangeCapNs = 20'000'000;
 
 struct Speed
 {
@@ -219,6 +222,14 @@ bool PosixSerialLink::write(const QByteArray &block)
             m_error = QStringLiteral("%1 is not open").arg(m_path);
         return false;
     }
+    // the exchange that this request ends, for the tuner (see waitForReadyRead())
+    if (!m_exchangeClock.isValid())
+        m_exchangeClock.start();
+    const qint64 now = m_exchangeClock.nsecsElapsed();
+    if (m_exchangeTuned && now - m_exchangeStartNs <= kExchangeCapNs)
+        m_tuner.record(now - m_exchangeStartNs);
+    m_exchangeStartNs = now;
+    m_exchangeTuned = false;
     // time on the wire: 11 bit times per byte (start, 8 data, parity or second stop, stop)
     const qint64 wireMs = block.size() * 11LL * 1000 / m_baud;
     QElapsedTimer clock;
@@ -315,9 +326,9 @@ bool PosixSerialLink::waitForReadyRead(int msecs)
     // A quick line (a pseudo-terminal, a fast device at a high baud rate) answers within tens of
     // microseconds, about what it takes to put this thread to sleep and wake it again. So while
     // the recent bytes came that quickly, the wait may first watch the line without sleeping, for
-    // about twice the time they took (at most kWatchCapNs); the tuner decides, by measurement,
-    // whether watching pays on this machine as it is (on a busy one it does not, see WatchTuner).
-    // On a slower line the wait sleeps in poll() at once.
+    // about twice the time they took (at most kWatchCapNs); the tuner decides, by measuring the
+    // exchanges, whether watching pays on this machine as it is (on a busy one it does not, see
+    // WatchTuner). On a slower line the wait sleeps in poll() at once.
     const bool tuned = m_watchNs > 0; // the tuner's way applies to this wait
     const qint64 watchUntil = tuned && m_tuner.watching() ? std::min<qint64>(m_watchNs, msecs * 1000000LL) : 0;
     for (;;) {
@@ -349,7 +360,7 @@ bool PosixSerialLink::waitForReadyRead(int msecs)
         if (m_buffer.size() > before) {
             const qint64 took = clock.nsecsElapsed();
             if (tuned)
-                m_tuner.record(took);
+                m_exchangeTuned = true;
             m_watchNs = took > kWatchCapNs ? 0 : std::clamp(2 * took, kWatchFloorNs, kWatchCapNs);
             return true;
         }

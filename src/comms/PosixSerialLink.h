@@ -18,6 +18,8 @@
 #include "comms/SerialLink.h"
 #include "comms/WatchTuner.h"
 
+#include <QElapsedTimer>
+
 class PosixSerialLink : public SerialLink
 {
 public:
@@ -65,4 +67,9 @@ private:
     qint64 m_watchNs = 0;
     /// Whether watching pays on this machine, as measured.
     WatchTuner m_tuner;
+    /// The exchange under way: when its request left (ns on m_exchangeClock), and whether the
+    /// tuner's way applied to its waits.
+    QElapsedTimer m_exchangeClock;
+    qint64 m_exchangeStartNs = 0;
+    bool m_exchangeTuned = false;
 };

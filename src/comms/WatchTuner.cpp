@@ -2,58 +2,32 @@
 #include "comms/WatchTuner.h"
 
 #include <algorithm>
-#include <sys/resource.h>
 
 namespace {
 
-qint64 median(std::array<qint64, WatchTuner::kTrial> values)
+/// The mean: a long exchange counts in full (the thread was put aside for another task), unlike
+/// in a median, because that is where watching on a busy machine loses its time.
+qint64 mean(const std::array<qint64, WatchTuner::kTrial> &values)
 {
-    const auto middle = values.begin() + values.size() / 2;
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
+    qint64 sum = 0;
+    for (qint64 v : values)
+        sum += v;
+    return sum / static_cast<qint64>(values.size());
 }
 
 } // namespace
 
-WatchTuner::WatchTuner(PreemptionCounter preemptions)
-    : m_preemptions(preemptions ? std::move(preemptions) : PreemptionCounter(&WatchTuner::threadPreemptions))
+void WatchTuner::record(qint64 exchangeNs)
 {
-    m_preemptedAtStart = m_preemptions();
-}
-
-long WatchTuner::threadPreemptions()
-{
-    rusage usage{};
-#ifdef RUSAGE_THREAD
-    if (::getrusage(RUSAGE_THREAD, &usage) != 0)
-        return 0;
-#else
-    if (::getrusage(RUSAGE_SELF, &usage) != 0)
-        return 0;
-#endif
-    return usage.ru_nivcsw;
-}
-
-void WatchTuner::record(qint64 waitNs)
-{
-    // the usual way's last kTrial waits before the trial, then the trial's
+    // the usual way's last kTrial exchanges before the trial, then the trial's
     const int first = kPeriod - 2 * kTrial;
     if (m_count >= kPeriod - kTrial)
-        m_other[static_cast<size_t>(m_count - (kPeriod - kTrial))] = waitNs;
+        m_other[static_cast<size_t>(m_count - (kPeriod - kTrial))] = exchangeNs;
     else if (m_count >= first)
-        m_usual[static_cast<size_t>(m_count - first)] = waitNs;
+        m_usual[static_cast<size_t>(m_count - first)] = exchangeNs;
     if (++m_count < kPeriod)
         return;
     m_count = 0;
-    const long preempted = m_preemptions();
-    const bool busy = static_cast<double>(preempted - m_preemptedAtStart) > kMostPreemptedShare * kPeriod;
-    m_preemptedAtStart = preempted;
-    if (busy) {
-        m_watchUsual = false;
-        m_trying = false;
-        return;
-    }
-    if (m_trying && static_cast<double>(median(m_other)) < static_cast<double>(median(m_usual)) * (1.0 - kMargin))
+    if (static_cast<double>(mean(m_other)) < static_cast<double>(mean(m_usual)) * (1.0 - kMargin))
         m_watchUsual = !m_watchUsual;
-    m_trying = true;
 }

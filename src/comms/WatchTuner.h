@@ -2,58 +2,41 @@
 // Chooses, by measurement, how a link waits for an answer on a quick line: watching the line
 // without sleeping, or sleeping until the system wakes the thread. Watching gets the answer
 // sooner on a machine with a processor to spare (waking a sleeping thread there costs about as
-// much as the whole answer takes); on a busy machine it takes the processor that others, the
-// answer's maker among them, need, and the whole exchange gets slower.
+// much as the whole answer takes); on a busy machine it uses up the thread's share of the
+// processor, the thread is put aside for other tasks later in the exchange, and the exchanges
+// get slower although most waits look shorter. So what is measured is the whole exchange, from
+// one request to the next (up to 20 ms; a longer one had the caller pause), and its mean, in
+// which the exchanges that had the thread put aside count in full.
 //
-// So the link sleeps while its thread is being preempted (more than one wait in
-// kMostPreemptedShare of a period is put aside for another task: the machine is busy), and
-// otherwise waits the way last measured faster: every kPeriod waits it waits the other way for
-// kTrial waits, and when the median of those is shorter, by more than kMargin, than the median of
-// the kTrial waits just before them, the other way becomes the usual one. The cost of trying is
-// kTrial waits in kPeriod the slower way.
+// The link exchanges the way last measured faster and, every kPeriod exchanges, the other way for
+// kTrial exchanges; when the mean of those is shorter, by more than kMargin, than the mean of the
+// kTrial exchanges just before them, the other way becomes the usual one. The cost of trying
+// is kTrial exchanges in kPeriod the slower way.
 #pragma once
 
 #include <QtGlobal>
 
 #include <array>
-#include <functional>
 
 class WatchTuner
 {
 public:
-    static constexpr int kPeriod = 128;
-    static constexpr int kTrial = 16;
+    static constexpr int kPeriod = 256;
+    static constexpr int kTrial = 32;
     /// Share by which the other way must be faster to be taken.
     static constexpr double kMargin = 0.03;
-    /// Preemptions of the thread per wait, over a period, from which the machine counts as busy.
-    static constexpr double kMostPreemptedShare = 1.0 / 16;
 
-    /// Counts how often the calling thread has been preempted so far (any origin; only
-    /// differences are used).
-    using PreemptionCounter = std::function<long()>;
-
-    /// `preemptions`: the count to watch (by default the thread's involuntary context switches).
-    explicit WatchTuner(PreemptionCounter preemptions = {});
-
-    /// Whether the next wait watches.
-    bool watching() const { return inTrial() && m_trying ? !m_watchUsual : m_watchUsual; }
-    /// A wait that ended with bytes, how long it took (ns), by the way watching() gave for it.
-    void record(qint64 waitNs);
+    /// Whether the waits of the next exchange watch.
+    bool watching() const { return inTrial() ? !m_watchUsual : m_watchUsual; }
+    /// An exchange waited for by the way watching() gave for it, how long it took (ns).
+    void record(qint64 exchangeNs);
     /// Whether watching is the usual way now (for tests and traces).
     bool watchingUsually() const { return m_watchUsual; }
-
-    /// The involuntary context switches of the calling thread (of the process where the system
-    /// counts none per thread).
-    static long threadPreemptions();
 
 private:
     bool inTrial() const { return m_count >= kPeriod - kTrial; }
 
-    PreemptionCounter m_preemptions;
-    long m_preemptedAtStart = 0;
     bool m_watchUsual = false;
-    /// Whether this period tries the other way (not while the machine is busy).
-    bool m_trying = true;
     int m_count = 0;
     std::array<qint64, kTrial> m_usual{};
     std::array<qint64, kTrial> m_other{};
