@@ -25,9 +25,20 @@ void WatchTuner::record(qint64 exchangeNs)
         m_other[static_cast<size_t>(m_count - (kPeriod - kTrial))] = exchangeNs;
     else if (m_count >= first)
         m_usual[static_cast<size_t>(m_count - first)] = exchangeNs;
+    if (exchangeNs >= kLongNs)
+        ++m_long;
     if (++m_count < kPeriod)
         return;
     m_count = 0;
-    if (static_cast<double>(mean(m_other)) < static_cast<double>(mean(m_usual)) * (1.0 - kMargin))
+    const bool busy = m_long > kMostLong;
+    m_long = 0;
+    if (busy) {
+        m_watchUsual = false;
+        m_trying = false;
+        return;
+    }
+    const bool tried = m_trying;
+    m_trying = true;
+    if (tried && static_cast<double>(mean(m_other)) < static_cast<double>(mean(m_usual)) * (1.0 - kMargin))
         m_watchUsual = !m_watchUsual;
 }

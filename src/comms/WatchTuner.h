@@ -11,7 +11,9 @@
 // The link exchanges the way last measured faster and, every kPeriod exchanges, the other way for
 // kTrial exchanges; when the mean of those is shorter, by more than kMargin, than the mean of the
 // kTrial exchanges just before them, the other way becomes the usual one. The cost of trying
-// is kTrial exchanges in kPeriod the slower way.
+// is kTrial exchanges in kPeriod the slower way. A period with more than kMostLong exchanges of
+// kLongNs or more (the thread put aside for other tasks again and again: a busy machine) ends
+// any watching and any trying until a period without them.
 #pragma once
 
 #include <QtGlobal>
@@ -25,9 +27,13 @@ public:
     static constexpr int kTrial = 32;
     /// Share by which the other way must be faster to be taken.
     static constexpr double kMargin = 0.03;
+    /// An exchange this long (ns) had the thread put aside; more than kMostLong in a period
+    /// mean a busy machine.
+    static constexpr qint64 kLongNs = 1'000'000;
+    static constexpr int kMostLong = 2;
 
     /// Whether the waits of the next exchange watch.
-    bool watching() const { return inTrial() ? !m_watchUsual : m_watchUsual; }
+    bool watching() const { return inTrial() && m_trying ? !m_watchUsual : m_watchUsual; }
     /// An exchange waited for by the way watching() gave for it, how long it took (ns).
     void record(qint64 exchangeNs);
     /// Whether watching is the usual way now (for tests and traces).
@@ -37,7 +43,10 @@ private:
     bool inTrial() const { return m_count >= kPeriod - kTrial; }
 
     bool m_watchUsual = false;
+    /// Whether this period tries the other way (not on a busy machine).
+    bool m_trying = true;
     int m_count = 0;
+    int m_long = 0;
     std::array<qint64, kTrial> m_usual{};
     std::array<qint64, kTrial> m_other{};
 };

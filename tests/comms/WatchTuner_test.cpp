@@ -82,4 +82,28 @@ TEST(WatchTuner, ExchangesThatHadTheThreadPutAsideCountInFull)
     EXPECT_FALSE(tuner.watchingUsually());
 }
 
+TEST(WatchTuner, ABusyMachineEndsWatchingAndTryingUntilItIsIdleAgain)
+{
+    std::mt19937 random(9);
+    WatchTuner tuner;
+    run(tuner, 10 * WatchTuner::kPeriod, 40'000, 60'000, 0.1, random);
+    ASSERT_TRUE(tuner.watchingUsually()) << "idle";
+
+    // busy: every 50th exchange has the thread put aside, whichever the way, and watching even
+    // looks quicker otherwise; after the period that shows it, nothing watches at all
+    int n = 0;
+    int watched = 0;
+    for (int i = 0; i < 10 * WatchTuner::kPeriod; ++i, ++n) {
+        const bool watching = tuner.watching();
+        if (i >= WatchTuner::kPeriod && watching)
+            ++watched;
+        tuner.record(n % 50 == 0 ? 3'000'000 : (watching ? 20'000 : 30'000));
+    }
+    EXPECT_FALSE(tuner.watchingUsually()) << "busy";
+    EXPECT_EQ(watched, 0) << "no trial watches on a busy machine";
+
+    run(tuner, 10 * WatchTuner::kPeriod, 40'000, 60'000, 0.1, random);
+    EXPECT_TRUE(tuner.watchingUsually()) << "idle again";
+}
+
 } // namespace
