@@ -37,38 +37,38 @@ SimDevice::SimDevice()
 {
 }
 
-bool SimDevice::load(const QString &definitionsFolder, const QString &templatesFolder, const SimDeviceSpec &deviceSpec,
+bool SimDevice::load(const QString &definitionsFolder, const QString &templatesFolder, const SimDeviceSetup &deviceSetup,
                      QString *error)
 {
     TqnDeviceCfg table{QString()};
     table.SetFolders(definitionsFolder, templatesFolder);
-    if (table.LoadStandardTemplate(deviceSpec.model, deviceSpec.version) <= 0 || !table.DefinitionLoaded) {
+    if (table.LoadStandardTemplate(deviceSetup.model, deviceSetup.version) <= 0 || !table.DefinitionLoaded) {
         if (error) {
             *error = table.lastError().trimmed();
             if (error->isEmpty())
                 *error = QStringLiteral("no standard template \"%1%2 %3.stf\" or definition \"%4%2 %3r\"")
-                             .arg(templatesFolder, deviceSpec.model, deviceSpec.version, definitionsFolder);
+                             .arg(templatesFolder, deviceSetup.model, deviceSetup.version, definitionsFolder);
         }
         return false;
     }
-    return load(table, deviceSpec, error);
+    return load(table, deviceSetup, error);
 }
 
-bool SimDevice::load(TqnDeviceCfg &table, const SimDeviceSpec &deviceSpec, QString *error)
+bool SimDevice::load(TqnDeviceCfg &table, const SimDeviceSetup &deviceSetup, QString *error)
 {
     QString reason;
     if (!m_memory.load(table, &reason)) {
         if (error)
-            *error = QStringLiteral("definition of %1 %2: %3").arg(deviceSpec.model, deviceSpec.version, reason);
+            *error = QStringLiteral("definition of %1 %2: %3").arg(deviceSetup.model, deviceSetup.version, reason);
         return false;
     }
-    m_model = deviceSpec.model;
-    m_version = deviceSpec.version;
-    setAddress(deviceSpec.address);
-    if (!deviceSpec.tag.isEmpty())
-        setTag(deviceSpec.tag);
-    m_model_ = std::make_unique<ValveModel>(m_memory, 0x5EED0000u + deviceSpec.address);
-    m_model_->setDacFullScale(deviceSpec.model == QStringLiteral("Nemorak NTJ") ? 4095 : 65535);
+    m_model = deviceSetup.model;
+    m_version = deviceSetup.version;
+    setAddress(deviceSetup.address);
+    if (!deviceSetup.tag.isEmpty())
+        setTag(deviceSetup.tag);
+    m_model_ = std::make_unique<ValveModel>(m_memory, 0x5EED0000u + deviceSetup.address);
+    m_model_->setDacFullScale(deviceSetup.model == QStringLiteral("Nemorak NTJ") ? 4095 : 65535);
     m_model_->reset();
     return true;
 }

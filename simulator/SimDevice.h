@@ -18,7 +18,7 @@
 
 #include <memory>
 
-struct SimDeviceSpec
+struct SimDeviceSetup
 {
     QString model = QStringLiteral("Nemorak 3");
     QString version;            ///< empty: the first listed version that has a definition
@@ -34,11 +34,11 @@ public:
     /// Loads `<model> <version>.stf` from the standard templates folder merged with
     /// `<model> <version>r` from the definitions folder (both with trailing separators) through
     /// the configurator's own table loader. False with the reason in `error`.
-    bool load(const QString &definitionsFolder, const QString &templatesFolder, const SimDeviceSpec &deviceSpec,
+    bool load(const QString &definitionsFolder, const QString &templatesFolder, const SimDeviceSetup &deviceSetup,
               QString *error = nullptr);
-    /// As above from a table already loaded and merged (the model and version of `deviceSpec`
-    /// name it; address and tag are taken from `deviceSpec`).
-    bool load(TqnDeviceCfg &table, const SimDeviceSpec &deviceSpec, QString *error = nullptr);
+    /// As above from a table already loaded and merged (the model and version of `deviceSetup`
+    /// name it; address and tag are taken from `deviceSetup`).
+    bool load(TqnDeviceCfg &table, const SimDeviceSetup &deviceSetup, QString *error = nullptr);
 
     QString model() const { return m_model; }
     QString version() const { return m_version; }

@@ -105,7 +105,7 @@ bool SimOptions::parse(const QStringList &arguments, SimOptions &o, QString &err
     }
     o = SimOptions{};
     o.help = p.isSet(help);
-    SimDeviceSpec first;
+    SimDeviceSetup first;
     if (p.isSet(model))
         first.model = p.value(model);
     first.version = p.value(version);
@@ -117,7 +117,7 @@ bool SimOptions::parse(const QStringList &arguments, SimOptions &o, QString &err
     o.devices.append(first);
     for (const QString &extra : p.values(add)) {
         const QStringList f = extra.split(u',');
-        SimDeviceSpec d;
+        SimDeviceSetup d;
         d.model = f.size() > 1 && !f[1].trimmed().isEmpty() ? f[1].trimmed() : first.model;
         d.version = f.size() > 2 && !f[2].trimmed().isEmpty() ? f[2].trimmed() : QString();
         if (d.version.isEmpty() && d.model == first.model)
@@ -127,7 +127,7 @@ bool SimOptions::parse(const QStringList &arguments, SimOptions &o, QString &err
             error = QStringLiteral("--add takes ADDRESS[,MODEL[,VERSION[,TAG]]] with an address from 1 to 247, not \"%1\"").arg(extra);
             return false;
         }
-        for (const SimDeviceSpec &other : std::as_const(o.devices)) {
+        for (const SimDeviceSetup &other : std::as_const(o.devices)) {
             if (other.address == d.address) {
                 error = QStringLiteral("two devices at address %1").arg(d.address);
                 return false;

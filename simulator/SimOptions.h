@@ -11,7 +11,7 @@
 
 struct SimOptions
 {
-    QList<SimDeviceSpec> devices; ///< the first one from --model/--version/--address/--tag
+    QList<SimDeviceSetup> devices; ///< the first one from --model/--version/--address/--tag
     SimFraming framing = SimFraming::Rtu;
     QString ptyLink;
     QString serialDevice;

@@ -28,7 +28,7 @@ QString SimSetup::defaultVersion(const QString &model, const QString &definition
     return {};
 }
 
-std::unique_ptr<SimBus> SimSetup::buildBus(const QList<SimDeviceSpec> &devices, SimFraming framing,
+std::unique_ptr<SimBus> SimSetup::buildBus(const QList<SimDeviceSetup> &devices, SimFraming framing,
                                            const QString &binFolder, quint32 seed, QString &error)
 {
     const TqnPellorin context(binFolder);
@@ -37,23 +37,23 @@ std::unique_ptr<SimBus> SimSetup::buildBus(const QList<SimDeviceSpec> &devices, 
         return nullptr;
     }
     auto bus = std::make_unique<SimBus>(framing, seed);
-    for (SimDeviceSpec deviceSpec : devices) {
-        if (deviceSpec.version.isEmpty()) {
-            deviceSpec.version = defaultVersion(deviceSpec.model, context.DefinitionsFolder, context.SupportedVersions);
-            if (deviceSpec.version.isEmpty()) {
+    for (SimDeviceSetup deviceSetup : devices) {
+        if (deviceSetup.version.isEmpty()) {
+            deviceSetup.version = defaultVersion(deviceSetup.model, context.DefinitionsFolder, context.SupportedVersions);
+            if (deviceSetup.version.isEmpty()) {
                 error = QStringLiteral("no definition of \"%1\" for any version listed in %2versions.txt")
-                            .arg(deviceSpec.model, context.ProgramFolder);
+                            .arg(deviceSetup.model, context.ProgramFolder);
                 return nullptr;
             }
         }
         auto device = std::make_unique<SimDevice>();
         QString reason;
-        if (!device->load(context.DefinitionsFolder, context.StandardTemplatesFolder, deviceSpec, &reason)) {
-            error = QStringLiteral("cannot load %1 %2: %3").arg(deviceSpec.model, deviceSpec.version, reason);
+        if (!device->load(context.DefinitionsFolder, context.StandardTemplatesFolder, deviceSetup, &reason)) {
+            error = QStringLiteral("cannot load %1 %2: %3").arg(deviceSetup.model, deviceSetup.version, reason);
             return nullptr;
         }
         if (!bus->addDevice(std::move(device))) {
-            error = QStringLiteral("two devices at address %1").arg(deviceSpec.address);
+            error = QStringLiteral("two devices at address %1").arg(deviceSetup.address);
             return nullptr;
         }
     }

@@ -23,6 +23,6 @@ public:
 
     /// Loads every device into a new bus with the given framing and seed. Nullptr with a
     /// one-line reason in `error` when the tree or a model cannot be loaded.
-    static std::unique_ptr<SimBus> buildBus(const QList<SimDeviceSpec> &devices, SimFraming framing,
+    static std::unique_ptr<SimBus> buildBus(const QList<SimDeviceSetup> &devices, SimFraming framing,
                                             const QString &binFolder, quint32 seed, QString &error);
 };

@@ -60,13 +60,13 @@ struct Setup
         DeviceCfg = new TqnDeviceCfg;
         Network = new TqnNetwork;
         QString error;
-        SimDeviceSpec deviceSpec;
-        deviceSpec.address = 1;
-        bus = SimSetup::buildBus({deviceSpec}, SimFraming::Rtu, bin, 1, error);
+        SimDeviceSetup deviceSetup;
+        deviceSetup.address = 1;
+        bus = SimSetup::buildBus({deviceSetup}, SimFraming::Rtu, bin, 1, error);
         peer = std::make_unique<SimLinkPeer>(*bus);
         Network->Port->setLink(std::make_unique<InProcessLink>(peer.get()));
         Network->Port->Open();
-        DeviceCfg->LoadStandardTemplate(deviceSpec.model, QStringLiteral("03.20"));
+        DeviceCfg->LoadStandardTemplate(deviceSetup.model, QStringLiteral("03.20"));
         DeviceCfg->DeviceAddress = 1;
         DeviceCfg->Identified = true;
     }

@@ -141,11 +141,11 @@ protected:
     /// Connects the main window to a simulated valve and opens the acquisition screen.
     void connectAndOpen(const QString &model = QStringLiteral("Nemorak 3"), const QString &tag = QStringLiteral("FV/30"))
     {
-        SimDeviceSpec spec;
-        spec.model = model;
-        spec.address = kAddress;
-        spec.tag = tag;
-        ASSERT_TRUE(sim.connect(tree, {spec}, kAddress, main.get()));
+        SimDeviceSetup deviceSetup;
+        deviceSetup.model = model;
+        deviceSetup.address = kAddress;
+        deviceSetup.tag = tag;
+        ASSERT_TRUE(sim.connect(tree, {deviceSetup}, kAddress, main.get()));
         simDevice()->setTimeScale(20);
         Security->CurrentUser = QStringLiteral("Administrator");
         Security->Rights = 8191;

@@ -72,10 +72,10 @@ protected:
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
 
-        SimDeviceSpec spec;
-        spec.model = QStringLiteral("Nemorak 3");
-        spec.address = 4;
-        ASSERT_TRUE(sim.connect(tree, {spec}, 4, main.get()));
+        SimDeviceSetup deviceSetup;
+        deviceSetup.model = QStringLiteral("Nemorak 3");
+        deviceSetup.address = 4;
+        ASSERT_TRUE(sim.connect(tree, {deviceSetup}, 4, main.get()));
     }
     void TearDown() override
     {

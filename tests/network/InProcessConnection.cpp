@@ -7,7 +7,7 @@
 #include "network/TqnNetwork.h"
 #include "simulator/SimSetup.h"
 
-::testing::AssertionResult InProcessConnection::connect(InstallTree &tree, const QList<SimDeviceSpec> &devices,
+::testing::AssertionResult InProcessConnection::connect(InstallTree &tree, const QList<SimDeviceSetup> &devices,
                                                         int address, QObject *mainWindow)
 {
     QString error;

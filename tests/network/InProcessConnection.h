@@ -18,7 +18,7 @@ class InProcessConnection
 {
 public:
     /// Builds the bus in the installation and connects `mainWindow` to the device at `address`.
-    ::testing::AssertionResult connect(InstallTree &tree, const QList<SimDeviceSpec> &devices, int address,
+    ::testing::AssertionResult connect(InstallTree &tree, const QList<SimDeviceSetup> &devices, int address,
                                        QObject *mainWindow);
     SimDevice *device(int address) const { return bus ? bus->device(static_cast<quint8>(address)) : nullptr; }
     /// Ends the link before the bus (call after the main window is gone).

@@ -62,9 +62,9 @@ void NetworkFixture::TearDown()
     bus.reset();
 }
 
-SimDeviceSpec NetworkFixture::device(const QString &model, int address, const QString &tag, const QString &version)
+SimDeviceSetup NetworkFixture::device(const QString &model, int address, const QString &tag, const QString &version)
 {
-    SimDeviceSpec s;
+    SimDeviceSetup s;
     s.model = model;
     s.version = version;
     s.address = static_cast<quint8>(address);
@@ -72,7 +72,7 @@ SimDeviceSpec NetworkFixture::device(const QString &model, int address, const QS
     return s;
 }
 
-void NetworkFixture::buildBus(const QList<SimDeviceSpec> &devices, SimFraming framing)
+void NetworkFixture::buildBus(const QList<SimDeviceSetup> &devices, SimFraming framing)
 {
     QString error;
     bus = SimSetup::buildBus(devices, framing, tree.binFolder(), 7, error);

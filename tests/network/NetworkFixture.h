@@ -24,8 +24,8 @@ protected:
     void TearDown() override;
 
     /// Puts simulated devices on the in-process bus (replacing earlier ones).
-    void buildBus(const QList<SimDeviceSpec> &devices, SimFraming framing = SimFraming::Rtu);
-    static SimDeviceSpec device(const QString &model, int address, const QString &tag, const QString &version = {});
+    void buildBus(const QList<SimDeviceSetup> &devices, SimFraming framing = SimFraming::Rtu);
+    static SimDeviceSetup device(const QString &model, int address, const QString &tag, const QString &version = {});
     /// Writes a tree file with one port "COM<n>:" and the given lines after its properties.
     void writeTree(const QStringList &lines);
     /// The operations log's entries joined, for searching.

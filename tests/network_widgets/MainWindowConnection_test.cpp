@@ -81,8 +81,8 @@ protected:
             return answerYes;
         });
         QString error;
-        bus = SimSetup::buildBus({spec(QStringLiteral("Nemorak 3"), 5, QStringLiteral("FV-3")),
-                                  spec(QStringLiteral("Nemorak II"), 6, QStringLiteral("PV-2"))},
+        bus = SimSetup::buildBus({deviceSetup(QStringLiteral("Nemorak 3"), 5, QStringLiteral("FV-3")),
+                                  deviceSetup(QStringLiteral("Nemorak II"), 6, QStringLiteral("PV-2"))},
                                  SimFraming::Rtu, tree.binFolder(), 7, error);
         ASSERT_TRUE(bus) << qPrintable(error);
         peer = std::make_unique<SimLinkPeer>(*bus);
@@ -111,9 +111,9 @@ protected:
         peer.reset();
         bus.reset();
     }
-    static SimDeviceSpec spec(const QString &model, int address, const QString &tag)
+    static SimDeviceSetup deviceSetup(const QString &model, int address, const QString &tag)
     {
-        SimDeviceSpec s;
+        SimDeviceSetup s;
         s.model = model;
         s.address = static_cast<quint8>(address);
         s.tag = tag;

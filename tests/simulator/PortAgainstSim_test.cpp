@@ -26,18 +26,18 @@ struct Model
 const Model kModels[] = {
     {"Nemorak 3", "03.20", 11}, {"Nemorak II", "02.14", 22}, {"Nemorak NT", "01.08", 33}, {"Nemorak NTJ", "00.21", 44}};
 
-QList<SimDeviceSpec> allModels()
+QList<SimDeviceSetup> allModels()
 {
-    QList<SimDeviceSpec> deviceSpecs;
+    QList<SimDeviceSetup> deviceSetups;
     for (const Model &m : kModels) {
-        SimDeviceSpec s;
+        SimDeviceSetup s;
         s.model = QString::fromLatin1(m.model);
         s.version = QString::fromLatin1(m.version);
         s.address = static_cast<quint8>(m.address);
         s.tag = QStringLiteral("TAG-%1").arg(m.address);
-        deviceSpecs.append(s);
+        deviceSetups.append(s);
     }
-    return deviceSpecs;
+    return deviceSetups;
 }
 
 /// A port, the live configuration and the identification, as the configurator holds them.
@@ -162,11 +162,11 @@ TEST_P(PortOverPty, IdentifiesEachModelInBothFramings)
         SCOPED_TRACE(mode);
         QStringList args{QStringLiteral("--mode"), QString::fromLatin1(mode), QStringLiteral("--pace"), QStringLiteral("--baud"),
                          QStringLiteral("38400")};
-        const QList<SimDeviceSpec> deviceSpecs = allModels();
-        args << QStringLiteral("--model") << deviceSpecs[0].model << QStringLiteral("--address") << QString::number(deviceSpecs[0].address)
-             << QStringLiteral("--tag") << deviceSpecs[0].tag;
-        for (int i = 1; i < deviceSpecs.size(); ++i)
-            args << QStringLiteral("--add") << QStringLiteral("%1,%2,%3,%4").arg(deviceSpecs[i].address).arg(deviceSpecs[i].model, deviceSpecs[i].version, deviceSpecs[i].tag);
+        const QList<SimDeviceSetup> deviceSetups = allModels();
+        args << QStringLiteral("--model") << deviceSetups[0].model << QStringLiteral("--address") << QString::number(deviceSetups[0].address)
+             << QStringLiteral("--tag") << deviceSetups[0].tag;
+        for (int i = 1; i < deviceSetups.size(); ++i)
+            args << QStringLiteral("--add") << QStringLiteral("%1,%2,%3,%4").arg(deviceSetups[i].address).arg(deviceSetups[i].model, deviceSetups[i].version, deviceSetups[i].tag);
         SimProcess sim;
         ASSERT_TRUE(sim.start(tree.binFolder(), args)) << qPrintable(sim.error());
 
@@ -175,7 +175,7 @@ TEST_P(PortOverPty, IdentifiesEachModelInBothFramings)
         master.port.setBaud(38400);
         master.port.Packet()->setFrameKind(QByteArray(mode) == "ascii" ? fkASCII : fkRTU);
         ASSERT_TRUE(master.port.Open()) << qPrintable(master.port.LastError());
-        for (const SimDeviceSpec &s : deviceSpecs) {
+        for (const SimDeviceSetup &s : deviceSetups) {
             SCOPED_TRACE(qPrintable(s.model));
             ASSERT_TRUE(master.identifier.Identify(s.address)) << qPrintable(master.identifier.describe());
             EXPECT_EQ(master.live.Model, s.model);
@@ -189,7 +189,7 @@ TEST_P(PortOverPty, IdentifiesEachModelInBothFramings)
         EXPECT_EQ(master.port.Health(), thDead);
         ASSERT_EQ(sim.command(QStringLiteral("fault silent off")), QStringLiteral("ok"));
         EXPECT_TRUE(master.port.ReadString(616, text));
-        EXPECT_EQ(text, deviceSpecs.last().tag);
+        EXPECT_EQ(text, deviceSetups.last().tag);
         master.port.Close();
         sim.stop();
     }

@@ -20,11 +20,11 @@ protected:
     void SetUp() override
     {
         const QString data = QStringLiteral(PELLORIN_SOURCE_DIR "/data/");
-        SimDeviceSpec spec;
-        spec.model = QStringLiteral("Nemorak 3");
-        spec.version = QStringLiteral("03.20");
+        SimDeviceSetup deviceSetup;
+        deviceSetup.model = QStringLiteral("Nemorak 3");
+        deviceSetup.version = QStringLiteral("03.20");
         QString error;
-        ASSERT_TRUE(device.load(data + QStringLiteral("Definitions/"), data + QStringLiteral("Templates/Standard/"), spec, &error))
+        ASSERT_TRUE(device.load(data + QStringLiteral("Definitions/"), data + QStringLiteral("Templates/Standard/"), deviceSetup, &error))
             << qPrintable(error);
         device.process().setNoise(0);
         device.advanceTo(0);

@@ -28,11 +28,11 @@ SampleRecordings::SampleRecordings(const QString &root, const QString &tag)
 
 bool SampleRecordings::load()
 {
-    SimDeviceSpec spec;
-    spec.tag = m_tag;
+    SimDeviceSetup deviceSetup;
+    deviceSetup.tag = m_tag;
     const QString definitions = m_root + QStringLiteral("/Definitions/");
-    spec.version = SimSetup::defaultVersion(spec.model, definitions, TqnPellorin(m_root + QStringLiteral("/Bin")).SupportedVersions);
-    if (!m_device.load(definitions, m_root + QStringLiteral("/Templates/Standard/"), spec, &m_error))
+    deviceSetup.version = SimSetup::defaultVersion(deviceSetup.model, definitions, TqnPellorin(m_root + QStringLiteral("/Bin")).SupportedVersions);
+    if (!m_device.load(definitions, m_root + QStringLiteral("/Templates/Standard/"), deviceSetup, &m_error))
         return false;
     RegisterMemory &memory = m_device.memory();
     memory.setNumber(QStringLiteral("MODE_BASE"), 1);

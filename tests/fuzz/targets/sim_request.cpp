@@ -15,15 +15,15 @@ PELLORIN_FUZZ_TARGET(sim_request)
     FuzzInput in(data, size);
     const SimFraming framing = in.byte() & 1 ? SimFraming::Ascii : SimFraming::Rtu;
     const quint8 split = in.byte();
-    SimDeviceSpec spec;
-    spec.model = QStringLiteral("Nemorak 3");
-    spec.version = QStringLiteral("03.20");
-    spec.address = 1;
+    SimDeviceSetup deviceSetup;
+    deviceSetup.model = QStringLiteral("Nemorak 3");
+    deviceSetup.version = QStringLiteral("03.20");
+    deviceSetup.address = 1;
     // a fresh device for every input (from the table loaded once), so no input depends on another
     TqnDeviceCfg table = Fuzz::nemorak3();
     auto device = std::make_unique<SimDevice>();
     QString error;
-    if (!device->load(table, spec, &error))
+    if (!device->load(table, deviceSetup, &error))
         qFatal("cannot load the simulated device: %s", qPrintable(error));
     SimBus bus(framing, 1);
     bus.addDevice(std::move(device));
