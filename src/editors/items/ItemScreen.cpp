@@ -58,7 +58,6 @@ TFormCfgFiles *hostOf(QWidget *screen)
     return nullptr;
 }
 
-bool online() { return OnlineState::online(); }
 } // namespace
 
 ItemScreen::ItemScreen(const QString &screenName, const QString &caption, QWidget *parent)
@@ -108,7 +107,7 @@ ItemGroup *ItemScreen::addGroup(const QString &title, int helpContext, QWidget *
     connect(group->saveToButton(), &QPushButton::clicked, this, [this, group] { SaveTo(group); });
     connect(group->loadFromButton(), &QPushButton::clicked, this, [this, group] { LoadFrom(group); });
     connect(group->helpButton(), &QPushButton::clicked, this, [this, group] { Help(group); });
-    group->setOnline(online());
+    group->setOnline(OnlineState::online());
     return group;
 }
 
@@ -234,7 +233,7 @@ void ItemScreen::showEvent(QShowEvent *event)
 void ItemScreen::updateCommands()
 {
     for (ItemGroup *g : std::as_const(m_groups))
-        g->setOnline(online(), applyAllowed(g));
+        g->setOnline(OnlineState::online(), applyAllowed(g));
 }
 
 bool ItemScreen::applyAllowed(const ItemGroup *) const { return true; }
@@ -330,7 +329,7 @@ QString ItemScreen::failureNotice(bool written, const QStringList &names)
 
 bool ItemScreen::Apply(ItemGroup *group)
 {
-    if (!group || !online())
+    if (!group || !OnlineState::online())
         return false;
     commitFocused();
     QStringList failed;
@@ -352,7 +351,7 @@ bool ItemScreen::Apply(ItemGroup *group)
 
 bool ItemScreen::Retrieve(ItemGroup *group)
 {
-    if (!group || !online())
+    if (!group || !OnlineState::online())
         return false;
     commitFocused();
     QStringList failed;

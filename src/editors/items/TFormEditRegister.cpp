@@ -9,6 +9,7 @@
 #include "editors/items/ItemScreen.h"
 #include "editors/items/ItemTextBox.h"
 #include "foundation/Globals.h"
+#include "foundation/OnlineState.h"
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/widgets/TqnNotifyUser.h"
@@ -27,7 +28,6 @@
 #include <limits>
 
 namespace {
-bool online() { return Pellorin && Pellorin->Online; }
 
 /// The limits of a numeric register's box: its range text, or what its type holds when the
 /// range does not read as "<low> to <high>".
@@ -156,8 +156,8 @@ TFormEditRegister::TFormEditRegister(int address, const QString &description, QW
     connect(loadFrom, &QPushButton::clicked, this, &TFormEditRegister::LoadFrom);
     connect(standard, &QPushButton::clicked, this, &TFormEditRegister::LoadDefault);
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
-    m_apply->setEnabled(online());
-    m_retrieve->setEnabled(online());
+    m_apply->setEnabled(OnlineState::online());
+    m_retrieve->setEnabled(OnlineState::online());
 
     m_register->loadFrom(ConfigInMemory);
     showValue();
@@ -190,7 +190,7 @@ void TFormEditRegister::commitFocused()
 
 bool TFormEditRegister::Apply()
 {
-    if (!online() || !ConfigInMemory)
+    if (!OnlineState::online() || !ConfigInMemory)
         return false;
     commitFocused();
     if (ConfigInMemory->GetValueOf(m_number) != m_remembered) {
@@ -208,7 +208,7 @@ bool TFormEditRegister::Apply()
 
 bool TFormEditRegister::Retrieve()
 {
-    if (!online())
+    if (!OnlineState::online())
         return false;
     commitFocused();
     const bool read = withQueueStopped([this] { return m_register->read(); });

@@ -3,6 +3,7 @@
 
 #include "editors/items/ItemGroup.h"
 #include "foundation/Globals.h"
+#include "foundation/OnlineState.h"
 #include "foundation/HelpTopics.h"
 #include "foundation/TqnPellorin.h"
 
@@ -17,7 +18,6 @@ namespace {
 const QString kTimeFormat = u"HH:mm:ss"_s;
 const QString kDateFormat = u"MM/dd/yy"_s;
 
-bool online() { return Pellorin && Pellorin->Online; }
 } // namespace
 
 QString TFormSystemClock::clockText(const QDateTime &when)
@@ -55,7 +55,7 @@ TFormSystemClock::TFormSystemClock(QWidget *parent) : ItemScreen(u"FormSystemClo
     // Load From reads the device's clock while one is connected
     disconnect(m_group->loadFromButton(), nullptr, this, nullptr);
     connect(m_group->loadFromButton(), &QPushButton::clicked, this, [this] {
-        if (online())
+        if (OnlineState::online())
             Retrieve(m_group);
         else
             LoadFrom(m_group);
@@ -65,7 +65,7 @@ TFormSystemClock::TFormSystemClock(QWidget *parent) : ItemScreen(u"FormSystemClo
 void TFormSystemClock::showEvent(QShowEvent *event)
 {
     ItemScreen::showEvent(event);
-    if (!event->spontaneous() && online())
+    if (!event->spontaneous() && OnlineState::online())
         Retrieve(m_group);
 }
 

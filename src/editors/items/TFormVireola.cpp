@@ -3,6 +3,7 @@
 
 #include "editors/items/ItemGroup.h"
 #include "foundation/Globals.h"
+#include "foundation/OnlineState.h"
 #include "foundation/HelpTopics.h"
 #include "foundation/TqnPellorin.h"
 
@@ -14,9 +15,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-bool online() { return Pellorin && Pellorin->Online; }
-} // namespace
 
 QString TFormVireola::activationQuestion() { return u"Activating Vireola position control algorithm.\r\rContinue?"_s; }
 
@@ -37,7 +35,7 @@ TFormVireola::TFormVireola(QWidget *parent) : ItemScreen(u"FormVireola"_s, u"Vir
 void TFormVireola::updateCommands()
 {
     ItemScreen::updateCommands();
-    m_switch->setEnabled(online());
+    m_switch->setEnabled(OnlineState::online());
 }
 
 void TFormVireola::showExtras()
@@ -56,7 +54,7 @@ void TFormVireola::readGroup(ItemGroup *group, QStringList &failed)
 
 void TFormVireola::switchTo(bool on)
 {
-    if (!online()) {
+    if (!OnlineState::online()) {
         m_switch->setChecked(!on);
         return;
     }
