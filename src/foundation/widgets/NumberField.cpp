@@ -47,10 +47,14 @@ QString NumberField::textOf(double value) const
         return ValueText::forDisplay(
             ValueFormat::formatFloat(QStringLiteral("%1.") + QString::number(m_format.decimals + 1) + u'e', value), locale);
     if (m_format.decimals < 0 && m_format.single && std::isfinite(value)) {
-        // The fewest digits that read back to the same float (9 always do).
+        // The fewest digits that read back to the same float (9 always do); a whole number
+        // below a billion is written out ("100", not "1e+02").
         const float f = static_cast<float>(value);
+        const bool plain = std::fabs(f) >= 1.0f && std::fabs(f) < 1e9f;
         for (int digits = 1; digits < 9; ++digits) {
             const QString text = locale.toString(static_cast<double>(f), 'g', digits);
+            if (plain && text.contains(locale.exponential(), Qt::CaseInsensitive))
+                continue;
             if (static_cast<float>(locale.toDouble(text)) == f)
                 return text;
         }
