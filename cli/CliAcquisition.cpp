@@ -8,6 +8,7 @@
 #include "acquisition/core/LoggerAcquisition.h"
 #include "acquisition/core/SignatureTest.h"
 #include "device/CountRegister.h"
+#include "device/TqnSingle.h"
 #include "device/TqnWord.h"
 #include "foundation/TqnLog.h"
 #include "foundation/TqnSignature.h"
@@ -17,14 +18,15 @@
 #include <QLocale>
 #include <QThread>
 
-#include <csignal>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 const QString kSignatureUsage = QStringLiteral(
     "Usage: pellorin-cli signature (--ramp | --step) --start S --stop E (--rate R | --time T) --out FILE.ana\n"
-    "                              [--interval MS] [--load-wait MS] [connection options]\n"
+    "                              [--interval MS] [--load-wait MS] [--stop-running]\n"
+    "                              [connection options]\n"
     "Runs a valve signature test on the device at --address and saves it as a signature file\n"
     "(\".ana\" is added when FILE has no extension). The valve moves over the test range: make sure\n"
     "the process allows it.\n"
@@ -35,9 +37,15 @@ const QString kSignatureUsage = QStringLiteral(
     "  --time T             step time, s (1 to 20; step tests)\n"
     "  --interval MS        how often the test is watched, ms (50 to 5000, default 250)\n"
     "  --load-wait MS       longest wait for the device to load one packet, ms (default 5000)\n"
+    "  --stop-running       a test already running on the device (left by a program that was\n"
+    "                       ended) is stopped first; without it such a test refuses the command\n"
     "  --stop-bits N        the connection's stop bits (--stop of the other device commands)\n"
-    "Progress (the test's phases, the position and the packets) goes to standard error. Ctrl+C\n"
-    "stops a running test (the device ends it) or an upload; nothing is saved then (status 1).\n");
+    "The setting the test does not use (the ramp rate of a step test, the step time of a ramp\n"
+    "test) keeps the device's value. Progress (the test's phases, the position and the packets)\n"
+    "goes to standard error. Ctrl+C, SIGTERM or SIGHUP stop a running test (sign_start_flg = 0:\n"
+    "the device ends it and resumes its previous operation) or an upload; nothing is saved then\n"
+    "and the status is 128 + the signal's number. A header or packet that cannot be read saves\n"
+    "nothing (an existing FILE stays): status 3 when the device did not answer.\n");
 
 const QString kLogUsage = QStringLiteral(
     "Usage: pellorin-cli log (--data | --events) --out FILE [--date-format mm/dd/yy|dd/mm/yy]\n"
@@ -48,26 +56,11 @@ const QString kLogUsage = QStringLiteral(
     "  --date-format F      timestamps month first (mm/dd/yy) or day first (dd/mm/yy, marked\n"
     "                       \"EuroTime\" in the file); default: the installation's EuroDate setting\n"
     "  --load-wait MS       longest wait for the device to load one packet, ms (default 5000)\n"
-    "Progress goes to standard error. Ctrl+C stops the upload; nothing is saved then (status 1).\n");
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void onInterrupt(int) { g_interrupted = 1; }
-
-/// Ctrl+C sets g_interrupted while the object lives.
-class InterruptScope
-{
-public:
-    InterruptScope()
-    {
-        g_interrupted = 0;
-        m_previous = std::signal(SIGINT, onInterrupt);
-    }
-    ~InterruptScope() { std::signal(SIGINT, m_previous); }
-
-private:
-    void (*m_previous)(int) = nullptr;
-};
+    "Progress goes to standard error. Ctrl+C, SIGTERM or SIGHUP stop the upload: the logger's rate\n"
+    "is written back, nothing is saved and the status is 128 + the signal's number. The rate is\n"
+    "written back on every way out; when it cannot be (the line is gone) the error says so and\n"
+    "what to write. A header or packet that cannot be read saves nothing (an existing FILE\n"
+    "stays): status 3 when the device did not answer.\n");
 
 int usageError(CliContext &io, const QString &command, const QString &message)
 {
@@ -109,13 +102,13 @@ public:
     {
         m_clock.start();
     }
-    /// Shows the upload's progress; Ctrl+C asks the upload to end.
+    /// Shows the upload's progress; a signal asks the upload to end.
     template <typename Core>
     void follow(Core &core)
     {
         QObject::connect(&core, &Core::uploadStarted, [this](int count) { m_total = count; });
         QObject::connect(&core, &Core::uploadProgress, [this, &core](int record, double minutes) {
-            if (g_interrupted)
+            if (CliSession::signalCaught())
                 core.AbortRequested = true;
             show(record, minutes);
         });
@@ -196,6 +189,7 @@ int signatureCommand(const QStringList &arguments, CliContext &io)
         return rc;
     const bool ramp = takeFlag(args, QStringLiteral("--ramp"));
     const bool step = takeFlag(args, QStringLiteral("--step"));
+    const bool stopRunning = takeFlag(args, QStringLiteral("--stop-running"));
     if (!takeValue(args, QStringLiteral("--rate"), rateText, hasRate, error)
         || !takeValue(args, QStringLiteral("--time"), timeText, hasTime, error)
         || !takeValue(args, QStringLiteral("--out"), out, hasOut, error)
@@ -242,20 +236,55 @@ int signatureCommand(const QStringList &arguments, CliContext &io)
                                {QStringLiteral("sign_start_flg"), QStringLiteral("sign_blk_cnt"), QStringLiteral("packet_time")}, io);
         rc != 0)
         return rc;
+    const auto fail = [&](const QString &what, int status) {
+        const QString why = session.failureReason();
+        cliError(io, QStringLiteral("%1: %2%3").arg(command, what, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+        return status;
+    };
 
-    InterruptScope interrupt;
+    // A test already running is one a program that was ended left behind, never this one.
+    bool running = false;
+    if (!SignatureTest::ReadRunning(running))
+        return fail(SignatureTest::kStateNotRead, 3);
+    if (running && !stopRunning) {
+        cliError(io, command + QStringLiteral(": ") + SignatureTest::kAlreadyRunning + QStringLiteral(" (--stop-running stops it)"));
+        return 1;
+    }
+    if (running) {
+        io.err << "Stopping the test running on the device...\n";
+        io.err.flush();
+        if (!SignatureTest::StopRunning())
+            return fail(QStringLiteral("the test running on the device could not be stopped; nothing was started"), 3);
+        io.err << "The test running on the device was stopped.\n";
+        io.err.flush();
+    }
+    // The setting this kind of test does not use is written as the device holds it.
+    {
+        const QString kept = step ? QStringLiteral("RAMP_RATE") : QStringLiteral("STEP_TIME");
+        TqnSingle r(nullptr, 0, TqnRegister::kDirect, kept);
+        if (!r.Read())
+            return fail(QStringLiteral("%1 could not be read; the test was not started").arg(kept), 3);
+        (step ? settings.rate : settings.time) = r.Value;
+    }
+    if (CliSession::signalCaught())
+        return session.stopped(command, QStringLiteral("nothing was started"));
+
     SignatureTest test;
     test.Packets().setLoadWaitMs(loadWaitMs);
-    QString lastStatus;
-    QObject::connect(&test, &SignatureTest::statusChanged, [&io, &lastStatus](const QString &text) {
-        lastStatus = text;
+    QObject::connect(&test, &SignatureTest::statusChanged, [&io](const QString &text) {
         io.err << text << "\n";
         io.err.flush();
     });
     QString refusal;
     if (!test.Start(settings, &refusal)) {
-        cliError(io, command + QStringLiteral(": ") + refusal);
-        return 1;
+        if (refusal == SignatureTest::kAlreadyRunning) {
+            cliError(io, command + QStringLiteral(": ") + refusal);
+            return 1;
+        }
+        // a setting that was not written or read is a line that failed, else a refusal
+        const bool line = refusal == SignatureTest::kNotWritten || refusal == SignatureTest::kCountsNotRead
+                          || refusal == SignatureTest::kStateNotRead;
+        return line ? fail(refusal, 3) : (cliError(io, command + QStringLiteral(": ") + refusal), 1);
     }
     io.err << (step ? "Step" : "Ramp") << " test started on " << session.live().TagName << "\n";
     io.err.flush();
@@ -266,7 +295,8 @@ int signatureCommand(const QStringList &arguments, CliContext &io)
     TqnWord blocks(nullptr, 0, TqnRegister::kDirect, QStringLiteral("sign_blk_cnt"));
     TqnWord startFlag(nullptr, 0, TqnRegister::kDirect, QStringLiteral("sign_start_flg"));
     bool pollBlocks = false;
-    bool stopSent = false;
+    bool stopAnnounced = false;
+    bool stopWritten = false;
     double lastPercent = 0;
     int lastBlocks = 0;
     QObject::connect(&test, &SignatureTest::readingPlotted, [&lastPercent](int, double p) { lastPercent = p; });
@@ -274,11 +304,12 @@ int signatureCommand(const QStringList &arguments, CliContext &io)
     QElapsedTimer shown;
     shown.start();
     for (;;) {
-        if (g_interrupted && !stopSent) {
-            stopSent = true;
-            io.err << "Stopping the test...\n";
+        if (CliSession::signalCaught() && !stopWritten) {
+            if (!stopAnnounced)
+                io.err << "Stopping the test (" << CliSignals::name(CliSession::signalCaught()) << ")...\n";
             io.err.flush();
-            test.WriteStop();
+            stopAnnounced = true;
+            stopWritten = test.WriteStop(); // tried again next round when it did not get through
         }
         // each value is taken after its read
         const bool positionRead = position->Read();
@@ -294,7 +325,18 @@ int signatureCommand(const QStringList &arguments, CliContext &io)
             next = test.StartFlagRead(flagRead, startFlag.Value);
         }
         if (next == SignatureTest::Next::Finish) {
-            cliError(io, command + QStringLiteral(": ") + SignatureTest::kWatchLost);
+            // The line failed while the valve moves: stop the test if the device still hears.
+            const QString why = session.failureReason();
+            if (!stopWritten)
+                stopWritten = test.WriteStop();
+            const QString left = stopWritten
+                ? QStringLiteral("the test was stopped (sign_start_flg = 0)")
+                : QStringLiteral("the test may still be running on the device (it ends by itself at its stop "
+                                 "position); when the line is back, read sign_start_flg and write "
+                                 "sign_start_flg=0 to stop it (pellorin-cli write sign_start_flg=0)");
+            if (CliSession::signalCaught())
+                return session.stopped(command, QStringLiteral("the device did not answer (%1): %2; nothing saved").arg(why, left));
+            cliError(io, QStringLiteral("%1: %2 (%3) %4.").arg(command, SignatureTest::kWatchLost, why, left));
             return 3;
         }
         if (next == SignatureTest::Next::Ended)
@@ -304,10 +346,13 @@ int signatureCommand(const QStringList &arguments, CliContext &io)
             io.err << "position " << QString::number(lastPercent, 'f', 1) << " %, " << lastBlocks << " packets\n";
             io.err.flush();
         }
-        QThread::msleep(static_cast<unsigned long>(intervalMs));
+        CliSignals::sleep(intervalMs);
     }
     if (test.AbortRequested) {
         io.err << SignatureTest::kAborting << "\n";
+        if (CliSession::signalCaught())
+            return session.stopped(command, QStringLiteral("the test was stopped (sign_start_flg = 0) and the device "
+                                                           "resumed its previous operation; nothing saved"));
         cliError(io, command + QStringLiteral(": stopped; nothing saved"));
         return 1;
     }
@@ -316,7 +361,33 @@ int signatureCommand(const QStringList &arguments, CliContext &io)
 
     ProgressLine line(io);
     line.follow(test);
+    QString uploadWhy;
+    QObject::connect(&test, &SignatureTest::statusChanged, [&](const QString &text) {
+        if (text == SignatureTest::kAborted)
+            uploadWhy = session.failureReason();
+    });
     std::unique_ptr<TqnSignature> result = test.Upload(settings);
+    const auto failed = [&](const QString &what, bool lost) {
+        cliError(io, QStringLiteral("%1: %2%3; nothing saved").arg(command, what,
+                                                                  uploadWhy.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(uploadWhy)));
+        return lost ? 3 : 1;
+    };
+    if (CliSession::signalCaught())
+        return session.stopped(command, QStringLiteral("the upload was stopped; nothing saved"));
+    switch (test.Failure) {
+    case UploadFailure::None:
+        break;
+    case UploadFailure::Header:
+        uploadWhy = session.failureReason();
+        return failed(QStringLiteral("the signature's header could not be read"), true);
+    case UploadFailure::Count:
+        return failed(QStringLiteral("the number of stored packets (sign_blk_cnt) could not be read"), true);
+    case UploadFailure::Packet:
+        return failed(QStringLiteral("packet %1 could not be read in %2 tries").arg(test.Packets().failedPacket()).arg(PacketUpload::kTries),
+                      test.Packets().lastTryLostAnswer());
+    case UploadFailure::Stopped:
+        return failed(QStringLiteral("upload aborted"), false);
+    }
     if (!result) {
         cliError(io, command + QStringLiteral(": upload aborted; nothing saved"));
         return 1;
@@ -364,21 +435,58 @@ int logCommand(const QStringList &arguments, CliContext &io)
     if (const int rc = connect(session, connection, command, needed, io); rc != 0)
         return rc;
 
-    InterruptScope interrupt;
     LoggerAcquisition logger(kind);
     logger.Packets().setLoadWaitMs(loadWaitMs);
-    int rate = 0;
-    if (!LoggerAcquisition::ReadWord(logger.RateRegister(), rate)) {
-        cliError(io, command + QStringLiteral(": the logger's rate could not be read"));
-        return 3;
-    }
     ProgressLine line(io);
     line.follow(logger);
-    QObject::connect(&logger, &LoggerAcquisition::statusChanged, [&io](const QString &text) {
+    QString uploadWhy;
+    QObject::connect(&logger, &LoggerAcquisition::statusChanged, [&](const QString &text) {
+        if (text == logger.AbortedText())
+            uploadWhy = session.failureReason(); // before the rate's restore talks to the device
         io.err << text << "\n";
         io.err.flush();
     });
-    std::unique_ptr<TqnLog> result = logger.Retrieve(rate, euro);
+    std::unique_ptr<TqnLog> result = logger.Retrieve(euro);
+    const LoggerAcquisition::Outcome &outcome = logger.LastOutcome();
+    const QString rateName = logger.RateRegister();
+    if (!outcome.rateRead) {
+        cliError(io, QStringLiteral("%1: the logger's rate (%2) could not be read%3; nothing was changed")
+                         .arg(command, rateName, uploadWhy.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(uploadWhy)));
+        return CliSession::signalCaught() ? CliSignals::exitStatus(CliSession::signalCaught()) : 3;
+    }
+    // The restore, said whichever way the upload ended.
+    QString restore;
+    if (!outcome.restored) {
+        const QString why = session.failureReason();
+        cliError(io, QStringLiteral("%1: %2 could not be set back to %3%4: the logger may be stopped. When the device "
+                                    "answers again, run: pellorin-cli write %2=%3 (with the same connection options)")
+                         .arg(command, rateName).arg(outcome.rate).arg(why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+        restore = QStringLiteral("%1 NOT set back to %2").arg(rateName).arg(outcome.rate);
+    } else if (outcome.rate != 0) {
+        restore = QStringLiteral("%1 set back to %2").arg(rateName).arg(outcome.rate);
+    }
+    const QString restored = restore.isEmpty() ? QString() : restore + QStringLiteral("; ");
+    if (CliSession::signalCaught())
+        return session.stopped(command, restored + QStringLiteral("nothing saved"));
+    const int lineStatus = outcome.restored ? 0 : 3; // a restore that failed is a line that failed
+    const auto failed = [&](const QString &what, bool lost) {
+        cliError(io, QStringLiteral("%1: %2%3; %4nothing saved").arg(command, what,
+                                                                    uploadWhy.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(uploadWhy), restored));
+        return lost ? 3 : std::max(1, lineStatus);
+    };
+    switch (outcome.failure) {
+    case UploadFailure::None:
+        break;
+    case UploadFailure::Header:
+        return failed(QStringLiteral("the log's header could not be read"), true);
+    case UploadFailure::Count:
+        return failed(QStringLiteral("the number of stored records (%1) could not be read").arg(logger.CountRegister()), true);
+    case UploadFailure::Packet:
+        return failed(QStringLiteral("record %1 could not be read in %2 tries").arg(logger.Packets().failedPacket()).arg(PacketUpload::kTries),
+                      outcome.lostAnswer);
+    case UploadFailure::Stopped:
+        return failed(QStringLiteral("upload aborted"), false);
+    }
     if (!result) {
         cliError(io, command + QStringLiteral(": upload aborted; nothing saved"));
         return 1;
@@ -388,7 +496,7 @@ int logCommand(const QStringList &arguments, CliContext &io)
         return 1;
     }
     io.out << "Saved " << result->Count() << " records of " << result->Description() << " to " << result->FileName << "\n";
-    return 0;
+    return lineStatus;
 }
 
 const CliCommands::Registration kSignature(QStringLiteral("signature"),

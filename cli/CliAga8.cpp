@@ -23,10 +23,13 @@ const QString kUsage = QStringLiteral(
     "  --table              prints the device's Z table: 49 rows (-200 to 760 degF by 20), each of\n"
     "                       21 tab-separated values (0 to 5000 psi by 250; the first column is\n"
     "                       computed at 10 psi)\n"
-    "  --download           writes the Z table into the device at --address (row by row through\n"
+    "  --download           switches the device's AGA8 calculation off (AGA8_ENABLE = 0), writes\n"
+    "                       the Z table into the device at --address (row by row through\n"
     "                       AGA8ARRAY_1 and AGA8_TBLINDEX, progress on standard error), then\n"
-    "                       switches its AGA8 calculation on (AGA8_ENABLE = 1). A download that\n"
-    "                       fails switches the calculation off (AGA8_ENABLE = 0) and exits with 1.\n"
+    "                       switches the calculation on (AGA8_ENABLE = 1). A download that fails\n"
+    "                       or is stopped (Ctrl+C, SIGTERM, SIGHUP: status 128 + the signal's\n"
+    "                       number) leaves the calculation off and says so; status 3 when the\n"
+    "                       device stopped answering, else 1.\n"
     "                       The composition is not written; only the table and the switch are.\n"
     "Components: ");
 
@@ -98,13 +101,28 @@ int downloadTable(const TqnAGA8 &calculator, const CliConnectionOptions &options
             return 1;
         }
     }
-    const Aga8Download::Outcome outcome = Aga8Download::switchOn(calculator.zTable(), [&io](int rows) {
-        io.err << "row " << rows << " of " << TqnAGA8::kTableRows << "\n";
-        io.err.flush();
-    });
+    const Aga8Download::Outcome outcome = Aga8Download::switchOn(
+        calculator.zTable(),
+        [&io](int rows) {
+            io.err << "row " << rows << " of " << TqnAGA8::kTableRows << "\n";
+            io.err.flush();
+        },
+        [] { return CliSession::signalCaught() != 0; });
     if (!outcome.ok()) {
-        cliError(io, QStringLiteral("aga8: ") + Aga8Download::failureMessage(outcome).replace(QStringLiteral("\n\n"), QStringLiteral(" ")).replace(u'\n', u' '));
-        return 1;
+        const bool silent = session.lastFailureWasSilence();
+        QString reason = session.failureReason();
+        if (CliSession::signalCaught()) {
+            if (!outcome.switchedOff)
+                return session.stopped(QStringLiteral("aga8"), QStringLiteral("nothing was written"));
+            return session.stopped(QStringLiteral("aga8"),
+                                   QStringLiteral("AGA8_ENABLE stays 0 (off): the device holds %1 of %2 rows of the new table; "
+                                                  "download it again to switch AGA8 on").arg(outcome.rowsWritten).arg(TqnAGA8::kTableRows));
+        }
+        Aga8Download::Outcome told = outcome;
+        if (!reason.isEmpty())
+            told.reason += QStringLiteral(" (") + reason + u')';
+        cliError(io, QStringLiteral("aga8: ") + Aga8Download::failureMessage(told).replace(QStringLiteral("\n\n"), QStringLiteral(" ")).replace(u'\n', u' '));
+        return silent ? 3 : 1;
     }
     io.out << "Downloaded " << TqnAGA8::kTableRows << " rows to " << live.Model << " " << live.TagName
            << " at address " << options.address << "; AGA8 on\n";

@@ -104,7 +104,7 @@ private:
 };
 
 /// Retrieves the whole configuration into the session's live table; the number of rows that
-/// could not be read. Changed rows are printed when `print` is set.
+/// could not be read, or -1 when a signal stopped it. Changed rows are printed when `print` is set.
 int retrieveAll(CliSession &session, bool fast, bool print, CliContext &io)
 {
     TqnDeviceCfg &live = session.live();
@@ -112,10 +112,15 @@ int retrieveAll(CliSession &session, bool fast, bool print, CliContext &io)
     Progress progress(io, QStringLiteral("retrieve"));
     int failed = 0;
     while (!retrieval.atEnd()) {
+        if (CliSession::signalCaught())
+            return -1;
         const ConfigTransferStep s = retrieval.step();
         if (s.failed) {
             ++failed;
-            cliError(io, QStringLiteral("register %1 (%2): %3").arg(s.displayAddress).arg(s.name, s.notice));
+            // the port's own reason: the CLI keeps no log to point to
+            const QString why = session.failureReason();
+            cliError(io, QStringLiteral("register %1 (%2) could not be read: %3")
+                             .arg(s.displayAddress).arg(s.name, why.isEmpty() ? QStringLiteral("no answer") : why));
         } else if (print && s.changed) {
             io.out << s.displayAddress << "\t" << live.GetDescription(s.row) << "\t" << s.previous << "\t" << s.value << "\n";
         }
@@ -140,6 +145,8 @@ int retrieve(const QStringList &arguments, CliContext &io)
     if (!args.isEmpty())
         return usage(io, usageText);
     const int failed = retrieveAll(*session, fast, true, io);
+    if (failed < 0)
+        return session->stopped(QStringLiteral("retrieve"), QStringLiteral("%1 was not written").arg(out));
     if (failed > 0) {
         cliError(io, QStringLiteral("%1 registers could not be read; %2 was not written").arg(failed).arg(out));
         return 1;
@@ -174,8 +181,17 @@ int apply(const QStringList &arguments, CliContext &io)
     ConfigApply applying(table, session->live(), dryRun);
     Progress progress(io, dryRun ? QStringLiteral("apply (dry run)") : QStringLiteral("apply"));
     int failed = 0;
+    int written = 0;
     while (!applying.atEnd()) {
+        if (CliSession::signalCaught() && !dryRun)
+            return session->stopped(QStringLiteral("apply"),
+                                    QStringLiteral("%1 rows of %2 were written: the device holds a part of %3; apply it again")
+                                        .arg(written).arg(file).arg(file));
+        if (CliSession::signalCaught())
+            return session->stopped(QStringLiteral("apply (dry run)"), QString());
         const ConfigTransferStep s = applying.step();
+        if (!s.failed && !s.skipped)
+            ++written;
         if (s.failed) {
             ++failed;
             cliError(io, s.notice);
@@ -226,7 +242,10 @@ int compare(const QStringList &arguments, CliContext &io)
     if (withDevice) {
         if (const int rc = openDevice(options, session, io); rc >= 0)
             return rc;
-        if (const int failed = retrieveAll(*session, false, false, io); failed > 0) {
+        const int failed = retrieveAll(*session, false, false, io);
+        if (failed < 0)
+            return session->stopped(QStringLiteral("compare"), QStringLiteral("nothing compared"));
+        if (failed > 0) {
             cliError(io, QStringLiteral("%1 registers could not be read; nothing compared").arg(failed));
             return 3;
         }

@@ -190,13 +190,18 @@ CliSession::CliSession(const CliConnectionOptions &options, CliContext &io)
     DeviceCfg = &m_live;
     DevicePortBinding::install(m_port);
     TqnRegister::setPort(&m_port);
-    if (options.trace) {
-        m_port.Trace()->setEnabled(true);
-        m_port.Trace()->setCallback([&io](const FrameTrace::Entry &e) {
+    // The frames are always watched: an error line says what the answer was (or that none
+    // came); --trace also prints them.
+    m_port.Trace()->setEnabled(true);
+    m_port.Trace()->setCallback([this, &io, trace = options.trace](const FrameTrace::Entry &e) {
+        if (e.direction == FrameTrace::Direction::Sent)
+            m_reason.clear();
+        m_reason.record(e);
+        if (trace) {
             io.err << FrameTrace::format(e) << "\n";
             io.err.flush();
-        });
-    }
+        }
+    });
 }
 
 CliSession::~CliSession()
@@ -247,12 +252,26 @@ QString formatFloat(double v)
     return QString::number(v, 'g', 7);
 }
 
-QString failure(const char *what, const TqnRegister &r, const TqnModbusPort &port)
+QString failure(const char *what, const TqnRegister &r, const QString &why)
 {
     return QStringLiteral("%1 %2 (register %3) failed%4").arg(QString::fromLatin1(what), r.Name).arg(r.Register)
-        .arg(port.LastError().isEmpty() ? QString() : QStringLiteral(": ") + port.LastError());
+        .arg(why.isEmpty() ? QString() : QStringLiteral(": ") + why);
 }
 } // namespace
+
+bool CliSession::lastFailureWasSilence() const
+{
+    const QString why = failureReason();
+    return why.isEmpty() || why.contains(QStringLiteral("time-out")) || !m_port.LastError().isEmpty();
+}
+
+int CliSession::stopped(const QString &command, const QString &what)
+{
+    const int signal = CliSignals::caught();
+    cliError(m_io, QStringLiteral("%1: stopped by %2%3").arg(command, CliSignals::name(signal),
+                                                              what.isEmpty() ? QString() : QStringLiteral("; ") + what));
+    return CliSignals::exitStatus(signal);
+}
 
 bool CliSession::read(const QString &name, QString &value, QString &reason)
 {
@@ -297,12 +316,14 @@ bool CliSession::read(const QString &name, QString &value, QString &reason)
         object = std::move(t);
     }
     if (!ok)
-        reason = failure("reading", *object, m_port);
+        reason = failure("reading", *object, failureReason());
     return ok;
 }
 
-bool CliSession::write(const QString &name, const QString &text, QString &value, QString &reason)
+bool CliSession::write(const QString &name, const QString &text, QString &value, QString &reason, int *status)
 {
+    if (status)
+        *status = 1;
     const int reg = m_live.FindRegister(name);
     if (reg < 0) {
         reason = QStringLiteral("%1 %2 has no register \"%3\"").arg(m_live.Model, m_live.Version, name);
@@ -360,9 +381,45 @@ bool CliSession::write(const QString &name, const QString &text, QString &value,
         t->SetValue(text);
         object = std::move(t);
     }
+    // what the device is to hold, as a read of it prints
+    QString wanted;
+    if (type == u'F')
+        wanted = formatFloat(static_cast<float>(number));
+    else if (numeric)
+        wanted = QString::number(static_cast<qint64>(number));
+    else
+        wanted = static_cast<TqnString *>(object.get())->Value.trimmed();
     if (!object->Write()) {
-        reason = QStringLiteral("writing %1 (register %2) failed: the device did not accept it").arg(name).arg(reg);
+        // The answer may have been lost after the device took the value: what it holds decides.
+        const QString why = failureReason();
+        const bool silent = lastFailureWasSilence();
+        QString held, readWhy;
+        if (!read(name, held, readWhy)) {
+            reason = QStringLiteral("writing %1 (register %2) failed: %3; reading it back failed too (%4), so whether "
+                                    "the device took %5 is not known: read %1 when the line is back")
+                         .arg(name).arg(reg).arg(why.isEmpty() ? QStringLiteral("no answer") : why, failureReason(), wanted);
+            if (status)
+                *status = 3;
+            return false;
+        }
+        if (held == wanted) {
+            value = held;
+            reason = QStringLiteral("note: the answer to writing %1 was lost (%2), but the device holds %1=%3")
+                         .arg(name, why.isEmpty() ? QStringLiteral("no answer") : why, held);
+            return true;
+        }
+        reason = silent ? QStringLiteral("writing %1=%2 (register %3) failed: %4; the device holds %1=%5")
+                              .arg(name, wanted).arg(reg).arg(why.isEmpty() ? QStringLiteral("no answer") : why, held)
+                        : QStringLiteral("writing %1=%2 (register %3) failed: the device did not accept it (%4); the device holds %1=%5")
+                              .arg(name, wanted).arg(reg).arg(why, held);
+        if (status)
+            *status = silent ? 3 : 1;
         return false;
     }
-    return read(name, value, reason);
+    if (!read(name, value, reason)) {
+        if (status)
+            *status = 3;
+        return false;
+    }
+    return true;
 }

@@ -12,6 +12,8 @@
 #pragma once
 
 #include "CliCommands.h"
+#include "CliFailureReason.h"
+#include "CliSignals.h"
 
 #include "comms/LinkFactory.h"
 #include "comms/TqnModbusPort.h"
@@ -73,8 +75,26 @@ public:
     /// with the reason.
     bool read(const QString &name, QString &value, QString &reason);
     /// Writes one register by name through a register object (numbers checked against the
-    /// object's limits), then reads it back into `value`.
-    bool write(const QString &name, const QString &text, QString &value, QString &reason);
+    /// object's limits), then reads it back into `value`. A write whose answer did not come (or
+    /// came wrong) is judged by reading the register back: when the device holds the value
+    /// asked for, the write counts as done and `reason` carries a note on the lost answer.
+    /// `status` (when given) gets the exit status of a failure: 1 refused or not taken, 3 no
+    /// answer.
+    bool write(const QString &name, const QString &text, QString &value, QString &reason, int *status = nullptr);
+
+    /// Why the last transaction failed (time-out, checksum, exception code and its meaning, or
+    /// the serial layer's error); empty when nothing explains it.
+    QString failureReason() const { return m_reason.describe(m_port); }
+    /// True when the last failed transaction had no answer at all (time-out or a lost line),
+    /// as opposed to an answer that refused or was damaged.
+    bool lastFailureWasSilence() const;
+
+    /// The signal that asks the command to end (SIGINT, SIGTERM, SIGHUP), or 0. The session
+    /// turns the three into this flag for its whole life (see CliSignals).
+    static int signalCaught() { return CliSignals::caught(); }
+    /// Prints "pellorin-cli: COMMAND: stopped by SIGNAL; WHAT" and answers the exit status of a
+    /// command ended by that signal (128 + its number).
+    int stopped(const QString &command, const QString &what);
 
     TqnPellorin &context() { return m_context; }
     TqnDeviceCfg &live() { return m_live; }
@@ -83,8 +103,10 @@ public:
     const CliConnectionOptions &options() const { return m_options; }
 
 private:
+    CliSignals m_signals;
     CliConnectionOptions m_options;
     CliContext &m_io;
+    CliFailureReason m_reason;
     TqnPellorin m_context;
     TqnDeviceCfg m_live{QString()};
     TqnModbusPort m_port;

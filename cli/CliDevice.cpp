@@ -81,6 +81,8 @@ int scan(const QStringList &arguments, CliContext &io)
         return 1;
     int found = 0;
     for (int address = from; address <= to; ++address) {
+        if (CliSession::signalCaught())
+            return session.stopped(QStringLiteral("scan"), QStringLiteral("addresses %1 to %2 were scanned").arg(from).arg(address - 1));
         const int rc = session.identify(address, true);
         const DeviceIdentifier::Outcome outcome = session.identifier().outcome();
         if (outcome == DeviceIdentifier::Outcome::NoAnswer)
@@ -122,16 +124,25 @@ int readOrWrite(const QStringList &arguments, CliContext &io, bool writing)
         return 1;
     if (const int rc = session.identify(options.address); rc != 0)
         return rc;
+    int done = 0;
     for (const QString &a : std::as_const(args)) {
+        if (CliSession::signalCaught())
+            return session.stopped(writing ? QStringLiteral("write") : QStringLiteral("read"),
+                                   QStringLiteral("%1 of %2 registers %3").arg(done).arg(args.size())
+                                       .arg(writing ? QStringLiteral("written") : QStringLiteral("read")));
         const QString name = writing ? a.section(u'=', 0, 0) : a;
         QString value, reason;
-        const bool ok = writing ? session.write(name, a.section(u'=', 1), value, reason) : session.read(name, value, reason);
+        int status = 1;
+        const bool ok = writing ? session.write(name, a.section(u'=', 1), value, reason, &status) : session.read(name, value, reason);
         if (!ok) {
             cliError(io, reason);
-            return 1;
+            return writing ? status : (session.live().FindRegister(name) >= 0 && session.lastFailureWasSilence() ? 3 : 1);
         }
+        if (!reason.isEmpty())
+            cliError(io, reason); // the write's answer was lost, but the value is there
         io.out << name << "=" << value << "\n";
         io.out.flush();
+        ++done;
     }
     return 0;
 }

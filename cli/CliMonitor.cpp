@@ -10,7 +10,8 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QSet>
-#include <QThread>
+
+#include <algorithm>
 
 namespace {
 constexpr int kMinInterval = 10;
@@ -64,7 +65,7 @@ int monitor(const QStringList &arguments, CliContext &io)
     CliSession session(options, io);
     if (!session.open())
         return 1;
-    if (const int rc = session.identify(options.address, true); rc != 0)
+    if (const int rc = session.identify(options.address); rc != 0)
         return rc;
     for (const QString &n : std::as_const(names)) {
         if (session.live().IndexOfName(n) < 0) {
@@ -101,8 +102,8 @@ int monitor(const QStringList &arguments, CliContext &io)
         if (count >= 0 && row + 1 >= count)
             break;
         const qint64 left = next.remainingTime();
-        if (left > 0)
-            QThread::msleep(static_cast<unsigned long>(left));
+        if (CliSignals::sleep(static_cast<int>(std::max<qint64>(left, 0))))
+            return session.stopped(QStringLiteral("monitor"), QStringLiteral("%1 rows printed").arg(row + 1));
     }
     return anyRead ? 0 : 3;
 }
@@ -113,7 +114,8 @@ const CliCommands::Registration kMonitor(
                    "Identifies the device at --address, then reads the named registers every MS milliseconds\n"
                    "(10 to 3600000) and prints CSV on standard output: a header \"Time,NAME,...\" and one row\n"
                    "per interval with the local time stamp and each value. A failed read leaves its field empty\n"
-                   "and is reported once on standard error. Without --count it runs until interrupted.\n"
+                   "and is reported once on standard error. Without --count it runs until interrupted: Ctrl+C,\n"
+                   "SIGTERM or SIGHUP end it after the row it is on, with status 128 + the signal's number.\n"
                    "Exit status: 0 done, 1 port, installation or unknown register, 2 bad usage, 3 no value\n"
                    "could be read, 4 unsupported firmware or missing definition file.\n\n")
         + CliConnectionOptions::helpText(),

@@ -139,6 +139,8 @@ int walkthrough(const QStringList &args, CliContext &io)
     io.out.flush();
     int first = 0;
     for (int address = 1; address <= 10; ++address) {
+        if (CliSession::signalCaught())
+            return session.stopped(QStringLiteral("walkthrough"), QStringLiteral("the simulator ends with it"));
         if (session.identify(address, true) != 0)
             continue;
         if (!first)
@@ -197,7 +199,8 @@ int walkthrough(const QStringList &args, CliContext &io)
         session.read(QStringLiteral("eng_posn"), value, reason);
         io.out << "  eng_posn = " << value << "\n";
         io.out.flush();
-        QThread::msleep(500);
+        if (CliSignals::sleep(500))
+            return session.stopped(QStringLiteral("walkthrough"), QStringLiteral("the simulator ends with it"));
     }
     show(QStringLiteral("Live values after the move:"));
     io.out << "\nWalkthrough complete.\n";

@@ -8,8 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 
 PtyTransport::PtyTransport(SimBus &bus, QObject *parent)
     : SimTransport(bus, parent)
@@ -24,6 +28,11 @@ PtyTransport::~PtyTransport()
 void PtyTransport::closeAll()
 {
     m_notifier.reset();
+    m_watchNotifier.reset();
+    if (m_watch >= 0)
+        ::close(m_watch);
+    m_watch = -1;
+    m_openers = 0;
     if (!m_linkPath.isEmpty()) {
         // Remove the link only while it still names this line.
         if (QFileInfo(m_linkPath).symLinkTarget() == QFileInfo(m_slavePath).absoluteFilePath())
@@ -96,7 +105,51 @@ bool PtyTransport::open(const QString &linkPath)
 
     m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &PtyTransport::readMaster);
+
+#ifdef __linux__
+    // The simulator's own descriptor was opened before the watch: only the masters count.
+    m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_watch >= 0 && ::inotify_add_watch(m_watch, name, IN_OPEN | IN_CLOSE) < 0) {
+        ::close(m_watch);
+        m_watch = -1;
+    }
+    if (m_watch >= 0) {
+        m_watchNotifier = std::make_unique<QSocketNotifier>(m_watch, QSocketNotifier::Read);
+        connect(m_watchNotifier.get(), &QSocketNotifier::activated, this, &PtyTransport::readOpensAndCloses);
+    }
+#endif
     return true;
+}
+
+void PtyTransport::readOpensAndCloses()
+{
+#ifdef __linux__
+    alignas(inotify_event) char buffer[4096];
+    bool closed = false;
+    for (;;) {
+        const ssize_t n = ::read(m_watch, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (const char *p = buffer; p < buffer + n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(p);
+            if (e->mask & IN_OPEN)
+                ++m_openers;
+            if (e->mask & IN_CLOSE) {
+                --m_openers;
+                closed = true;
+            }
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    if (closed && m_openers <= 0) {
+        // the last master has gone: the line is free again, as a real one would be
+        m_openers = 0;
+        if (m_slave >= 0)
+            ::ioctl(m_slave, TIOCNXCL);
+    }
+#endif
 }
 
 void PtyTransport::readMaster()

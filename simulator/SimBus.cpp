@@ -120,7 +120,15 @@ std::optional<SimBus::Answer> SimBus::answerRequest(const QByteArray &frame)
     SimDevice *d = device(address);
     if (!d)
         return std::nullopt;
-    if (m_faults.silent || (m_faults.drop > 0 && m_random.generateDouble() < m_faults.drop)) {
+    bool muted = false;
+    if (!m_faults.muted.isEmpty() && pdu.size() >= 5) {
+        const quint16 first = static_cast<quint16>((quint8(pdu[1]) << 8) | quint8(pdu[2]));
+        const quint16 count = static_cast<quint16>((quint8(pdu[3]) << 8) | quint8(pdu[4]));
+        const int last = first + std::max<int>(count, 1) - 1;
+        for (const auto &[low, high] : std::as_const(m_faults.muted))
+            muted = muted || (first <= high && last >= low);
+    }
+    if (muted || m_faults.silent || (m_faults.drop > 0 && m_random.generateDouble() < m_faults.drop)) {
         ++m_counters.dropped;
         return std::nullopt;
     }
@@ -129,6 +137,12 @@ std::optional<SimBus::Answer> SimBus::answerRequest(const QByteArray &frame)
     a.adu += d->handle(pdu);
     if (m_trace)
         m_trace(true, a.adu);
+    if (m_faults.loseWriteAnswers > 0 && static_cast<quint8>(pdu[0]) == 16) {
+        // done, but the answer never reaches the master
+        --m_faults.loseWriteAnswers;
+        ++m_counters.dropped;
+        return std::nullopt;
+    }
     a.corrupt = m_faults.corrupt > 0 && m_random.generateDouble() < m_faults.corrupt;
     if (a.corrupt)
         ++m_counters.corrupted;

@@ -7,6 +7,10 @@
 //  - drop P: a request is ignored with probability P;
 //  - corrupt P: with probability P one byte of the answer is changed, so its CRC or LRC fails;
 //  - delay MS: every answer starts MS ms late;
+//  - lose-write N: the next N writes are carried out, but their answers are lost (the master
+//    sees a time-out for a write that took effect);
+//  - mute: requests that touch given registers get no answer (one register that stops
+//    answering while the others go on);
 //  - pacing at a baud rate: the answer starts after the request's own wire time plus the 3.5
 //    character gap and each byte follows the previous one by its wire time (11 bits a
 //    character), as on a real line.
@@ -24,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct SimFaults
 {
@@ -31,6 +36,9 @@ struct SimFaults
     double corrupt = 0; ///< probability 0 ... 1
     int delayMs = 0;
     bool silent = false;
+    int loseWriteAnswers = 0; ///< writes still to carry out without an answer
+    /// Registers (first, last) whose requests are not answered.
+    QList<std::pair<quint16, quint16>> muted;
 };
 
 /// Bytes to send `dueUs` microseconds after the request was received.

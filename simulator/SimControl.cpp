@@ -24,7 +24,7 @@ QString SimControl::helpText()
 {
     return QStringLiteral(
         "get NAME | set NAME VALUE | device A | devices | fault drop P | fault corrupt P | "
-        "fault delay MS | fault silent on|off | fault off | fault packet N K | fault | unplug [mid-answer] | plug | "
+        "fault delay MS | fault silent on|off | fault lose-write N | fault mute NAME|off | fault off | fault packet N K | fault | unplug [mid-answer] | plug | "
         "help | quit");
 }
 
@@ -46,8 +46,9 @@ bool SimControl::parseProbability(const QString &text, double &p)
 
 QString SimControl::faultsText(const SimFaults &f)
 {
-    return QStringLiteral("drop=%1 corrupt=%2 delay=%3 silent=%4")
-        .arg(f.drop).arg(f.corrupt).arg(f.delayMs).arg(f.silent ? QStringLiteral("on") : QStringLiteral("off"));
+    return QStringLiteral("drop=%1 corrupt=%2 delay=%3 silent=%4%5")
+        .arg(f.drop).arg(f.corrupt).arg(f.delayMs).arg(f.silent ? QStringLiteral("on") : QStringLiteral("off"))
+        .arg(f.loseWriteAnswers > 0 ? QStringLiteral(" lose-write=%1").arg(f.loseWriteAnswers) : QString());
 }
 
 bool SimControl::execute(const QString &line, QStringList &reply)
@@ -189,12 +190,27 @@ QString SimControl::fault(const QStringList &words)
         d->failPacketLoads(number, times);
         return QStringLiteral("ok");
     }
+    if (kind == u"mute") {
+        // "fault mute NAME": requests touching the selected device's register NAME go unanswered
+        if (words.size() != 3)
+            return error(QStringLiteral("usage: fault mute NAME | fault mute off"));
+        if (words[2] == u"off") {
+            f.muted.clear();
+            return QStringLiteral("ok");
+        }
+        SimDevice *d = selected();
+        const SimRegister *r = d ? d->memory().find(words[2]) : nullptr;
+        if (!r)
+            return error(QStringLiteral("no register \"%1\"").arg(words[2]));
+        f.muted.append({r->number, r->last()});
+        return QStringLiteral("ok");
+    }
     if (kind == u"off" && words.size() == 2) {
         f = SimFaults{};
         return QStringLiteral("ok");
     }
     if (words.size() != 3)
-        return error(QStringLiteral("usage: fault drop P | corrupt P | delay MS | silent on|off | off"));
+        return error(QStringLiteral("usage: fault drop P | corrupt P | delay MS | silent on|off | lose-write N | off"));
     const QString arg = words[2];
     if (kind == u"drop" || kind == u"corrupt") {
         double p = 0;
@@ -207,6 +223,12 @@ QString SimControl::fault(const QStringList &words)
         if (!ok || ms < 0 || ms > 60000)
             return error(QStringLiteral("\"%1\" is not a delay in ms (0 to 60000)").arg(arg));
         f.delayMs = ms;
+    } else if (kind == u"lose-write") {
+        bool ok = false;
+        const int n = arg.toInt(&ok);
+        if (!ok || n < 0)
+            return error(QStringLiteral("\"%1\" is not a number of writes (0 or more)").arg(arg));
+        f.loseWriteAnswers = n;
     } else if (kind == u"silent") {
         if (arg == u"on")
             f.silent = true;

@@ -663,6 +663,8 @@ void TFormDataAcquisition::proceed()
     if (!m_test->Start(settings(), &refusal)) {
         CanCloseNow = true;
         undoLockout();
+        // a test left running on the device can be stopped from here
+        m_stop->setEnabled(refusal == SignatureTest::kAlreadyRunning);
         say(SignatureTab, refusal);
         MainWindowLink::showError(this, refusal);
         startKernel();
@@ -680,6 +682,15 @@ void TFormDataAcquisition::stopPressed()
         return;
     }
     stopKernel();
+    if (!m_watching) {
+        // no test of this screen's: one left running on the device is ended and waited for
+        const bool stopped = SignatureTest::StopRunning();
+        m_stop->setEnabled(!stopped);
+        say(SignatureTab, stopped ? QStringLiteral("The test running on the device was stopped.")
+                                  : QStringLiteral("The test running on the device could not be stopped."));
+        startKernel();
+        return;
+    }
     m_test->WriteStop();
     startKernel();
 }
@@ -792,7 +803,6 @@ void TFormDataAcquisition::retrieve(bool events)
     QGroupBox *group = events ? m_eventSettings : m_logSettings;
     QPushButton *retrieveButton = events ? m_eventRetrieve : m_logRetrieve;
     QPushButton *stopButton = events ? m_eventStop : m_logStop;
-    const int rate = events ? m_eventRate->value() : m_logRate->value();
     const bool euro = (events ? m_eventDate : m_logDate)->currentIndex() == 1;
     // the event tab's own controls come back as they were
     QList<QPair<QWidget *, bool>> kept;
@@ -823,9 +833,21 @@ void TFormDataAcquisition::retrieve(bool events)
     resetProgress(events ? m_eventProgress : m_logProgress, minutesText(0));
 
     QPointer<TFormDataAcquisition> self(this);
-    std::unique_ptr<TqnLog> log = logger->Retrieve(rate, euro);
+    // the logger's rate to go back to is the device's own, read by the upload itself: a field
+    // cannot show every rate (the event rate's field starts at 1, where 0 is "off")
+    std::unique_ptr<TqnLog> log = logger->Retrieve(euro);
     if (!self)
         return;
+    const LoggerAcquisition::Outcome outcome = logger->LastOutcome();
+    if (!outcome.rateRead) {
+        say(tab, QStringLiteral("The logger's rate could not be read from the device; nothing was retrieved."));
+    } else if (!outcome.restored) {
+        const QString text = QStringLiteral("%1 could not be set back to %2 after the upload: the logger may be stopped. "
+                                            "Set its rate on this tab when the device answers again.")
+                                 .arg(logger->RateRegister()).arg(outcome.rate);
+        say(tab, text);
+        MainWindowLink::showError(this, text);
+    }
 
     CanCloseNow = true;
     stopButton->setEnabled(false);

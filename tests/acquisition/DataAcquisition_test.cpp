@@ -538,3 +538,47 @@ TEST_F(DataAcquisitionTest, OtherModelsHaveNoEventTab)
     EXPECT_FALSE(screen->tabs()->isTabVisible(TFormDataAcquisition::EventTab));
     EXPECT_TRUE(screen->tabs()->isTabVisible(TFormDataAcquisition::LogTab));
 }
+
+TEST_F(DataAcquisitionTest, RetrievingEventsLeavesAnEventLoggerThatIsOffSwitchedOff)
+{
+    connectAndOpen();
+    // the event logger is off, which the rate field (1 to 9999) cannot show
+    setSim("TLOG_RATE", 0);
+    showTab(TFormDataAcquisition::EventTab);
+    EXPECT_EQ(child<QSpinBox>("EventRate")->value(), 1) << "the field's minimum stands for the device's 0";
+    click(child("EventRetrieve"));
+    EXPECT_EQ(screen->status(TFormDataAcquisition::EventTab), QStringLiteral("Event acquisition completed. Go to Files to save"));
+    EXPECT_EQ(simNumber("TLOG_RATE"), 0) << "the event logger stays off";
+    ASSERT_NE(AcquiredData::log(), nullptr);
+    EXPECT_EQ(AcquiredData::log()->EventRate(), 0) << "the header carries the device's rate";
+
+    // the data logger at a rate of its own comes back at that rate, whatever the field says
+    showTab(TFormDataAcquisition::LogTab);
+    setSim("LOGGER_RATE", 3);
+    click(child("LogRetrieve"));
+    EXPECT_EQ(simNumber("LOGGER_RATE"), 3);
+}
+
+TEST_F(DataAcquisitionTest, ATestAlreadyRunningOnTheDeviceIsRefusedAndCanBeStopped)
+{
+    connectAndOpen();
+    // a test some earlier run left behind
+    setSim("SIGN_START", 0);
+    setSim("SIGN_STOP", 100);
+    setSim("RAMP_RATE", 10);
+    // started as the device starts one: a write of 1 to sign_start_flg (function 16)
+    const SimRegister *flag = simDevice()->memory().find(QStringLiteral("sign_start_flg"));
+    ASSERT_NE(flag, nullptr);
+    const char write[] = {16, char(flag->number >> 8), char(flag->number & 0xFF), 0, 1, 2, 0, 1};
+    simDevice()->handle(QByteArray(write, sizeof write));
+    ASSERT_TRUE(waitFor([&] { return simDevice()->signature().running(); }, 2000)) << "the left-over test runs";
+    startRamp();
+    EXPECT_TRUE(prompts.contains(SignatureTest::kAlreadyRunning));
+    EXPECT_EQ(status(), SignatureTest::kAlreadyRunning);
+    EXPECT_TRUE(simDevice()->signature().running()) << "a refusal leaves the device's test alone";
+    EXPECT_TRUE(screen->CanCloseNow);
+    EXPECT_EQ(AcquiredData::signature(), nullptr);
+    click(child("Stop"));
+    EXPECT_FALSE(simDevice()->signature().running());
+    EXPECT_FALSE(child("Stop")->isEnabled());
+}

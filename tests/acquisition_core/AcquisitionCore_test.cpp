@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -274,7 +275,7 @@ TEST_F(AcquisitionCoreTest, ALogUploadPausesTheLoggerAndCarriesItsTimestampsDayF
         return count.Read() && count.Value >= 6;
     }));
     LoggerAcquisition logger(LoggerAcquisition::Kind::Data);
-    std::unique_ptr<TqnLog> log = logger.Retrieve(1, true);
+    std::unique_ptr<TqnLog> log = logger.Retrieve(true);
     ASSERT_TRUE(log);
     EXPECT_EQ(log->Description(), QStringLiteral("LGR Logger data file  EuroTime"));
     EXPECT_EQ(log->Tag(), QStringLiteral("PV-30/1"));
@@ -288,11 +289,46 @@ TEST_F(AcquisitionCoreTest, ALogUploadPausesTheLoggerAndCarriesItsTimestampsDayF
     EXPECT_FLOAT_EQ(log->Records().front().Values[TLogRecord::Pos], firstRecord->values[3]);
     EXPECT_EQ(simNumber("LOGGER_RATE"), 1) << "the rate is written back";
 
-    // an event log: the device's rate goes into the header
+    EXPECT_TRUE(logger.LastOutcome().restored);
+
+    // an event log: the device's rate goes into the header and comes back after the upload
+    setSim("TLOG_RATE", 7);
     LoggerAcquisition events(LoggerAcquisition::Kind::Events);
-    std::unique_ptr<TqnLog> evt = events.Retrieve(7, false);
+    std::unique_ptr<TqnLog> evt = events.Retrieve(false);
     ASSERT_TRUE(evt);
     EXPECT_EQ(evt->Description(), QStringLiteral("EVT Logger data file"));
     EXPECT_EQ(evt->EventRate(), 7);
     EXPECT_EQ(simNumber("TLOG_RATE"), 7);
+}
+
+TEST_F(AcquisitionCoreTest, AnUploadPutsBackTheDevicesOwnRateWhicheverWayItEnds)
+{
+    connectTo(QStringLiteral("Nemorak 3"));
+    struct Case
+    {
+        const char *name;
+        int rate;
+        std::function<void(LoggerAcquisition &)> meddle;
+        UploadFailure failure;
+    };
+    const Case cases[] = {
+        {"event logger off", 0, {}, UploadFailure::None},
+        {"stopped by the user", 4, [](LoggerAcquisition &l) { l.AbortRequested = true; }, UploadFailure::Stopped},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setSim("TLOG_RATE", c.rate);
+        LoggerAcquisition events(LoggerAcquisition::Kind::Events);
+        if (c.meddle)
+            QObject::connect(&events, &LoggerAcquisition::uploadStarted, [&](int) { c.meddle(events); });
+        setSim("tlog_blk_cnt", 0);
+        std::unique_ptr<TqnLog> evt = events.Retrieve(false);
+        EXPECT_EQ(simNumber("TLOG_RATE"), c.rate);
+        EXPECT_EQ(events.LastOutcome().rate, c.rate);
+        EXPECT_TRUE(events.LastOutcome().restored);
+        if (c.failure == UploadFailure::None) {
+            ASSERT_TRUE(evt);
+            EXPECT_EQ(evt->EventRate(), c.rate);
+        }
+    }
 }

@@ -305,3 +305,69 @@ TEST_F(CliDeviceTest, Aga8DownloadWritesTheTableRowByRowAndSwitchesOn)
     EXPECT_EQ(other.status, 1);
     EXPECT_TRUE(other.err.contains(QStringLiteral("has no AGA8 table"))) << qPrintable(other.err);
 }
+
+TEST_F(CliDeviceTest, AFailedWriteIsJudgedByWhatTheDeviceHoldsAndErrorsSayWhy)
+{
+    startSim({QStringLiteral("--address"), QStringLiteral("1")});
+    // the device takes the value, but its answer is lost: the write was done
+    ASSERT_EQ(sim.command(QStringLiteral("fault lose-write 1")), QStringLiteral("ok"));
+    CliRun lost = cli({QStringLiteral("write"), QStringLiteral("SUPPLY_PRESS=65"), QStringLiteral("--timeout"), QStringLiteral("150"),
+                       QStringLiteral("--retries"), QStringLiteral("0")});
+    EXPECT_EQ(lost.status, 0) << qPrintable(lost.err);
+    EXPECT_EQ(lost.out, QStringLiteral("SUPPLY_PRESS=65\n"));
+    EXPECT_TRUE(lost.err.contains(QStringLiteral("the answer to writing SUPPLY_PRESS was lost (no answer within 150 ms (time-out, 1 try)), "
+                                                 "but the device holds SUPPLY_PRESS=65")))
+        << qPrintable(lost.err);
+    EXPECT_FALSE(lost.err.contains(QStringLiteral("did not accept"))) << qPrintable(lost.err);
+
+    // a register that does not answer at all: neither the write nor the read-back
+    ASSERT_EQ(sim.command(QStringLiteral("fault mute SUPPLY_PRESS")), QStringLiteral("ok"));
+    struct Case
+    {
+        const char *name;
+        QStringList args;
+        int status;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"write", {QStringLiteral("write"), QStringLiteral("SUPPLY_PRESS=70")}, 3,
+         "writing SUPPLY_PRESS (register "},
+        {"read", {QStringLiteral("read"), QStringLiteral("SUPPLY_PRESS")}, 3,
+         "reading SUPPLY_PRESS (register "},
+        {"refused", {QStringLiteral("write"), QStringLiteral("eng_posn=50")}, 1,
+         "the device did not accept it (exception 3 from the device (illegal data value"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = cli(c.args + kFast);
+        EXPECT_EQ(r.status, c.status) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.says))) << qPrintable(r.err);
+        EXPECT_EQ(r.err.count(u'\n'), 1) << qPrintable(r.err);
+        if (c.status == 3) {
+            EXPECT_TRUE(r.err.contains(QStringLiteral("no answer within 150 ms (time-out, 2 tries)"))) << qPrintable(r.err);
+        }
+    }
+    ASSERT_EQ(sim.command(QStringLiteral("fault mute off")), QStringLiteral("ok"));
+    EXPECT_EQ(sim.command(QStringLiteral("get SUPPLY_PRESS")).section(u'=', 1).toDouble(), 65.0);
+}
+
+TEST_F(CliDeviceTest, RetrieveSaysWhyARegisterCouldNotBeReadAndMonitorWhyIdentificationFailed)
+{
+    startSim({QStringLiteral("--address"), QStringLiteral("4")});
+    ASSERT_EQ(sim.command(QStringLiteral("fault mute SUPPLY_PRESS")), QStringLiteral("ok"));
+    const CliRun r = cli(QStringList{QStringLiteral("retrieve"), QStringLiteral("--out"), tree.path(QStringLiteral("User/v.kct")),
+                                     QStringLiteral("--address"), QStringLiteral("4")} + kFast);
+    EXPECT_EQ(r.status, 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("(SUPPLY_PRESS) could not be read: no answer within 150 ms (time-out, 2 tries)")))
+        << qPrintable(r.err);
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Application Log"))) << "the CLI keeps no such log: " << qPrintable(r.err);
+
+    // nobody at address 7: the monitor says so, as every other command does
+    const CliRun m = cli(QStringList{QStringLiteral("monitor"), QStringLiteral("eng_posn"), QStringLiteral("--interval"),
+                                     QStringLiteral("100"), QStringLiteral("--count"), QStringLiteral("1"),
+                                     QStringLiteral("--address"), QStringLiteral("7")} + kFast);
+    EXPECT_EQ(m.status, 3);
+    EXPECT_TRUE(m.err.startsWith(QStringLiteral("pellorin-cli: "))) << qPrintable(m.err);
+    const CliRun identified = cli(QStringList{QStringLiteral("identify"), QStringLiteral("--address"), QStringLiteral("7")} + kFast);
+    EXPECT_EQ(m.err, identified.err);
+}

@@ -98,11 +98,34 @@ TEST_F(DeviceSequencesTest, DownloadStoresEveryRowAsTheCalculatorComputedIt)
             ASSERT_EQ(row[c], static_cast<float>(calc.zTable()[r][c])) << "row " << r << " column " << c;
     }
     EXPECT_EQ(sim().memory().number(QStringLiteral("AGA8_ENABLE")), 1);
-    // 98 table writes, the switch last
-    ASSERT_EQ(writes.size(), 2 * TqnAGA8::kTableRows + 1);
-    EXPECT_EQ(writes[0], QStringLiteral("AGA8ARRAY_1"));
-    EXPECT_EQ(writes[1], QStringLiteral("AGA8_TBLINDEX"));
+    // the switch off first, 98 table writes, the switch on last
+    ASSERT_EQ(writes.size(), 2 * TqnAGA8::kTableRows + 2);
+    EXPECT_EQ(writes[0], QStringLiteral("AGA8_ENABLE"));
+    EXPECT_EQ(writes[1], QStringLiteral("AGA8ARRAY_1"));
+    EXPECT_EQ(writes[2], QStringLiteral("AGA8_TBLINDEX"));
     EXPECT_EQ(writes.last(), QStringLiteral("AGA8_ENABLE"));
+}
+
+TEST_F(DeviceSequencesTest, ALineLostForGoodMidDownloadLeavesTheCalculationOff)
+{
+    connectDevice();
+    sim().memory().setNumber(QStringLiteral("AGA8_ENABLE"), 1); // on, with an older gas's table
+    QList<double> enableDuringRows;
+    onRequest = [this, &enableDuringRows](int function, int, const QString &name, const QByteArray &frame) {
+        if (function != 16 || frame.size() < 9)
+            return;
+        if (name == QStringLiteral("AGA8ARRAY_1"))
+            enableDuringRows << sim().memory().number(QStringLiteral("AGA8_ENABLE"));
+        if (name == QStringLiteral("AGA8_TBLINDEX") && qFromBigEndian<quint16>(frame.constData() + 7) == 21)
+            bus->faults().silent = true; // and it stays so
+    };
+    const Aga8Download::Outcome o = Aga8Download::switchOn(gas().zTable(), {});
+    EXPECT_FALSE(o.ok());
+    EXPECT_EQ(o.rowsWritten, 20);
+    ASSERT_FALSE(enableDuringRows.isEmpty());
+    EXPECT_EQ(enableDuringRows.first(), 0) << "off before the first row";
+    EXPECT_EQ(sim().memory().number(QStringLiteral("AGA8_ENABLE")), 0) << "no table of two gases is used";
+    EXPECT_TRUE(Aga8Download::failureMessage(o).contains(QStringLiteral("stay off"))) << qPrintable(Aga8Download::failureMessage(o));
 }
 
 TEST_F(DeviceSequencesTest, BrokenOffDownloadSwitchesTheCalculationOff)

@@ -104,15 +104,38 @@ bool LoggerAcquisition::EventReset()
     return writeWord(QStringLiteral("TLOG_RATE"), 0) && writeWord(QStringLiteral("rst_tlog_buf_flg"), 1);
 }
 
-std::unique_ptr<TqnLog> LoggerAcquisition::Retrieve(int restoreRate, bool euroDate)
+std::unique_ptr<TqnLog> LoggerAcquisition::Retrieve(bool euroDate)
 {
     AbortRequested = false;
-    // logging pauses while its records are read out
-    writeWord(RateRegister(), 0);
+    m_outcome = Outcome{};
+    // The rate to go back to is the device's own: read before anything changes it.
+    if (!ReadWord(RateRegister(), m_outcome.rate)) {
+        m_outcome.failure = UploadFailure::Header;
+        m_outcome.lostAnswer = true;
+        emit statusChanged(AbortedText());
+        return nullptr;
+    }
+    m_outcome.rateRead = true;
+    // logging pauses while its records are read out (a logger that is off stays off)
+    if (m_outcome.rate != 0)
+        writeWord(RateRegister(), 0);
     emit statusChanged(AcquiringText());
-    std::unique_ptr<TqnLog> log = upload(restoreRate, euroDate);
-    writeWord(RateRegister(), restoreRate);
+    std::unique_ptr<TqnLog> log = upload(m_outcome.rate, euroDate);
+    // whichever way the upload ended: a failed write of 0 above may still have reached it
+    m_outcome.restored = restoreRate(m_outcome.rate);
     return log;
+}
+
+bool LoggerAcquisition::restoreRate(int rate)
+{
+    for (int attempt = 0; attempt < kRestoreTries; ++attempt) {
+        int now = -1;
+        if (ReadWord(RateRegister(), now) && now == rate)
+            return true;
+        if (writeWord(RateRegister(), rate) && ReadWord(RateRegister(), now) && now == rate)
+            return true;
+    }
+    return false;
 }
 
 std::unique_ptr<TqnLog> LoggerAcquisition::upload(int rate, bool euroDate)
@@ -126,10 +149,17 @@ std::unique_ptr<TqnLog> LoggerAcquisition::upload(int rate, bool euroDate)
         log->SetEventRate(static_cast<qint16>(rate));
     const bool header = AcquisitionHeader::ReadValveData(*log) && AcquisitionHeader::ReadUnits(*log)
                         && AcquisitionHeader::ReadGains(*log, Model);
-    if (header) {
+    if (!header) {
+        // a log without its header is no log: nothing to save
+        AbortRequested = true;
+        m_outcome.failure = UploadFailure::Header;
+        m_outcome.lostAnswer = true;
+    } else {
         int count = 0;
         if (!ReadWord(CountRegister(), count)) {
             AbortRequested = true;
+            m_outcome.failure = UploadFailure::Count;
+            m_outcome.lostAnswer = true;
         } else {
             count = std::min(count, TqnLog::kMaxRecords);
             emit uploadStarted(count);
@@ -145,6 +175,10 @@ std::unique_ptr<TqnLog> LoggerAcquisition::upload(int rate, bool euroDate)
                 emit uploadProgress(p.record, p.etRemainingMinutes);
             };
             m_packets.Run(count, store, AbortRequested, progress);
+            if (AbortRequested) {
+                m_outcome.failure = m_packets.failedPacket() > 0 ? UploadFailure::Packet : UploadFailure::Stopped;
+                m_outcome.lostAnswer = m_packets.failedPacket() > 0 && m_packets.lastTryLostAnswer();
+            }
         }
     }
     Retrieving = false;

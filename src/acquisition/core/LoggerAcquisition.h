@@ -9,10 +9,14 @@
 //    rate of 0 therefore stops the logger without touching the clock.
 //  - event logger On: the clock as above, TLOG_PCNT, then TLOG_RATE; Off: TLOG_RATE := 0;
 //    Reset: TLOG_RATE := 0, rst_tlog_buf_flg := 1 (the event history is cleared).
-// Retrieve: the logger's rate register := 0 (logging pauses), the header (description, tag,
-// valve data, units, gains), the record count (logger_blk_cnt / tlog_blk_cnt) and the packets,
-// then the rate register := the rate to restore. AbortRequested (Stop, or a packet that failed
-// three times) ends the upload early and leaves no log.
+// Retrieve: the logger's rate is read first (the device's own, whatever a screen field could
+// show; an unreadable rate refuses the upload before anything is changed), the rate register
+// := 0 (logging pauses), the header (description, tag, valve data, units, gains), the record
+// count (logger_blk_cnt / tlog_blk_cnt) and the packets, then the rate register := the rate
+// read, checked by reading it back and tried again (kRestoreTries) while the line fails. Every
+// way out (completed, stopped, a failed header or packet, a lost line) goes through that
+// restore; Outcome says whether it worked. AbortRequested (Stop, or a packet that failed three
+// times) ends the upload early and leaves no log, as does a header that cannot be read.
 #pragma once
 
 #include "acquisition/core/PacketUpload.h"
@@ -63,10 +67,26 @@ public:
     /// Reads a word register into `value`; false when the read failed.
     static bool ReadWord(const QString &name, int &value);
 
-    /// Pauses the logger, uploads its records and writes `restoreRate` back. `euroDate`: day-first
-    /// timestamps (the description says "EuroTime" and day and month of each record are
-    /// swapped). Answers the log, or null when the upload was aborted.
-    std::unique_ptr<TqnLog> Retrieve(int restoreRate, bool euroDate);
+    /// Tries at writing the rate back after an upload.
+    static constexpr int kRestoreTries = 3;
+
+    /// What the last Retrieve did to the device and why it brought nothing, if it did not.
+    struct Outcome
+    {
+        bool rateRead = false;  ///< the rate was read (else nothing was changed)
+        int rate = 0;           ///< the device's rate before the upload
+        bool restored = false;  ///< the rate register holds `rate` again (or was never changed)
+        UploadFailure failure = UploadFailure::None;
+        /// The failure was a register read or write that got no (or no sound) answer.
+        bool lostAnswer = false;
+    };
+    const Outcome &LastOutcome() const { return m_outcome; }
+
+    /// Reads the rate, pauses the logger, uploads its records and writes the rate back.
+    /// `euroDate`: day-first timestamps (the description says "EuroTime" and day and month of
+    /// each record are swapped). Answers the log, or null when there is nothing to save
+    /// (LastOutcome() says why).
+    std::unique_ptr<TqnLog> Retrieve(bool euroDate);
 
 signals:
     void statusChanged(const QString &text);
@@ -76,6 +96,10 @@ signals:
 private:
     std::unique_ptr<TqnLog> upload(int rate, bool euroDate);
 
+    /// The rate register := rate, checked by reading it back, up to kRestoreTries times.
+    bool restoreRate(int rate);
+
     Kind m_kind;
     PacketUpload m_packets;
+    Outcome m_outcome;
 };

@@ -81,11 +81,15 @@ bool PacketUpload::waitForLoad(const bool &abort)
             return false;
         if (CountRegister::value(m_flag) == 0)
             return true;
-        if (abort || deadline.hasExpired())
+        if (abort || deadline.hasExpired()) {
+            m_lostAnswer = false;
             return false;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, kFlagPollPauseMs);
-        if (abort)
+        if (abort) {
+            m_lostAnswer = false;
             return false;
+        }
         QThread::msleep(kFlagPollPauseMs);
     }
 }
@@ -97,12 +101,14 @@ bool PacketUpload::GetRecordAndStoreIt(int n, const std::function<void(const Pac
                            : m_kind == PacketKind::EventLog ? QStringLiteral("Event ")
                                                             : QString();
     // 1. ask for the packet and wait until the device has loaded it
+    m_lostAnswer = true; // until the only other way to fail, the wait, says otherwise
     CountRegister::setValue(m_number, n);
     if (!m_number->Write())
         return false;
     CountRegister::setValue(m_flag, 1);
     if (!m_flag->Write() || !waitForLoad(abort))
         return false;
+    m_lostAnswer = true;
     CountRegister::setValue(m_flag, 1); // the next packet writes 1 again
 
     // 2. read the packet
@@ -140,6 +146,8 @@ PacketUpload::Result PacketUpload::Run(int count, const std::function<void(const
                                        const std::function<void(const Progress &)> &progress)
 {
     m_stored = 0;
+    m_failedPacket = 0;
+    m_lostAnswer = false;
     qint64 totalMs = 0;
     for (int n = 1; n <= count; ++n) {
         if (abort)
@@ -149,10 +157,13 @@ PacketUpload::Result PacketUpload::Run(int count, const std::function<void(const
         bool ok = false;
         for (int attempt = 0; attempt < kTries && !ok && !abort; ++attempt)
             ok = GetRecordAndStoreIt(n, store, abort);
-        if (ok)
+        if (ok) {
             ++m_stored;
-        else
+        } else {
+            if (!abort)
+                m_failedPacket = n; // all tries failed (not the user's stop)
             abort = true; // ends the upload before the next packet
+        }
         totalMs += clock.elapsed();
         Progress p;
         p.count = count;

@@ -28,6 +28,10 @@ class TqnRegister;
 
 enum class PacketKind { Signature, DataLog, EventLog };
 
+/// Why an upload brought nothing to save: the header (or the packet count) could not be read,
+/// a packet failed its three tries, or the user stopped it.
+enum class UploadFailure { None, Header, Count, Packet, Stopped };
+
 class PacketUpload
 {
 public:
@@ -81,6 +85,12 @@ public:
 
     /// Packets stored by the last Run.
     int stored() const { return m_stored; }
+    /// The packet that failed all its tries in the last Run, or 0 (none did: it completed or
+    /// was stopped).
+    int failedPacket() const { return m_failedPacket; }
+    /// Whether the last failed try failed on a register read or write (the device did not
+    /// answer, or answered wrong), rather than on a packet the device never loaded.
+    bool lastTryLostAnswer() const { return m_lostAnswer; }
 
 private:
     bool waitForLoad(const bool &abort);
@@ -90,6 +100,8 @@ private:
     int m_loadWaitMs = kDefaultLoadWaitMs;
     QString m_owner = QStringLiteral("TFormDataAcquisition");
     int m_stored = 0;
+    int m_failedPacket = 0;
+    bool m_lostAnswer = false;
     TqnRegister *m_number = nullptr;
     TqnRegister *m_flag = nullptr;
     TqnRegister *m_discrete = nullptr;

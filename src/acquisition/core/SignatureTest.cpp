@@ -10,6 +10,9 @@
 #include "foundation/TSignaturePoint.h"
 #include "foundation/TqnSignature.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <cmath>
 
 const QString SignatureTest::kStabilizing = QStringLiteral("Device offline.  Stabilizing...");
@@ -29,8 +32,15 @@ const QString SignatureTest::kNotWritten =
     QStringLiteral("The test settings could not be written to the device. The test was not started.");
 const QString SignatureTest::kCountsNotRead =
     QStringLiteral("The position sensor calibration could not be read from the device. The test was not started.");
+const QString SignatureTest::kAlreadyRunning =
+    QStringLiteral("A signature test is already running on the device; stop it first or wait.");
+const QString SignatureTest::kStateNotRead =
+    QStringLiteral("The device's test state could not be read. The test was not started.");
 
 namespace {
+// Pause between two reads of the test state while waiting for a stopped test to end, in ms.
+constexpr int kStopPollPauseMs = 50;
+
 bool writeSingle(const QString &name, double value)
 {
     TqnSingle r(nullptr, 0, TqnRegister::kDirect, name);
@@ -73,6 +83,12 @@ bool SignatureTest::Start(const Settings &settings, QString *refusal)
             *refusal = why;
         return false;
     };
+    // a test left running (by a program that was killed) is not this one
+    bool running = false;
+    if (!ReadRunning(running))
+        return refuse(kStateNotRead);
+    if (running)
+        return refuse(kAlreadyRunning);
     // the four settings, in this order, whichever kind of test
     const bool written = writeSingle(QStringLiteral("SIGN_START"), settings.startAt)
                          && writeSingle(QStringLiteral("SIGN_STOP"), settings.stopAt)
@@ -137,10 +153,38 @@ bool SignatureTest::WriteStop()
     return writeStartFlag(0);
 }
 
+bool SignatureTest::ReadRunning(bool &running)
+{
+    TqnWord r(nullptr, 0, TqnRegister::kDirect, QStringLiteral("sign_start_flg"));
+    if (!r.Read())
+        return false;
+    running = r.Value != 0;
+    return true;
+}
+
+bool SignatureTest::StopRunning(int waitMs)
+{
+    if (!writeStartFlag(0))
+        return false;
+    QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        bool running = true;
+        if (!ReadRunning(running))
+            return false;
+        if (!running)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        // the device's cycle; asking again at once would only load the line
+        QThread::msleep(kStopPollPauseMs);
+    }
+}
+
 std::unique_ptr<TqnSignature> SignatureTest::Upload(const Settings &settings)
 {
     auto signature = std::make_unique<TqnSignature>();
     Retrieving = true;
+    Failure = UploadFailure::None;
     int actuatorUnit = 0;
     // header steps, each only after the previous one succeeded
     const bool header = AcquisitionHeader::ReadTestPart(*signature, settings.step, settings.startAt, settings.stopAt)
@@ -151,6 +195,7 @@ std::unique_ptr<TqnSignature> SignatureTest::Upload(const Settings &settings)
         TqnWord blocks(nullptr, 0, TqnRegister::kDirect, QStringLiteral("sign_blk_cnt"));
         if (!blocks.Read()) {
             AbortRequested = true; // the header came but the points cannot
+            Failure = UploadFailure::Count;
         } else {
             const int count = std::min<int>(blocks.Value, TqnSignature::kMaxPoints);
             emit uploadStarted(count);
@@ -168,7 +213,11 @@ std::unique_ptr<TqnSignature> SignatureTest::Upload(const Settings &settings)
                 emit uploadProgress(p.record, p.etRemainingMinutes);
             };
             m_packets.Run(count, store, AbortRequested, progress);
+            if (AbortRequested)
+                Failure = m_packets.failedPacket() > 0 ? UploadFailure::Packet : UploadFailure::Stopped;
         }
+    } else {
+        Failure = UploadFailure::Header;
     }
     Retrieving = false;
     if (AbortRequested) {

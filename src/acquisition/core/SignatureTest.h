@@ -2,8 +2,10 @@
 // A valve signature test on the connected device, without a screen: the acquisition screen and
 // the command-line tool drive the same steps.
 //
-//  - Start: SIGN_START, SIGN_STOP, RAMP_RATE, STEP_TIME written in this order (all four, for
-//    either kind of test), ZERO_posn and MAX_posn read for the live position, then
+//  - Start: sign_start_flg read first: a test already running on the device (one a killed
+//    program left behind) is refused, never taken for the new one; StopRunning ends it. Then
+//    SIGN_START, SIGN_STOP, RAMP_RATE, STEP_TIME written in this order (all four, for either
+//    kind of test: the caller passes the device's own value for the one its test does not use), ZERO_posn and MAX_posn read for the live position, then
 //    sign_start_flg = 1 (ramp) or 2 (step). A span of 0 (ZERO_posn = MAX_posn: the position
 //    sensor is not calibrated) refuses the test before the start flag is written, as does a
 //    setting or count that could not be written or read.
@@ -14,7 +16,8 @@
 //  - Stop: writes 0 to sign_start_flg; the device then ends the test and the watch sees it.
 //  - Upload: the header steps (AcquisitionHeader) and the packets (PacketUpload) into a new
 //    signature; AbortRequested (Stop, or a packet that failed three times) ends it early and
-//    leaves nothing to save.
+//    leaves nothing to save. A header step that fails leaves the partly filled signature (the
+//    screen keeps it saveable); Failure tells the caller which step failed.
 #pragma once
 
 #include "acquisition/core/PacketUpload.h"
@@ -42,6 +45,13 @@ public:
     static const QString kSpanZero;
     static const QString kNotWritten;
     static const QString kCountsNotRead;
+    /// "A signature test is already running on the device; stop it first or wait."
+    static const QString kAlreadyRunning;
+    /// The test state (sign_start_flg) could not be read.
+    static const QString kStateNotRead;
+    /// Longest wait for the device to end a test after sign_start_flg := 0, in ms: a device
+    /// takes the valve back to its previous operation within a few of its cycles.
+    static constexpr int kStopWaitMs = 10000;
 
     struct Settings
     {
@@ -87,12 +97,19 @@ public:
 
     /// AbortRequested := true and sign_start_flg := 0. False when the write failed.
     bool WriteStop();
+    /// Reads sign_start_flg into `running` (true when not 0); false when the read failed.
+    static bool ReadRunning(bool &running);
+    /// Ends a test running on the device: sign_start_flg := 0, then waits (at most `waitMs`)
+    /// until it reads 0. False when the device did not answer or the test did not end.
+    static bool StopRunning(int waitMs = kStopWaitMs);
 
     /// Uploads the test just ended (steps of the header, then the packets). Answers the new
     /// signature, or null when AbortRequested was set (by the caller's Stop or by a packet
     /// that failed three times): nothing to save then. `settings` gives the test kind and the
     /// start/stop choice of the type description.
     std::unique_ptr<TqnSignature> Upload(const Settings &settings);
+    /// What the last Upload could not do (UploadFailure::None: everything came).
+    UploadFailure Failure = UploadFailure::None;
 
 signals:
     /// A position reading for the live plot: x = reading number, y = position %.

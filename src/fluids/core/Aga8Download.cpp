@@ -4,13 +4,19 @@
 #include "fluids/core/Aga8Settings.h"
 #include "fluids/core/DeviceIo.h"
 
-bool Aga8Download::download(const TqnAGA8::ZTable &table, const Progress &progress, QString *reason, int *rowsWritten)
+bool Aga8Download::download(const TqnAGA8::ZTable &table, const Progress &progress, QString *reason, int *rowsWritten,
+                            const StopRequested &stop)
 {
     if (rowsWritten)
         *rowsWritten = 0;
     QList<float> row;
     row.reserve(TqnAGA8::kTableColumns);
     for (int r = 0; r < TqnAGA8::kTableRows; ++r) {
+        if (stop && stop()) {
+            if (reason)
+                *reason = QStringLiteral("the download was stopped");
+            return false;
+        }
         row.clear();
         for (double z : table[static_cast<size_t>(r)])
             row << static_cast<float>(z);
@@ -25,15 +31,23 @@ bool Aga8Download::download(const TqnAGA8::ZTable &table, const Progress &progre
     return true;
 }
 
-Aga8Download::Outcome Aga8Download::switchOn(const TqnAGA8::ZTable &table, const Progress &progress)
+Aga8Download::Outcome Aga8Download::switchOn(const TqnAGA8::ZTable &table, const Progress &progress, const StopRequested &stop)
 {
     Outcome o;
-    o.downloaded = download(table, progress, &o.reason, &o.rowsWritten);
+    // off first: from the first row on, the table mixes the old gas and the new one
+    o.switchedOff = DeviceIo::writeWord(Aga8Settings::enableRegister(), 0, &o.reason);
+    if (!o.switchedOff)
+        return o; // nothing written; the calculation is as it was
+    o.downloaded = download(table, progress, &o.reason, &o.rowsWritten, stop);
+    o.stopped = !o.downloaded && stop && stop();
     o.enable = o.downloaded ? 1 : 0;
     QString why;
     o.enableWritten = DeviceIo::writeWord(Aga8Settings::enableRegister(), o.enable, &why);
     if (o.downloaded && !o.enableWritten)
         o.reason = why;
+    // a failed or stopped download: the write of 0 before the first row holds it off
+    if (!o.downloaded)
+        o.enableWritten = true;
     return o;
 }
 
@@ -41,13 +55,16 @@ bool Aga8Download::switchOff(QString *reason) { return DeviceIo::writeWord(Aga8S
 
 QString Aga8Download::failureMessage(const Outcome &o)
 {
+    if (!o.switchedOff)
+        return QStringLiteral("Failed download of table.\nReason: ") + o.reason
+               + QStringLiteral("\n\nAGA8 could not be switched off before the download, so nothing was written; "
+                                "the device's table and its AGA8 calculation are as they were.");
     if (o.downloaded)
         return QStringLiteral("The table was downloaded, but AGA8 could not be switched on.\nReason: ") + o.reason;
     QString text = QStringLiteral("Failed download of table.\nReason: ") + o.reason;
-    text += o.enableWritten ? QStringLiteral("\n\nAGA8 gas flow rate calculations were switched off: the device "
-                                             "holds an incomplete table (%1 of 49 rows written).")
-                                  .arg(o.rowsWritten)
-                            : QStringLiteral("\n\nAGA8 could not be switched off either; check the device's "
-                                             "AGA8_ENABLE before using its gas flow.");
+    text += QStringLiteral("\n\nAGA8 gas flow rate calculations were switched off before the first row and stay "
+                           "off: the device holds an incomplete table (%1 of 49 rows written). Download the table "
+                           "again to switch them on.")
+                .arg(o.rowsWritten);
     return text;
 }
