@@ -4,6 +4,9 @@
 #include "fluids/core/Aga8Settings.h"
 #include "fluids/core/DeviceIo.h"
 
+#include "device/DeviceGlobals.h"
+#include "device/TqnDeviceCfg.h"
+
 bool Aga8Download::download(const TqnAGA8::ZTable &table, const Progress &progress, QString *reason, int *rowsWritten,
                             const StopRequested &stop)
 {
@@ -34,6 +37,15 @@ bool Aga8Download::download(const TqnAGA8::ZTable &table, const Progress &progre
 Aga8Download::Outcome Aga8Download::switchOn(const TqnAGA8::ZTable &table, const Progress &progress, const StopRequested &stop)
 {
     Outcome o;
+    // a model without the table is refused before anything is sent
+    if (DeviceCfg) {
+        for (const QString &name : {bufferRegister(), indexRegister(), Aga8Settings::enableRegister()}) {
+            if (DeviceCfg->FindRegister(name) < 0) {
+                o.reason = QStringLiteral("Register %1 is not in the device definition (%1)").arg(name);
+                return o;
+            }
+        }
+    }
     // off first: from the first row on, the table mixes the old gas and the new one
     o.switchedOff = DeviceIo::writeWord(Aga8Settings::enableRegister(), 0, &o.reason);
     if (!o.switchedOff)
@@ -57,8 +69,7 @@ QString Aga8Download::failureMessage(const Outcome &o)
 {
     if (!o.switchedOff)
         return QStringLiteral("Failed download of table.\nReason: ") + o.reason
-               + QStringLiteral("\n\nAGA8 could not be switched off before the download, so nothing was written; "
-                                "the device's table and its AGA8 calculation are as they were.");
+               + QStringLiteral("\n\nNothing was written: the device's table and its AGA8 calculation are as they were.");
     if (o.downloaded)
         return QStringLiteral("The table was downloaded, but AGA8 could not be switched on.\nReason: ") + o.reason;
     QString text = QStringLiteral("Failed download of table.\nReason: ") + o.reason;
