@@ -303,13 +303,20 @@ int signatureCommand(const QStringList &arguments, CliContext &io)
     QObject::connect(&test, &SignatureTest::blockCountChanged, [&lastBlocks](int n) { lastBlocks = n; });
     QElapsedTimer shown;
     shown.start();
+    QElapsedTimer sinceStop;
     for (;;) {
+        if (stopWritten && sinceStop.isValid() && sinceStop.elapsed() > SignatureTest::kStopWaitMs)
+            return session.stopped(command, QStringLiteral("sign_start_flg = 0 was written, but the device still reports the "
+                                                           "test running after %1 s: check it (pellorin-cli read sign_start_flg)")
+                                                 .arg(SignatureTest::kStopWaitMs / 1000));
         if (CliSession::signalCaught() && !stopWritten) {
             if (!stopAnnounced)
                 io.err << "Stopping the test (" << CliSignals::name(CliSession::signalCaught()) << ")...\n";
             io.err.flush();
             stopAnnounced = true;
             stopWritten = test.WriteStop(); // tried again next round when it did not get through
+            if (stopWritten)
+                sinceStop.start();
         }
         // each value is taken after its read
         const bool positionRead = position->Read();
@@ -435,6 +442,8 @@ int logCommand(const QStringList &arguments, CliContext &io)
     if (const int rc = connect(session, connection, command, needed, io); rc != 0)
         return rc;
 
+    if (CliSession::signalCaught())
+        return session.stopped(command, QStringLiteral("nothing was changed"));
     LoggerAcquisition logger(kind);
     logger.Packets().setLoadWaitMs(loadWaitMs);
     ProgressLine line(io);

@@ -101,6 +101,8 @@ int downloadTable(const TqnAGA8 &calculator, const CliConnectionOptions &options
             return 1;
         }
     }
+    if (CliSession::signalCaught())
+        return session.stopped(QStringLiteral("aga8"), QStringLiteral("nothing was written"));
     const Aga8Download::Outcome outcome = Aga8Download::switchOn(
         calculator.zTable(),
         [&io](int rows) {

@@ -12,6 +12,9 @@
 #include <termios.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <cctype>
+#include <climits>
+#include <dirent.h>
 #include <sys/inotify.h>
 #endif
 
@@ -32,7 +35,6 @@ void PtyTransport::closeAll()
     if (m_watch >= 0)
         ::close(m_watch);
     m_watch = -1;
-    m_openers = 0;
     if (!m_linkPath.isEmpty()) {
         // Remove the link only while it still names this line.
         if (QFileInfo(m_linkPath).symLinkTarget() == QFileInfo(m_slavePath).absoluteFilePath())
@@ -109,7 +111,7 @@ bool PtyTransport::open(const QString &linkPath)
 #ifdef __linux__
     // The simulator's own descriptor was opened before the watch: only the masters count.
     m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_watch >= 0 && ::inotify_add_watch(m_watch, name, IN_OPEN | IN_CLOSE) < 0) {
+    if (m_watch >= 0 && ::inotify_add_watch(m_watch, name, IN_CLOSE) < 0) {
         ::close(m_watch);
         m_watch = -1;
     }
@@ -124,6 +126,8 @@ bool PtyTransport::open(const QString &linkPath)
 void PtyTransport::readOpensAndCloses()
 {
 #ifdef __linux__
+    // inotify merges an event with an identical one still queued, so opens and closes cannot be
+    // counted: a close only says "look again", and the look is at who holds the line now.
     alignas(inotify_event) char buffer[4096];
     bool closed = false;
     for (;;) {
@@ -134,21 +138,64 @@ void PtyTransport::readOpensAndCloses()
             break;
         for (const char *p = buffer; p < buffer + n;) {
             const auto *e = reinterpret_cast<const inotify_event *>(p);
-            if (e->mask & IN_OPEN)
-                ++m_openers;
-            if (e->mask & IN_CLOSE) {
-                --m_openers;
-                closed = true;
-            }
+            closed = closed || (e->mask & IN_CLOSE) != 0;
             p += sizeof(inotify_event) + e->len;
         }
     }
-    if (closed && m_openers <= 0) {
-        // the last master has gone: the line is free again, as a real one would be
-        m_openers = 0;
-        if (m_slave >= 0)
-            ::ioctl(m_slave, TIOCNXCL);
+    int exclusive = 0;
+    if (!closed || m_slave < 0 || ::ioctl(m_slave, TIOCGEXCL, &exclusive) != 0 || !exclusive || othersHoldLine())
+        return;
+    // the last master has gone: the line is free again, as a real one would be
+    ::ioctl(m_slave, TIOCNXCL);
+    // A master that opened the line meanwhile asked for the mode (as every master of the suite
+    // does), perhaps before the clearing: it is its own again.
+    if (othersHoldLine())
+        ::ioctl(m_slave, TIOCEXCL);
+#endif
+}
+
+bool PtyTransport::othersHoldLine() const
+{
+#ifdef __linux__
+    // Every process's open descriptors, as /proc shows them (all of them to root; a user sees
+    // their own processes, which is where a client of this simulator runs). The simulator's own
+    // hold on the slave end does not count.
+    const QByteArray slave = QFile::encodeName(m_slavePath);
+    const QByteArray self = QByteArray::number(static_cast<qint64>(::getpid()));
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return true; // cannot tell: leave the mode alone
+    bool held = false;
+    while (!held) {
+        const dirent *process = ::readdir(proc);
+        if (!process)
+            break;
+        const QByteArray pid(process->d_name);
+        if (pid.isEmpty() || !std::isdigit(static_cast<unsigned char>(pid.at(0))))
+            continue;
+        // in this process only another descriptor counts (a master run in-process)
+        const QByteArray own = pid == self ? QByteArray::number(m_slave) : QByteArray();
+        const QByteArray fdPath = "/proc/" + pid + "/fd";
+        DIR *fds = ::opendir(fdPath.constData());
+        if (!fds)
+            continue;
+        while (const dirent *fd = ::readdir(fds)) {
+            if (fd->d_name[0] == '.' || (!own.isEmpty() && own == fd->d_name))
+                continue;
+            char target[PATH_MAX];
+            const QByteArray link = fdPath + '/' + fd->d_name;
+            const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+            if (size == slave.size() && std::memcmp(target, slave.constData(), static_cast<size_t>(size)) == 0) {
+                held = true;
+                break;
+            }
+        }
+        ::closedir(fds);
     }
+    ::closedir(proc);
+    return held;
+#else
+    return true;
 #endif
 }
 

@@ -7,8 +7,9 @@
 // A real serial line forgets its exclusive mode (TIOCEXCL) when its last user closes it. Here
 // the simulator's own hold on the slave end would keep the mode for ever once a master ended
 // without clearing it (killed, crashed), and every later open would fail with "Device or
-// resource busy". So the transport counts the masters' opens and closes of the slave path
-// (inotify, on Linux) and clears the mode when the last one has gone, however it ended.
+// resource busy". So the transport watches the slave path for closes (inotify, on Linux) and,
+// after each, clears the mode when no other process holds the line any more (/proc), however
+// its last master ended.
 //
 // Unplugged, the pseudo-terminal is closed (a master that has it open sees the line hang up)
 // and the link removed; plugged back, a new one is created and the link points to it again.
@@ -51,9 +52,10 @@ private:
     /// The link path asked for at open(), kept while unplugged.
     QString m_requestedLink;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    /// Opens and closes of the slave path by others (an inotify descriptor, -1 without one).
+    /// Closes of the slave path by others (an inotify descriptor, -1 without one).
     void readOpensAndCloses();
+    /// Whether a process other than this one has the slave path open.
+    bool othersHoldLine() const;
     int m_watch = -1;
-    int m_openers = 0;
     std::unique_ptr<QSocketNotifier> m_watchNotifier;
 };

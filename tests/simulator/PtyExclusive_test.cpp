@@ -79,6 +79,7 @@ TEST(SimPseudoTerminal, AClientEndedWithoutClosingTheLineLeavesItFree)
 
     for (const int signal : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        sim.command(QStringLiteral("devices")); // the simulator has seen the earlier closes
         const pid_t client = startClient(path);
         ASSERT_GT(client, 0);
         // while the client holds the line it stays exclusive (another opener's close does not free it)
