@@ -164,3 +164,17 @@ TEST_F(CliSignalsTest, AnInterruptedAga8DownloadLeavesTheCalculationOff)
     ASSERT_EQ(sim.command(QStringLiteral("fault silent off")), QStringLiteral("ok"));
     EXPECT_EQ(get(QStringLiteral("AGA8_ENABLE")), QStringLiteral("0")) << "no table of two gases is used";
 }
+
+TEST_F(CliSignalsTest, AMonitorSaysWhenAnswersArriveDamagedAndEndsOnCtrlC)
+{
+    startSim();
+    RunningCli monitor;
+    ASSERT_TRUE(startCli(monitor, {QStringLiteral("monitor"), QStringLiteral("eng_posn"), QStringLiteral("--interval"),
+                                   QStringLiteral("100")}));
+    ASSERT_TRUE(monitor.waitFor(QStringLiteral("Time,eng_posn\n"), 30000, true));
+    ASSERT_EQ(sim.command(QStringLiteral("fault corrupt 1")), QStringLiteral("ok"));
+    EXPECT_TRUE(monitor.waitFor(QStringLiteral("failed: an answer with a wrong checksum (CRC)"))) << qPrintable(monitor.errorText());
+    EXPECT_TRUE(monitor.errorText().contains(QStringLiteral("reading eng_posn (register "))) << qPrintable(monitor.errorText());
+    monitor.signal(SIGINT);
+    EXPECT_EQ(monitor.finish().exitCode, 128 + SIGINT);
+}
