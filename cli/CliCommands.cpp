@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "CliCommands.h"
+#include "CliSignals.h"
 
 #include <algorithm>
 
@@ -58,7 +59,14 @@ int CliCommands::run(const QStringList &arguments, CliContext &io)
         io.out.flush();
         return 0;
     }
-    const int rc = c->handler(args, io);
+    int rc = c->handler(args, io);
+    // A signal that came during the last step of a device command (its work was done by then)
+    // still ends it as a stopped command.
+    if (const int signal = CliSignals::caught(); signal != 0 && rc != CliSignals::exitStatus(signal)) {
+        io.err << "pellorin-cli: " << name << ": stopped by " << CliSignals::name(signal)
+               << " (after its last step; status " << rc << " without the signal)\n";
+        rc = CliSignals::exitStatus(signal);
+    }
     io.out.flush();
     io.err.flush();
     return rc;
