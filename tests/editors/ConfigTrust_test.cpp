@@ -77,8 +77,9 @@ TEST_F(ConfigTrustTest, TypedDecimalsAppliedAndRetrievedLeaveNoMark)
 
     // what the device gives back is the same value: no change, no mark, the typed text stays
     QTest::mouseClick(g->retrieveButton(), Qt::LeftButton);
+    // a mark would come as a posted ItemChanged: deliver what is posted
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    QTest::qWait(50);
     EXPECT_FALSE(TFormCfgFiles::isMarked(node(QStringLiteral("Low Air"))));
     EXPECT_EQ(tableValue(ConfigInMemory, QStringLiteral("TRIP_PRESS")), QStringLiteral("25.3"));
     EXPECT_EQ(tableValue(ConfigInMemory, QStringLiteral("LOP_FAIL_RATE")), QStringLiteral("0.1"));
@@ -229,8 +230,8 @@ TEST_F(ConfigTrustTest, TheSystemClockShownWhileConnectedIsNoChange)
     auto *date = screen->findChild<QDateEdit *>(QStringLiteral("Date"));
     ASSERT_NE(date, nullptr);
     EXPECT_NE(date->date(), QDate(2021, 3, 14));
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    QTest::qWait(50);
     EXPECT_FALSE(TFormCfgFiles::isMarked(node(QStringLiteral("System Clock"))));
     EXPECT_EQ(tableValue(ConfigInMemory, QStringLiteral("real_time")), stored);
 
