@@ -164,8 +164,11 @@ int retrieve(const QStringList &arguments, CliContext &io)
 int apply(const QStringList &arguments, CliContext &io)
 {
     QStringList args = arguments;
-    const QString usageText = QStringLiteral("pellorin-cli apply FILE.kct [--dry-run] [connection options]");
+    const QString usageText =
+        QStringLiteral("pellorin-cli apply FILE.kct [--dry-run] [--other-version] [--other-model] [connection options]");
     const bool dryRun = takeFlag(args, QStringLiteral("--dry-run"));
+    const bool otherVersion = takeFlag(args, QStringLiteral("--other-version"));
+    const bool otherModel = takeFlag(args, QStringLiteral("--other-model"));
     if (args.isEmpty() || args.first().startsWith(QStringLiteral("--")))
         return usage(io, usageText);
     const QString file = args.takeFirst();
@@ -178,10 +181,26 @@ int apply(const QStringList &arguments, CliContext &io)
     TqnDeviceCfg table{QString()};
     if (!cliLoadTable(file, session->context(), table, io))
         return 2;
+    // a file of another model or firmware is sent only when asked for, and then only the rows
+    // both definitions share
+    const ConfigApply::Identity identity = ConfigApply::identityOf(table, session->live());
+    if ((identity == ConfigApply::Identity::OtherModel && !otherModel)
+        || (identity == ConfigApply::Identity::OtherVersion && !otherVersion && !otherModel)) {
+        cliError(io, ConfigApply::identityNotice(table, session->live())
+                         + (identity == ConfigApply::Identity::OtherModel
+                                ? QStringLiteral(" Nothing was sent; --other-model sends the registers both definitions share.")
+                                : QStringLiteral(" Nothing was sent; --other-version sends the registers both definitions share.")));
+        return 5;
+    }
     ConfigApply applying(table, session->live(), dryRun);
+    if (identity != ConfigApply::Identity::Same) {
+        applying.setOnlyShared(true);
+        io.err << ConfigApply::identityNotice(table, session->live()) << " Only the registers both definitions share are sent.\n";
+    }
     Progress progress(io, dryRun ? QStringLiteral("apply (dry run)") : QStringLiteral("apply"));
     int failed = 0;
     int written = 0;
+    int notShared = 0;
     while (!applying.atEnd()) {
         if (CliSession::signalCaught() && !dryRun)
             return session->stopped(QStringLiteral("apply"),
@@ -195,12 +214,16 @@ int apply(const QStringList &arguments, CliContext &io)
         if (s.failed) {
             ++failed;
             cliError(io, s.notice);
+        } else if (s.skipped && !s.notice.isEmpty()) {
+            ++notShared;
         } else if (!s.skipped) {
             io.out << s.displayAddress << "\t" << table.GetDescription(s.row) << "\t" << s.value << "\n";
         }
         progress.show(s, applying.rowCount());
     }
     io.out.flush();
+    if (notShared > 0)
+        io.err << "apply: " << notShared << " rows not sent: their registers are not the same in both definitions\n";
     if (failed > 0) {
         cliError(io, QStringLiteral("%1 rows were not %2").arg(failed).arg(dryRun ? QStringLiteral("writable") : QStringLiteral("written")));
         return 1;
@@ -282,13 +305,18 @@ const CliCommands::Registration kRetrieve(
 
 const CliCommands::Registration kApply(
     QStringLiteral("apply"), QStringLiteral("write a .kct configuration to a device"),
-    QStringLiteral("Usage: pellorin-cli apply FILE.kct [--dry-run] [connection options]\n"
+    QStringLiteral("Usage: pellorin-cli apply FILE.kct [--dry-run] [--other-version] [--other-model] [connection options]\n"
                    "Identifies the device at --address and writes every writable register of FILE.kct to it,\n"
-                   "in table order. Registers the device does not have, and values outside the device's range,\n"
-                   "are reported and not written; read-only registers are skipped. Prints one line per register\n"
-                   "written: display address, description, value. --dry-run writes nothing and lists what would\n"
-                   "be written. Exit status: 0 all written, 1 some rows not written, 2 bad usage or unreadable\n"
-                   "file, 3 no answer, 4 unsupported firmware or missing definition.\n\n")
+                   "in table order. Registers the device does not have, values that are not a number of the\n"
+                   "register's type and values outside the device's range are reported and not written;\n"
+                   "read-only registers are skipped. Prints one line per register written: display address,\n"
+                   "description, value. --dry-run writes nothing and lists what would be written.\n"
+                   "A file of another model than the device's is refused unless --other-model is given, a file\n"
+                   "of another firmware version of the device's model unless --other-version (or --other-model)\n"
+                   "is given; such a file sends only the registers both definitions have by the same name with\n"
+                   "the same type. Exit status: 0 all written, 1 some rows not written, 2 bad usage or\n"
+                   "unreadable file, 3 no answer, 4 unsupported firmware or missing definition, 5 a file of\n"
+                   "another model or firmware, nothing sent.\n\n")
         + kConnectionHelp,
     apply);
 
@@ -297,7 +325,9 @@ const CliCommands::Registration kCompare(
     QStringLiteral("Usage: pellorin-cli compare A.kct B.kct\n"
                    "       pellorin-cli compare FILE.kct --device [connection options]\n"
                    "Compares the writable (RW) registers of A with B, or of FILE with the configuration\n"
-                   "retrieved from the device at --address, as exact texts. Prints one line per difference:\n"
+                   "retrieved from the device at --address, by value: floats as single-precision values (25.3\n"
+                   "and 25.2999992370605 are the same), whole numbers as integers, texts without the blanks\n"
+                   "around them. Prints one line per difference:\n"
                    "display address, description, value in the (first) file, value on the other side.\n"
                    "Exit status: 0 equal, 1 different, 2 bad usage or unreadable file, 3 no answer or a\n"
                    "register that could not be read, 4 unsupported firmware or missing definition.\n\n")

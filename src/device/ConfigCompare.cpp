@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "device/ConfigCompare.h"
 
+#include "device/ConfigValueText.h"
 #include "device/TqnDeviceCfg.h"
+
+namespace {
+const QString kNoRegister = QStringLiteral("No Register");
+} // namespace
 
 QList<ConfigDifference> ConfigCompare::differences(const TqnDeviceCfg &current, const TqnDeviceCfg &other,
                                                    const std::function<void(int)> &perRow)
@@ -16,14 +21,19 @@ QList<ConfigDifference> ConfigCompare::differences(const TqnDeviceCfg &current, 
             continue;
         const QString a = current.GetValueOf(n);
         const QString b = other.GetValueOf(n);
-        if (a == b)
+        const bool lacks = b == kNoRegister;
+        if (!lacks && ConfigValueText::sameValue(type, a, b))
             continue;
-        found.append({n, current.ReferenceNumber(n), current.GetDescription(i), a, b});
+        found.append({n, current.ReferenceNumber(n), current.GetDescription(i), a, b, lacks});
     }
     return found;
 }
 
-void ConfigCompare::moveToCurrent(TqnDeviceCfg &current, int displayAddress, const QString &value)
+bool ConfigCompare::moveToCurrent(TqnDeviceCfg &current, int displayAddress, const QString &value)
 {
-    current.SetValueOf(TqnDeviceDef::RegisterOfReference(displayAddress), value);
+    const int reg = TqnDeviceDef::RegisterOfReference(displayAddress);
+    if (value == kNoRegister || current.GetValueOf(reg) == kNoRegister)
+        return false;
+    current.SetValueOf(reg, value);
+    return true;
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Comparison of the configuration in memory with another configuration table: the writable
-// ("RW") registers whose value texts differ, compared as exact texts. Read-only registers never
-// count, whatever they hold.
+// ("RW") registers whose values differ. Values compare by the row's type
+// (ConfigValueText::sameValue): floats by value in single precision, so "25.3" typed and
+// "25.2999992370605" read from the device are the same; whole numbers as integers; texts as
+// trimmed text. A register the other table lacks is a difference ("No Register"), which is
+// never moved into the current table. Read-only registers never count, whatever they hold.
 #pragma once
 
 #include <QList>
@@ -18,6 +21,7 @@ struct ConfigDifference
     QString description;
     QString current; ///< value text in the current table
     QString other;   ///< value text in the other table ("No Register" when it lacks the register)
+    bool otherLacks = false; ///< the other table has no such register
 };
 
 class ConfigCompare
@@ -28,6 +32,7 @@ public:
     static QList<ConfigDifference> differences(const TqnDeviceCfg &current, const TqnDeviceCfg &other,
                                                const std::function<void(int row)> &perRow = {});
     /// Sets the value of the register a display address names ((address mod 10000) - 1) in
-    /// `current`; nothing when the table does not list it.
-    static void moveToCurrent(TqnDeviceCfg &current, int displayAddress, const QString &value);
+    /// `current`; nothing when the table does not list it, or when `value` is "No Register"
+    /// (the other side lacks the register). Whether the value was moved.
+    static bool moveToCurrent(TqnDeviceCfg &current, int displayAddress, const QString &value);
 };

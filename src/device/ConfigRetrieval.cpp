@@ -184,7 +184,8 @@ ConfigTransferStep ConfigRetrieval::step()
                     text = QStringLiteral("00.21");
             }
             s.previous = m_live.GetValue(r);
-            s.changed = s.previous != text;
+            // the same value in another writing ("25.3", "25.2999992370605") is no change
+            s.changed = !ConfigValueText::sameValue(code, s.previous, text);
             m_live.SetValueAt(r, text);
             s.value = text;
             s.transferred = true;

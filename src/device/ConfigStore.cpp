@@ -19,6 +19,14 @@ bool fail(QString *error, const QString &text)
         *error = text;
     return false;
 }
+/// `cfg` becomes the configuration in memory. The change marks of the one it replaces go (their
+/// files with them): they belong to that configuration, not to this one.
+void adopt(TqnDeviceCfg *cfg)
+{
+    delete ConfigInMemory;
+    ConfigInMemory = cfg;
+    ConfigStore::freeConfigManagers();
+}
 } // namespace
 
 TqnDeviceCfg *ConfigStore::load(const QString &path, QString *error)
@@ -44,8 +52,7 @@ bool ConfigStore::openConfiguration(const QString &path, QString *error)
     TqnDeviceCfg *cfg = load(path, error);
     if (!cfg)
         return false;
-    delete ConfigInMemory;
-    ConfigInMemory = cfg;
+    adopt(cfg);
     return true;
 }
 
@@ -55,8 +62,7 @@ bool ConfigStore::importOlderConfiguration(const QString &path, QString *error)
     TqnCCTFile file;
     if (!file.Open(path, *cfg))
         return fail(error, QStringLiteral("The older configuration file %1 cannot be imported. %2").arg(path, file.lastError()));
-    delete ConfigInMemory;
-    ConfigInMemory = cfg.release();
+    adopt(cfg.release());
     return true;
 }
 
@@ -74,8 +80,7 @@ bool ConfigStore::adoptRetrieved(TqnDeviceCfg &live, QString *error)
     TqnDeviceCfg *cfg = load(live.TableFile, error);
     if (!cfg)
         return false;
-    delete ConfigInMemory;
-    ConfigInMemory = cfg;
+    adopt(cfg);
     Pellorin->FileExtension = QStringLiteral(".kct");
     Pellorin->ConfigFromFile = false;
     return true;

@@ -3,7 +3,8 @@
 // configuration in memory from a ".kct" file, a ".stf" template or an older ".cct" file, taking
 // over a retrieved configuration, and freeing the tables and the change trackers. Every load
 // replaces the global only when it succeeded; a failure leaves the previous table as it was and
-// answers the reason.
+// answers the reason. A configuration that replaces another takes none of its change marks:
+// the change trackers (and their mark files) go with the configuration they marked.
 #pragma once
 
 #include <QString>

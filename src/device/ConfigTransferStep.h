@@ -15,7 +15,7 @@ struct ConfigTransferStep
     bool transferred = false; ///< a value was read from or written to the device
     bool skipped = false;    ///< nothing to transfer (read-only row of an apply, unknown type)
     bool failed = false;     ///< the read or write failed, or the row was refused
-    bool changed = false;    ///< retrieval: the row's value text changed
+    bool changed = false;    ///< retrieval: the row holds another value than before (ConfigValueText::sameValue)
     QString previous;        ///< retrieval: the row's value text before the step
     QString notice;          ///< message-line notice for the row (empty: none)
     bool logNotice = false;  ///< the notice also goes to the operations log

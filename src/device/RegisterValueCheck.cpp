@@ -69,7 +69,7 @@ RegisterValueCheck::Result RegisterValueCheck::check(const QString &typeCode, co
             r.verdict = Verdict::OutOfRange;
             return r;
         }
-        r.tableText = ValueText::fromDouble(v);
+        r.tableText = ValueText::fromSingle(value);
         return r;
     }
     case 'S': {

@@ -8,8 +8,8 @@
 // (compared in single precision, the register's own), each then within the range text
 // "<low> to <high>"; "S" (text) must fit the register's size in bytes. Numbers are read as the
 // workstation's locale writes them (without thousands separators) and, failing that, as a table
-// stores them; the text a table then holds is the locale-independent one ("." and up to 15
-// significant digits).
+// stores them; the text a table then holds is the locale-independent one ("." and, for a float,
+// the shortest text of its single-precision value).
 #pragma once
 
 #include <QString>

@@ -141,7 +141,7 @@ int TqnCCTFile::ImportInto(TqnDeviceCfg &cfg)
             const float v = qFromLittleEndian<float>(image + offset);
             if (!std::isfinite(v))
                 continue; // no number to store: the template's value stays
-            value = ValueText::fromDouble(static_cast<double>(v));
+            value = ValueText::fromSingle(v);
         } else {
             value = TextAt(static_cast<int>(offset), size);
         }

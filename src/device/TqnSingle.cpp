@@ -21,8 +21,9 @@ void TqnSingle::SetValue(double value)
 
 QString TqnSingle::AsText() const
 {
-    // the stored form, the same on every workstation; screens localise it for display
-    return ValueText::fromDouble(Value);
+    // the stored form of the single-precision value, the same on every workstation; screens
+    // localise it for display
+    return ValueText::fromSingle(static_cast<float>(Value));
 }
 
 bool TqnSingle::Read()

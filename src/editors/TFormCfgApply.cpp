@@ -12,7 +12,18 @@
 #include "foundation/widgets/HelpContext.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QPushButton>
+
+std::function<bool(QWidget *, const QString &)> &TFormCfgApply::confirm()
+{
+    static std::function<bool(QWidget *, const QString &)> ask = [](QWidget *parent, const QString &question) {
+        return QMessageBox::warning(parent, QStringLiteral("Apply Configuration to Device"), question,
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    return ask;
+}
 
 TFormCfgApply::TFormCfgApply(QWidget *parent)
     : ConfigTransferScreen(QStringLiteral("Apply Configuration to Device"), QStringLiteral("Send"),
@@ -41,9 +52,20 @@ bool TFormCfgApply::begin(int &rows)
         setMessage(QStringLiteral("No device is connected."));
         return false;
     }
+    const ConfigApply::Identity identity = ConfigApply::identityOf(*ConfigInMemory, *DeviceCfg);
+    if (identity != ConfigApply::Identity::Same) {
+        const QString notice = ConfigApply::identityNotice(*ConfigInMemory, *DeviceCfg);
+        const QString question =
+            notice + QStringLiteral("\n\nSend only the registers both definitions have with the same type?");
+        if (!confirm()(this, question)) {
+            setMessage(notice + QStringLiteral(" Nothing was sent."));
+            return false;
+        }
+    }
     if (Kernal)
         Kernal->StopQueue();
     m_apply = std::make_unique<ConfigApply>(*ConfigInMemory, *DeviceCfg);
+    m_apply->setOnlyShared(identity != ConfigApply::Identity::Same);
     rows = m_apply->rowCount();
     return true;
 }

@@ -156,6 +156,8 @@ TFormCfgFiles::TFormCfgFiles(QWidget *parent) : QWidget(parent)
     connect(m_standard, &QPushButton::clicked, this, [this] { switchLists(false); });
     connect(x, &QPushButton::clicked, this, [this] { HostWindow::post(this, SystemEvent::CloseDeviceScreen); });
     switchLists(false);
+    // the lists first: the item screen shown below is bound to its item in them
+    fillLists();
 
     // 1. the item screen the main window names
     ShowItemScreen(HostWindow::screenProperty(this, "CfgFileActiveForm"));
@@ -192,7 +194,6 @@ void TFormCfgFiles::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    fillLists();
     for (int l = 0; l < 2; ++l) {
         TqnConfgmgt *&t = l == StandardList ? StdItemMarks : AdvItemMarks;
         const int restoreId = l == StandardList ? SystemEvent::RestoreStandardMark : SystemEvent::RestoreAdvancedMark;
@@ -280,10 +281,39 @@ void TFormCfgFiles::ShowItemScreen(const QString &name)
         screen = label;
     }
     m_item = screen;
-    // the screen reports its changes for the item chosen for it
+    // The screen reports its changes for its item: the one chosen for it, or, when the screen
+    // comes by name alone (the main window's CfgFileActiveForm after Files/Open, an import or
+    // a retrieval rebuilt this screen), the item whose screen it is.
+    bindItem(name);
     ItemChangeNotice::bind(screen, this, m_itemIndex, m_itemList);
     m_itemArea->layout()->addWidget(screen);
     screen->show();
+}
+
+void TFormCfgFiles::bindItem(const QString &screenName)
+{
+    const auto screenOf = [this](int list, int index) {
+        const QTreeWidgetItem *node = index >= 0 ? m_lists[list]->topLevelItem(index) : nullptr;
+        return node ? node->data(0, kScreenRole).toString() : QString();
+    };
+    if (screenOf(m_itemList, m_itemIndex) == screenName)
+        return;
+    const int order[2] = {m_itemList == AdvancedList ? AdvancedList : StandardList,
+                          m_itemList == AdvancedList ? StandardList : AdvancedList};
+    for (const int list : order) {
+        for (int i = 0; i < m_lists[list]->topLevelItemCount(); ++i) {
+            if (screenOf(list, i) != screenName)
+                continue;
+            QTreeWidgetItem *node = m_lists[list]->topLevelItem(i);
+            m_itemList = list;
+            m_itemIndex = i;
+            m_remembered[list] = node;
+            m_lastSelectedText = node->text(0);
+            m_lists[list]->setCurrentItem(node);
+            return;
+        }
+    }
+    m_itemIndex = -1;
 }
 
 void TFormCfgFiles::markNode(int list, int index)

@@ -72,6 +72,8 @@ protected:
 private:
     void fillLists();
     void chooseItem(QTreeWidgetItem *node);
+    /// Makes the item whose screen is `screenName` the one the embedded screen is bound to.
+    void bindItem(const QString &screenName);
     void markNode(int list, int index);
     void setNodeMarked(QTreeWidgetItem *node, bool marked);
     void switchLists(bool advanced);

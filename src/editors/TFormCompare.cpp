@@ -177,11 +177,25 @@ void TFormCompare::moveRows(bool all)
 {
     if (!ConfigInMemory)
         return;
+    int moved = 0;
+    int skipped = 0;
     for (int row = 0; row < m_comparison->rowCount() && row < m_current->rowCount(); ++row) {
         if (!all && !m_comparison->selectionModel()->isRowSelected(row, {}))
             continue;
         const QString value = m_comparison->item(row, 2)->text();
+        // a row the comparison file lacks has no value to move
+        if (!ConfigCompare::moveToCurrent(*ConfigInMemory, m_comparison->item(row, 0)->text().toInt(), value)) {
+            ++skipped;
+            continue;
+        }
         m_current->item(row, 2)->setText(value);
-        ConfigCompare::moveToCurrent(*ConfigInMemory, m_comparison->item(row, 0)->text().toInt(), value);
+        ++moved;
     }
+    if (skipped > 0)
+        m_message->setText(QStringLiteral("%1 values moved to the current file; %2 skipped: the comparison file does not have "
+                                          "their registers.")
+                               .arg(moved)
+                               .arg(skipped));
+    else
+        m_message->setText(QStringLiteral("%1 values moved to the current file.").arg(moved));
 }

@@ -3,7 +3,35 @@
 
 #include "foundation/ValueFormat.h"
 
+#include <cmath>
+
 QString ValueText::fromDouble(double value) { return ValueFormat::general(value, kDigits); }
+
+QString ValueText::fromSingle(float value)
+{
+    if (!std::isfinite(value))
+        return fromDouble(static_cast<double>(value));
+    // Nine significant digits always read back to the same float; fewer often do. The digits
+    // found are written again in the 15-digit general format, which keeps a whole number below
+    // 10^15 written out ("100", where one digit alone would give "1E+002").
+    for (int digits = 1; digits <= 9; ++digits) {
+        const QString shortest = ValueFormat::general(static_cast<double>(value), digits);
+        double back = 0;
+        if (toDouble(shortest, back) && static_cast<float>(back) == value)
+            return fromDouble(back);
+    }
+    return fromDouble(static_cast<double>(value));
+}
+
+bool ValueText::sameSingle(const QString &a, const QString &b)
+{
+    double x = 0, y = 0;
+    if (!toDouble(a, x) || !toDouble(b, y))
+        return false;
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    return fx == fy || (std::isnan(fx) && std::isnan(fy));
+}
 
 bool ValueText::toDouble(const QString &text, double &value)
 {

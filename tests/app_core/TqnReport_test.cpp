@@ -5,6 +5,7 @@
 #include "InstallTree.h"
 #include "app/core/ReportPainter.h"
 #include "app/core/TqnReport.h"
+#include "device/ConfigValueText.h"
 #include "device/TqnDeviceCfg.h"
 
 #include <QRegularExpression>
@@ -111,9 +112,10 @@ TEST_F(ReportSourceTest, ConfigurationReportOfEveryTemplate)
         EXPECT_EQ(hasHeading(doc, QStringLiteral("Map register pointing to holding register")), cfg->HasName(QStringLiteral("IARRAY_ptr_1")));
         const auto curve = lineAfter(doc, QStringLiteral("Characterization"), QStringLiteral("Input (X)"));
         EXPECT_EQ(curve.has_value(), cfg->HasName(QStringLiteral("CURVEx0")));
+        // a float coefficient is printed as the shortest text of its single-precision value
         const auto cv = lineAfter(doc, QStringLiteral("Cv Coefficients"), QStringLiteral("Cv A1"));
         ASSERT_TRUE(cv);
-        EXPECT_TRUE(cv->at(1).text.contains(QRegularExpression(QStringLiteral("^-?\\d\\.\\d{7}e[+-]\\d\\d$")))) << qPrintable(cv->at(1).text);
+        EXPECT_EQ(cv->at(1).text, ConfigValueText::fromFloat(ConfigValueText::toFloat(cfg->GetValueOf(cfg->FindRegister(QStringLiteral("CV_A1"))))));
     }
 }
 
@@ -183,6 +185,60 @@ TEST_F(ReportSourceTest, RegisterContentsOfEveryTemplate)
         const int reg = first.cells.at(1).text.toInt();
         EXPECT_EQ(first.cells.at(0).text.toInt(), cfg->ReferenceNumber(reg));
         EXPECT_EQ(first.cells.at(2).text, cfg->GetDataTypeOf(reg).left(2));
+    }
+}
+
+TEST_F(ReportSourceTest, FloatsPrintTheirShortestTextAndANoPointerPrintsAsTheMapShowsIt)
+{
+    for (const Template &t : {kTemplates.at(0), kTemplates.at(1), kTemplates.at(2)}) {
+        SCOPED_TRACE(qPrintable(t.model));
+        auto cfg = load(t);
+        // older files hold the 15-digit text of the float a user typed as 0.05
+        cfg->SetValueOf(cfg->FindRegister(QStringLiteral("CV_A1")), QStringLiteral("0.0500000007450581"));
+        cfg->SetValueOf(cfg->FindRegister(QStringLiteral("CV_B1")), QStringLiteral("-2.5E-006"));
+        cfg->SetValueOf(cfg->FindRegister(QStringLiteral("TRIP_PRESS")), QStringLiteral("25.2999992370605"));
+        const bool mapsEveryRegister = t.model != QStringLiteral("Nemorak NT");
+        if (mapsEveryRegister) {
+            cfg->SetValueOf(cfg->FindRegister(QStringLiteral("IARRAY_ptr_2")), QStringLiteral("-1"));
+            cfg->SetValueOf(cfg->FindRegister(QStringLiteral("FARRAY_ptr_2")), QStringLiteral("65535"));
+            cfg->SetValueOf(cfg->FindRegister(QStringLiteral("IARRAY_ptr_3")), QStringLiteral("7"));
+        }
+        TqnReport report(*cfg, cfg->Model);
+        const ReportDocument doc = report.ConfigurationReport();
+        const auto a1 = lineAfter(doc, QStringLiteral("Cv Coefficients"), QStringLiteral("Cv A1"));
+        ASSERT_TRUE(a1);
+        EXPECT_EQ(a1->at(1).text, QStringLiteral("0.05"));
+        const auto b1 = lineAfter(doc, QStringLiteral("Cv Coefficients"), QStringLiteral("Cv B1"));
+        ASSERT_TRUE(b1);
+        EXPECT_EQ(b1->at(1).text, QStringLiteral("-2.5E-006"));
+        // fixed formats keep their decimals
+        const auto trip = lineAfter(doc, QStringLiteral("Air loss parameters"), report.FetchByName(QStringLiteral("TRIP_PRESS")) ? report.Label : QString());
+        ASSERT_TRUE(trip);
+        EXPECT_EQ(trip->at(1).text, QStringLiteral("25.30"));
+
+        // the register contents show the same shortest text
+        for (const ReportLine &l : report.RegisterContents().lines) {
+            if (l.cells.at(1).text == QString::number(cfg->FindRegister(QStringLiteral("CV_A1")))) {
+                EXPECT_EQ(l.cells.at(4).text, QStringLiteral("0.05"));
+            }
+        }
+
+        if (!mapsEveryRegister)
+            continue;
+        // pointers that point nowhere print as the Virtual Registers screen shows them: -1
+        QStringList mapCells;
+        for (const ReportLine &l : doc.lines)
+            for (const ReportCell &c : l.cells)
+                if (c.text.contains(QStringLiteral(" > ")))
+                    mapCells << c.text;
+        const QString i2 = QString::number(cfg->ReferenceNumber(cfg->FindRegister(QStringLiteral("IARRAY_ptr_2"))));
+        const QString f2 = QString::number(cfg->ReferenceNumber(cfg->FindRegister(QStringLiteral("FARRAY_ptr_2"))));
+        const QString i3 = QString::number(cfg->ReferenceNumber(cfg->FindRegister(QStringLiteral("IARRAY_ptr_3"))));
+        EXPECT_TRUE(mapCells.contains(i2 + QStringLiteral(" > -1"))) << qPrintable(mapCells.join(u'|'));
+        EXPECT_TRUE(mapCells.contains(f2 + QStringLiteral(" > -1"))) << qPrintable(mapCells.join(u'|'));
+        EXPECT_TRUE(mapCells.contains(i3 + QStringLiteral(" > 40008"))) << qPrintable(mapCells.join(u'|'));
+        for (const QString &c : std::as_const(mapCells))
+            EXPECT_LT(c.section(QStringLiteral(" > "), 1).toInt(), 80000) << qPrintable(c);
     }
 }
 

@@ -53,7 +53,95 @@ protected:
     InstallTree tree;
     SimProcess sim;
 };
+/// A configuration file's text with the value of register `reg` replaced.
+QString withValue(QString text, int reg, const QString &value)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (QString &line : lines) {
+        if (line.section(u'\t', 0, 0) == QString::number(reg))
+            line = QString::number(reg) + u'\t' + value;
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
 } // namespace
+
+TEST_F(CliConfigTest, TypedDecimalsAppliedCompareEqualWithTheDevice)
+{
+    const CliRun fresh = cli({QStringLiteral("retrieve"), QStringLiteral("--out"), file("e1.kct")});
+    ASSERT_EQ(fresh.status, 0) << qPrintable(fresh.err);
+    // rows reported as changed from the template hold another value, not another writing of it
+    for (const QString &line : fresh.out.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(u'\t');
+        ASSERT_EQ(f.size(), 4) << qPrintable(line);
+        if (f.at(0).startsWith(u'7'))
+            EXPECT_NE(f.at(2).toFloat(), f.at(3).toFloat()) << qPrintable(line);
+    }
+    // TRIP_PRESS 226, LOP_FAIL_RATE 228, USER_FLW_FACT 258, SP_ERR_MAX 236, MECH_STROKE 234
+    QString text = tree.readFile(QStringLiteral("User/e1.kct"));
+    text = withValue(text, 226, QStringLiteral("25.3"));
+    text = withValue(text, 228, QStringLiteral("0.1"));
+    text = withValue(text, 258, QStringLiteral("1e-5"));
+    text = withValue(text, 236, QStringLiteral("0.3"));
+    text = withValue(text, 234, QStringLiteral("2.54"));
+    tree.writeFile(QStringLiteral("User/e1.kct"), text);
+    const CliRun applied = cli({QStringLiteral("apply"), file("e1.kct")});
+    ASSERT_EQ(applied.status, 0) << qPrintable(applied.err);
+    const CliRun compared = cli({QStringLiteral("compare"), file("e1.kct"), QStringLiteral("--device")});
+    EXPECT_EQ(compared.status, 0) << qPrintable(compared.out) << qPrintable(compared.err);
+    EXPECT_TRUE(compared.err.contains(QStringLiteral("No differences in Read/Write registers."))) << qPrintable(compared.err);
+    // retrieved again, the device's values are written as they were typed
+    const CliRun again = cli({QStringLiteral("retrieve"), QStringLiteral("--out"), file("e2.kct")});
+    ASSERT_EQ(again.status, 0) << qPrintable(again.err);
+    const QString retrieved = tree.readFile(QStringLiteral("User/e2.kct"));
+    for (const char *row : {"\n226\t25.3\r", "\n228\t0.1\r", "\n258\t0.00001\r", "\n236\t0.3\r", "\n234\t2.54\r"})
+        EXPECT_TRUE(retrieved.contains(QString::fromLatin1(row))) << row;
+}
+
+TEST_F(CliConfigTest, AFileOfAnotherModelOrFirmwareIsSentOnlyWhenAskedFor)
+{
+    // a "Nemorak 3" configuration on the "Nemorak II" device: refused, nothing sent
+    QString n3 = tree.readFile(QStringLiteral("Templates/Standard/Nemorak 3 03.20.stf"));
+    ASSERT_FALSE(n3.isEmpty());
+    tree.writeFile(QStringLiteral("User/n3.kct"), withValue(withValue(n3, 1266, QStringLiteral("N3-FILE")), 226, QStringLiteral("33.3")));
+    ASSERT_EQ(sim.command(QStringLiteral("set TAG_NO CLI-3")), QStringLiteral("ok"));
+    const QString tripBefore = sim.command(QStringLiteral("get TRIP_PRESS"));
+    const CliRun refused = cli({QStringLiteral("apply"), file("n3.kct")});
+    EXPECT_EQ(refused.status, 5) << qPrintable(refused.err);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("n3.kct is a configuration of Nemorak 3 03.20; the device is Nemorak II 02.14.")))
+        << qPrintable(refused.err);
+    EXPECT_TRUE(refused.out.isEmpty()) << qPrintable(refused.out);
+    EXPECT_EQ(sim.command(QStringLiteral("get TRIP_PRESS")), tripBefore);
+    // --other-version is not enough for another model
+    EXPECT_EQ(cli({QStringLiteral("apply"), file("n3.kct"), QStringLiteral("--other-version")}).status, 5);
+
+    // asked for: the registers both definitions share are sent, the others are counted
+    const CliRun sent = cli({QStringLiteral("apply"), file("n3.kct"), QStringLiteral("--other-model")});
+    EXPECT_NE(sent.status, 5) << qPrintable(sent.err);
+    EXPECT_EQ(sim.command(QStringLiteral("get TRIP_PRESS")), QStringLiteral("TRIP_PRESS=33.3"));
+    EXPECT_TRUE(sent.err.contains(QStringLiteral("rows not sent: their registers are not the same in both definitions")))
+        << qPrintable(sent.err);
+    // the tag is register 1266 in the file and 616 on the device: sent by its name
+    EXPECT_EQ(sim.command(QStringLiteral("get TAG_NO")), QStringLiteral("TAG_NO=N3-FILE"));
+
+    // another firmware of the device's model
+    SimProcess ntj;
+    ASSERT_TRUE(ntj.start(tree.binFolder(), {QStringLiteral("--model"), QStringLiteral("Nemorak NTJ"), QStringLiteral("--version"),
+                                             QStringLiteral("01.02"), QStringLiteral("--address"), QStringLiteral("4")}))
+        << qPrintable(ntj.error());
+    const QStringList connection = {QStringLiteral("--device"), ntj.ptyPath(), QStringLiteral("--parity"), QStringLiteral("none"),
+                                    QStringLiteral("--address"), QStringLiteral("4")};
+    const QString old = tree.readFile(QStringLiteral("Templates/Standard/Nemorak NTJ 00.21.stf"));
+    tree.writeFile(QStringLiteral("User/ntj.kct"), withValue(old, 226, QStringLiteral("44.4")));
+    const CliRun other = cli(QStringList{QStringLiteral("apply"), file("ntj.kct")} + connection, false);
+    EXPECT_EQ(other.status, 5) << qPrintable(other.err);
+    EXPECT_TRUE(other.err.contains(QStringLiteral("ntj.kct is a configuration of Nemorak NTJ 00.21; the device is Nemorak NTJ 01.02.")))
+        << qPrintable(other.err);
+    EXPECT_NE(ntj.command(QStringLiteral("get TRIP_PRESS")), QStringLiteral("TRIP_PRESS=44.4"));
+    const CliRun allowed = cli(QStringList{QStringLiteral("apply"), file("ntj.kct"), QStringLiteral("--other-version")} + connection, false);
+    EXPECT_EQ(allowed.status, 0) << qPrintable(allowed.err);
+    EXPECT_EQ(ntj.command(QStringLiteral("get TRIP_PRESS")), QStringLiteral("TRIP_PRESS=44.4"));
+    ntj.stop();
+}
 
 TEST_F(CliConfigTest, RetrieveEditCompareApplyAndCompareAgain)
 {

@@ -9,6 +9,7 @@
 #include "device/ConfigStore.h"
 #include "device/ConfigValueText.h"
 #include "device/DeviceGlobals.h"
+#include "device/TqnConfgmgt.h"
 #include "device/TqnDeviceCfg.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnNotificationLog.h"
@@ -20,8 +21,10 @@
 #include "simulator/SimBus.h"
 
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -317,7 +320,7 @@ TEST_F(ConfigTransferTest, CompareCountsOnlyWritableRegistersAndMovingAllLeavesN
     const int port = b.FindRegister(QStringLiteral("PORT_ACCESS"));
     const QString f = writable(u'F');
     b.SetValueOf(port, QStringLiteral("1"));
-    b.SetValueOf(b.FindRegister(f), QStringLiteral("1.0")); // equal number, other text: a difference
+    b.SetValueOf(b.FindRegister(f), QStringLiteral("1.5"));
     a.SetValueOf(a.FindRegister(f), QStringLiteral("1"));
     const QList<ConfigDifference> found = ConfigCompare::differences(a, b);
     ASSERT_EQ(found.size(), 2);
@@ -371,4 +374,166 @@ TEST_F(ConfigTransferTest, FloatsSurviveRetrieveSaveLoadApplyRetrieveAcrossLocal
     for (const QString &n : std::as_const(floats))
         second << liveValue(n);
     EXPECT_EQ(second, first);
+}
+
+TEST_F(ConfigTransferTest, TypedDecimalsAppliedAndReadBackAreNoDifference)
+{
+    connectTo(QStringLiteral("Nemorak 3"));
+    // a fresh retrieval reports as changed from the template only rows that hold another value:
+    // a float the template writes "0.1" and the device holds as 0.1f is no change
+    const QList<ConfigTransferStep> fresh = retrieve(false);
+    int changedFloats = 0;
+    for (const ConfigTransferStep &s : fresh) {
+        if (!s.changed || TqnDeviceDef::TypeLetter(DeviceCfg->GetDataType(s.row)) != u'F')
+            continue;
+        ++changedFloats;
+        EXPECT_NE(s.previous.toFloat(), s.value.toFloat()) << qPrintable(s.name + u' ' + s.previous + u' ' + s.value);
+    }
+    QString error;
+    ASSERT_TRUE(ConfigStore::adoptRetrieved(*DeviceCfg, &error)) << qPrintable(error);
+
+    // decimals as a user types them, in writable floats whose range takes them
+    const QStringList typed = {QStringLiteral("25.3"), QStringLiteral("0.1"), QStringLiteral("1e-5"), QStringLiteral("3208.2")};
+    QStringList names;
+    for (const QString &t : typed) {
+        const QString name = writable(u'F', t.toDouble());
+        if (name.isEmpty() || names.contains(name))
+            continue;
+        names << name;
+        ConfigInMemory->SetValueOf(ConfigInMemory->FindRegister(name), t);
+    }
+    for (int i = 0; names.size() < 6 && i < ConfigInMemory->Lines.size(); ++i) {
+        const QString code = ConfigInMemory->GetDataType(i);
+        double low = 0, high = 0;
+        if (TqnDeviceDef::IsWritable(code) && TqnDeviceDef::TypeLetter(code) == u'F' && TqnDeviceDef::ByteSize(code) == 4
+            && TqnDeviceDef::ParseRange(ConfigInMemory->GetRange(i), low, high) && low <= 25.3 && high >= 25.3
+            && !names.contains(ConfigInMemory->GetNameByIndex(i))) {
+            names << ConfigInMemory->GetNameByIndex(i);
+            ConfigInMemory->SetValueAt(i, QStringLiteral("25.3"));
+        }
+    }
+    ASSERT_GE(names.size(), 4);
+    ConfigApply apply(*ConfigInMemory, *DeviceCfg);
+    while (!apply.atEnd()) {
+        const ConfigTransferStep s = apply.step();
+        EXPECT_FALSE(s.failed) << qPrintable(s.notice);
+    }
+    retrieve(false);
+    // the device's texts are the typed ones again, and nothing differs
+    for (const QString &n : std::as_const(names))
+        EXPECT_EQ(liveValue(n), ConfigInMemory->GetValueOf(ConfigInMemory->FindRegister(n)).replace(QStringLiteral("1e-5"), QStringLiteral("0.00001")))
+            << qPrintable(n);
+    const QList<ConfigDifference> found = ConfigCompare::differences(*ConfigInMemory, *DeviceCfg);
+    QStringList listed;
+    for (const ConfigDifference &d : found)
+        listed << QStringLiteral("%1 %2 / %3").arg(d.displayAddress).arg(d.current, d.other);
+    EXPECT_TRUE(found.isEmpty()) << qPrintable(listed.join(u'\n'));
+    // and an older file's 15-digit text of the same float is the same value too
+    TqnDeviceCfg older = *ConfigInMemory;
+    older.SetValueOf(older.FindRegister(names.first()), QString::number(static_cast<double>(25.3f), 'g', 15));
+    ConfigInMemory->SetValueOf(ConfigInMemory->FindRegister(names.first()), QStringLiteral("25.3"));
+    EXPECT_TRUE(ConfigCompare::differences(*ConfigInMemory, older).isEmpty());
+}
+
+TEST_F(ConfigTransferTest, ApplyRefusesValuesThatAreNotNumbersOfTheirRegistersType)
+{
+    connectTo(QStringLiteral("Nemorak 3"));
+    retrieve(false);
+    QString error;
+    ASSERT_TRUE(ConfigStore::adoptRetrieved(*DeviceCfg, &error)) << qPrintable(error);
+    const QString mode = QStringLiteral("MODE_BASE");
+    const double modeBefore = sim().memory().number(mode);
+    ASSERT_NE(modeBefore, 0); // not in Test mode
+    QStringList floats;
+    for (int i = 0; floats.size() < 4 && i < ConfigInMemory->Lines.size(); ++i) {
+        const QString code = ConfigInMemory->GetDataType(i);
+        double low = 0, high = 0;
+        if (TqnDeviceDef::IsWritable(code) && TqnDeviceDef::TypeLetter(code) == u'F' && TqnDeviceDef::ByteSize(code) == 4
+            && TqnDeviceDef::ParseRange(ConfigInMemory->GetRange(i), low, high) && low <= 0 && high >= 1)
+            floats << ConfigInMemory->GetNameByIndex(i);
+    }
+    ASSERT_EQ(floats.size(), 4);
+    struct Case
+    {
+        QString name;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {mode, QStringLiteral("1.5")},
+        {floats.at(0), QStringLiteral("abc")},
+        {floats.at(1), QString()},
+        {floats.at(2), QStringLiteral("nan")},
+        {floats.at(3), QStringLiteral("1e39")}, // beyond a single's range
+        {QStringLiteral("PORT_ACCESS"), QStringLiteral("one")},
+    };
+    QHash<QString, double> before;
+    for (const Case &c : cases) {
+        sim().memory().setNumber(c.name, c.name == mode ? modeBefore : 1); // not 0, so a 0 written shows
+        before[c.name] = sim().memory().number(c.name);
+        ConfigInMemory->SetValueOf(ConfigInMemory->FindRegister(c.name), c.text);
+    }
+    NotificationLog->Entries.clear();
+    ConfigApply apply(*ConfigInMemory, *DeviceCfg);
+    QStringList refused;
+    while (!apply.atEnd()) {
+        const ConfigTransferStep s = apply.step();
+        if (s.failed)
+            refused << s.notice;
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.name + QStringLiteral(" \"") + c.text + u'"'));
+        EXPECT_EQ(sim().memory().number(c.name), before.value(c.name)) << "nothing is sent for a value that does not read";
+        bool named = false;
+        for (const QString &n : std::as_const(refused))
+            named = named || (n.contains(QStringLiteral("(%1)").arg(c.name)) && n.endsWith(QStringLiteral("so it was not sent.")));
+        EXPECT_TRUE(named) << qPrintable(refused.join(u'\n'));
+    }
+    EXPECT_EQ(refused.size(), cases.size()) << qPrintable(refused.join(u'\n'));
+    EXPECT_TRUE(logText().contains(QStringLiteral("(MODE_BASE): value \"1.5\" is not a whole number in its range 0 to 2")))
+        << qPrintable(logText());
+}
+
+TEST_F(ConfigTransferTest, MovingFromAFileOfAnotherModelNeverTakesItsMissingRows)
+{
+    connectTo(QStringLiteral("Nemorak 3"));
+    TqnDeviceCfg current = *DeviceCfg;
+    TqnDeviceCfg other{QString()};
+    other.SetFolders(Pellorin->DefinitionsFolder, Pellorin->StandardTemplatesFolder);
+    ASSERT_GT(other.LoadStandardTemplate(QStringLiteral("Nemorak II"), QStringLiteral("02.14")), 0);
+    const QList<ConfigDifference> found = ConfigCompare::differences(current, other);
+    int lacking = 0;
+    for (const ConfigDifference &d : found)
+        lacking += d.other == QStringLiteral("No Register") ? 1 : 0;
+    ASSERT_GT(lacking, 10);
+    for (const ConfigDifference &d : found)
+        ConfigCompare::moveToCurrent(current, d.displayAddress, d.other);
+    for (int i = 0; i < current.Lines.size(); ++i)
+        EXPECT_NE(current.GetValue(i), QStringLiteral("No Register")) << qPrintable(current.GetNameByIndex(i));
+    EXPECT_EQ(current.GetValueOf(current.FindRegister(QStringLiteral("TAG_NO"))), DeviceCfg->GetValueOf(DeviceCfg->FindRegister(QStringLiteral("TAG_NO"))));
+}
+
+TEST_F(ConfigTransferTest, ChangeMarksGoWithTheConfigurationTheyMarked)
+{
+    connectTo(QStringLiteral("Nemorak NT"));
+    retrieve(false);
+    QString error;
+    using Adopt = std::function<bool()>;
+    const QList<std::pair<const char *, Adopt>> ways = {
+        {"retrieval", [&] { return ConfigStore::adoptRetrieved(*DeviceCfg, &error); }},
+        {"Files/Open", [&] { return ConfigStore::openConfiguration(Pellorin->UserFolder + QStringLiteral("Retrieved.kct"), &error); }},
+        {"template", [&] { return ConfigStore::openConfiguration(Pellorin->StandardTemplatesFolder + QStringLiteral("Nemorak NT 01.08.stf"), &error); }},
+    };
+    for (const auto &[what, adopt] : ways) {
+        SCOPED_TRACE(what);
+        StdItemMarks = new TqnConfgmgt(19, QStringLiteral("Manager1"));
+        AdvItemMarks = new TqnConfgmgt(10, QStringLiteral("Manager2"));
+        StdItemMarks->SetMark(3, true);
+        const QString markFile = StdItemMarks->FileName();
+        ASSERT_TRUE(QFile::exists(markFile));
+        ASSERT_TRUE(adopt()) << qPrintable(error);
+        EXPECT_EQ(StdItemMarks, nullptr);
+        EXPECT_EQ(AdvItemMarks, nullptr);
+        EXPECT_FALSE(QFile::exists(markFile));
+        ConfigStore::freeConfigManagers();
+    }
 }

@@ -97,7 +97,7 @@ TEST_F(TqnCCTFileTest, ValuesRangesOddPAndTexts)
     EXPECT_FALSE(QFile::exists(c.TableFile)) << "nothing is saved until the user saves";
 }
 
-TEST_F(TqnCCTFileTest, FloatsAreWrittenWithFifteenSignificantDigits)
+TEST_F(TqnCCTFileTest, FloatsAreWrittenAsTheShortestTextOfTheirSingle)
 {
     writeProbeModel(QStringLiteral("Probe"));
     const struct
@@ -105,9 +105,10 @@ TEST_F(TqnCCTFileTest, FloatsAreWrittenWithFifteenSignificantDigits)
         float value;
         const char *text;
     } cases[] = {
-        {123456.78f, "123456.78125"}, // the single nearest 123456.78, every digit kept
+        {123456.78f, "123456.78"}, // the fewest digits that read back to the same single
         {12345678.0f, "12345678"},
-        {0.1f, "0.100000001490116"},
+        {0.1f, "0.1"},
+        {25.3f, "25.3"},
         {-2.5f, "-2.5"},
     };
     for (const auto &c : cases) {

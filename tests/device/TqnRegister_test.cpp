@@ -182,8 +182,8 @@ TEST_F(RegisterObjects, FloatTextIsTheSameOnEveryWorkstation)
     {
         double value;
         const char *text;
-    } cases[] = {{12.5, "12.5"},     {1234567.25, "1234567.25"}, {0.1, "0.1"},
-                 {-0.001, "-0.001"}, {static_cast<double>(123456.78f), "123456.78125"}};
+    } cases[] = {{12.5, "12.5"},     {1234567.125, "1234567.1"}, {0.1, "0.1"},
+                 {-0.001, "-0.001"}, {static_cast<double>(123456.78f), "123456.78"}, {25.3, "25.3"}};
     for (const QLocale &locale : {QLocale::c(), LocaleScope::decimalComma()}) {
         const LocaleScope scope(locale);
         for (const auto &c : cases) {

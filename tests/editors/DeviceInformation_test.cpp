@@ -373,7 +373,7 @@ TEST_F(DeviceInformationTest, ValveGeometryShowsScientificValuesAndAppliesEachPa
             const double expected = float(values.at(i) * 4);
             EXPECT_EQ(screen->findChild<ItemNumberBox *>(names.at(i))->text(),
                       screen->findChild<ItemNumberBox *>(names.at(i))->textOf(expected));
-            EXPECT_EQ(tableValue(ConfigInMemory, names.at(i)), ValueText::fromDouble(expected));
+            EXPECT_EQ(tableValue(ConfigInMemory, names.at(i)), ValueText::fromSingle(static_cast<float>(expected)));
         }
     }
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <limits>
 
 TEST(ValueText, StoresFifteenSignificantDigitsWithADot)
@@ -79,4 +81,64 @@ TEST(ValueText, DisplayFollowsTheLocale)
     EXPECT_EQ(ValueText::forDisplay(QStringLiteral("1.5E+003"), LocaleScope::decimalComma()), QStringLiteral("1,5E+003"));
     EXPECT_EQ(ValueText::forDisplay(QStringLiteral("-1,234.50"), QLocale::c()), QStringLiteral("-1,234.50"));
     EXPECT_EQ(ValueText::forDisplay(QStringLiteral("42"), LocaleScope::decimalComma()), QStringLiteral("42"));
+}
+
+TEST(ValueText, ASinglePrecisionValueIsWrittenAsItsShortestText)
+{
+    const LocaleScope comma(LocaleScope::decimalComma());
+    const struct
+    {
+        float value;
+        const char *text;
+    } cases[] = {
+        // what users type, and what the device gives back for it
+        {25.3f, "25.3"},
+        {0.1f, "0.1"},
+        {0.05f, "0.05"},
+        {1e-5f, "0.00001"},
+        {-2.5e-6f, "-2.5E-006"},
+        {3208.2f, "3208.2"},
+        // whole numbers are written out, up to the float's own digits
+        {100.0f, "100"},
+        {123456789.0f, "123456790"},
+        {123456.78f, "123456.78"},
+        {0.0f, "0"},
+        {std::numeric_limits<float>::max(), "3.4028235E+038"},
+        {std::numeric_limits<float>::denorm_min(), "1E-045"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = ValueText::fromSingle(c.value);
+        EXPECT_EQ(text, QString::fromLatin1(c.text));
+        double back = 0;
+        ASSERT_TRUE(ValueText::toDouble(text, back));
+        EXPECT_EQ(static_cast<float>(back), c.value);
+        // never more than the 15 significant digits older readers take
+        EXPECT_LE(text.count(QRegularExpression(QStringLiteral("\\d"))) - (text.contains(u'E') ? 3 : 0), 15);
+    }
+}
+
+TEST(ValueText, TextsOfTheSameFloatAreTheSameValue)
+{
+    const struct
+    {
+        const char *a;
+        const char *b;
+        bool same;
+    } cases[] = {
+        {"25.3", "25.2999992370605", true}, // typed, and read back from the device
+        {"0.05", "0.0500000007450581", true},
+        {"0.1", "0,1", true},               // the older comma form
+        {"1E-005", "0.00001", true},
+        {"100", "1E+002", true},
+        {"25.3", "25.31", false},
+        {"16777216", "16777217", true},     // beyond the float's digits
+        {"0.1", "0.10000001", false},
+        {"abc", "abc", false},              // not numbers: not for this rule
+        {"", "0", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(ValueText::sameSingle(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.same);
+    }
 }

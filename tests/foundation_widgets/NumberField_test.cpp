@@ -30,8 +30,10 @@ TEST(NumberField, SinglePrecisionFieldShowsTheShortestPlainText)
         field.setValue(c.value);
         EXPECT_EQ(field.text(), locale.toString(c.shown, 'f', c.decimals));
     }
-    // beyond whole numbers of everyday size the exponent form stays
+    // a typed 1e-5 is the stored text's 0.00001; below that the exponent form stays
     field.setValue(1e-5);
+    EXPECT_EQ(field.text(), locale.toString(0.00001, 'f', 5));
+    field.setValue(2.5e-6);
     EXPECT_TRUE(field.text().contains(QLocale().exponential(), Qt::CaseInsensitive)) << qPrintable(field.text());
 }
 

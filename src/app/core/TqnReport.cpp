@@ -146,9 +146,10 @@ QString TqnReport::TagText() const
     return tag == QStringLiteral("No Register") ? QString() : tag;
 }
 
-int TqnReport::PointerTarget(const QString &stored, int base) const
+QString TqnReport::PointerTarget(const QString &stored, int base) const
 {
-    return base + VirtualRegisterMap::targetOf(stored, m_model);
+    const int number = VirtualRegisterMap::mapTarget(ConfigValueText::toInt(stored), m_model);
+    return number < 0 ? QStringLiteral("-1") : QString::number(base + number);
 }
 
 QString TqnReport::FormatValue(const QString &text, const QString &format)
@@ -162,6 +163,13 @@ QString TqnReport::FormatValue(const QString &text, const QString &format)
     if (format == u"%d")
         return QString::number(std::llround(v));
     return QString::asprintf(format.toLatin1().constData(), v);
+}
+
+QString TqnReport::SingleText(const QString &text)
+{
+    bool ok = false;
+    const double v = ConfigValueText::toFloat(text, &ok);
+    return ok ? ConfigValueText::fromFloat(v) : text;
 }
 
 void TqnReport::warnAboutLabels(ReportDocument &doc) const
@@ -185,7 +193,10 @@ ReportDocument TqnReport::ConfigurationReport()
         if (!FetchByName(name))
             return std::nullopt;
         const bool word = TqnDeviceDef::HasValueLabels(name);
-        const QString value = word ? Value : FormatValue(Value, format);
+        // a float register's value in scientific notation is its stored text ("0.05", not
+        // "5.0000001e-02", the single-precision value's noise at eight digits)
+        const bool single = TqnDeviceDef::TypeLetter(m_table.GetDataType(Row())) == u'F';
+        const QString value = word ? Value : (single && format.endsWith(u'e') ? SingleText(Value) : FormatValue(Value, format));
         bool numeric = false;
         ConfigValueText::toFloat(value, &numeric);
         const Align align = (numeric && value.contains(u'.') && (word || isFloatFormat(format))) ? Align::Decimal : Align::Right;
@@ -401,10 +412,8 @@ ReportDocument TqnReport::RegisterContents()
         if (IsNumeric) {
             // a single-precision register carries about seven significant digits; the table's
             // longer text of the same value would run off an A4 page
-            bool ok = false;
-            const double v = ConfigValueText::toFloat(value, &ok);
-            if (ok && TqnDeviceDef::TypeLetter(m_table.GetDataType(Row())) == u'F')
-                value = QString::number(v, 'g', 7);
+            if (TqnDeviceDef::TypeLetter(m_table.GetDataType(Row())) == u'F')
+                value = SingleText(value);
             valueCell = cell(value, 7.25, Align::Decimal);
         } else {
             valueCell = cell(value, 6.75, Align::Left, {}, 1.4);

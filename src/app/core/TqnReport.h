@@ -40,10 +40,11 @@ public:
 
     /// The tag printed on the register contents: register 1266 for "Nemorak 3", 616 otherwise.
     QString TagText() const;
-    /// Where the virtual map pointer `stored` points: `base` (40001 integer, 70001 float) plus
-    /// the stored number read as an unsigned 16-bit value; for models other than "Nemorak II"
-    /// and "Nemorak 3" a number above 115 counts as 0.
-    int PointerTarget(const QString &stored, int base) const;
+    /// Where the virtual map pointer `stored` points, as the Virtual Registers screen shows it:
+    /// `base` (40001 integer, 70001 float) plus the stored number read as an unsigned 16-bit
+    /// value (for models other than "Nemorak II" and "Nemorak 3" a number above 115 counts as
+    /// 0), or "-1" for a pointer that holds -1 (no register) on those two models.
+    QString PointerTarget(const QString &stored, int base) const;
 
     ReportDocument ConfigurationReport();
     ReportDocument RegisterContents();
@@ -51,6 +52,9 @@ public:
     /// Value text formatted for the report: "%d", "%1.2f", "%1.4f", "%1.7e" or "" (text as it
     /// stands). Text that is not a number is printed unchanged.
     static QString FormatValue(const QString &text, const QString &format);
+    /// A float register's value text as the shortest text of its single-precision value
+    /// ("0.05"); a text that is no number as it is.
+    static QString SingleText(const QString &text);
 
 private:
     void loadRow(int row);

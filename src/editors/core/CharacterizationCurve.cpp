@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "editors/core/CharacterizationCurve.h"
 
-#include "device/ConfigValueText.h"
 #include "foundation/TextFile.h"
+#include "foundation/ValueText.h"
 
 #include <QFile>
 #include <QLocale>
@@ -39,7 +39,8 @@ QString toCsv(const QList<QPointF> &points)
 {
     QString text = QStringLiteral("x,y\r\n");
     for (const QPointF &p : points)
-        text += ConfigValueText::fromFloat(p.x()) + u',' + ConfigValueText::fromFloat(p.y()) + QStringLiteral("\r\n");
+        // the curve as the screen holds it, every digit kept ("." and 15 significant digits)
+        text += ValueText::fromDouble(p.x()) + u',' + ValueText::fromDouble(p.y()) + QStringLiteral("\r\n");
     return text;
 }
 

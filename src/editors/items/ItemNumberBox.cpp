@@ -6,6 +6,9 @@
 ItemNumberBox::ItemNumberBox(ItemRegister *reg, const NumberFormat &format, QWidget *parent)
     : NumberField(format, parent), ItemControl(reg)
 {
+    // a float register's box shows the float's stored text and takes the same float as no change
+    if (reg && reg->kind() == ItemRegister::Kind::Single)
+        setSinglePrecision(true);
     // connected first: the register has the value before the screen's own handlers run
     connect(this, &NumberField::valueCommitted, this, [this](double v) {
         if (m_register) {

@@ -132,7 +132,8 @@ bool ItemRegister::storeTo(TqnDeviceDef *table) const
     if (reg < 0)
         return false;
     const QString text = valueText();
-    if (table->GetValueOf(reg) == text)
+    // the same value in another writing ("25.2999992370605" for a typed 25.3) stays as it is
+    if (ConfigValueText::sameValue(table->GetDataTypeOf(reg), table->GetValueOf(reg), text))
         return false;
     table->SetValueOf(reg, text);
     return true;

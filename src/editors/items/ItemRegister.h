@@ -38,15 +38,17 @@ public:
     /// rounded and kept within 0 ... 65535; a text register the number's table form.
     void setNumber(double value);
     void setText(const QString &text);
-    /// The value as a configuration table holds it ("." and 15 significant digits for floats).
+    /// The value as a configuration table holds it ("." and, for floats, the shortest text of
+    /// the single-precision value).
     QString valueText() const;
 
     /// Takes the value text of this register's name from `table`: integer and word registers
     /// read it as a whole number, floats as a number, 0 when unreadable; text as it is. A table
     /// without the register (or none) gives 0 or empty text.
     void loadFrom(const TqnDeviceDef *table);
-    /// Sets the value text into `table` by name. Answers whether the table's text changed
-    /// (false when the table lacks the register).
+    /// Sets the value text into `table` by name, unless the table's text already holds the
+    /// same value (ConfigValueText::sameValue). Answers whether the table changed (false when
+    /// the table lacks the register).
     bool storeTo(TqnDeviceDef *table) const;
 
     /// Reads or writes the device through the register object; the port's answer.

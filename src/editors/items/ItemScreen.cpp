@@ -238,6 +238,23 @@ void ItemScreen::updateCommands()
 
 bool ItemScreen::applyAllowed(const ItemGroup *) const { return true; }
 
+QList<ItemRegister *> ItemScreen::copiedRegisters(ItemGroup *group) const
+{
+    // the model (1354, or 704) and the firmware version (1250, or 600) choose the definition a
+    // table loads with
+    const auto identity = [](const TqnDeviceDef *table, const QString &name) {
+        const int reg = table ? table->FindRegister(name) : -1;
+        return reg == 600 || reg == 704 || reg == 1250 || reg == 1354;
+    };
+    QList<ItemRegister *> copied;
+    for (ItemRegister *r : group->registers()) {
+        if (!identity(ConfigInMemory, r->name()) && !identity(LoadFromConfig, r->name())
+            && !identity(SaveToConfig, r->name()))
+            copied << r;
+    }
+    return copied;
+}
+
 void ItemScreen::LoadFromTable()
 {
     for (const auto &r : m_registers)
@@ -368,6 +385,21 @@ bool ItemScreen::Retrieve(ItemGroup *group)
     return failed.isEmpty();
 }
 
+bool ItemScreen::ReadForDisplay(ItemGroup *group)
+{
+    if (!group || !OnlineState::online())
+        return false;
+    QStringList failed;
+    {
+        KernelHold hold;
+        readGroup(group, failed);
+    }
+    ShowValues();
+    if (!failed.isEmpty())
+        notify(failureNotice(false, failed));
+    return failed.isEmpty();
+}
+
 bool ItemScreen::SaveTo(ItemGroup *group)
 {
     if (!group)
@@ -378,7 +410,8 @@ bool ItemScreen::SaveTo(ItemGroup *group)
         return false;
     }
     m_current = SaveToConfig;
-    StoreToTable(group);
+    for (ItemRegister *r : copiedRegisters(group))
+        r->storeTo(SaveToConfig);
     const bool saved = SaveToConfig->SaveTable();
     m_current = ConfigInMemory;
     if (!saved)
@@ -400,7 +433,7 @@ bool ItemScreen::LoadFrom(ItemGroup *group)
         return false;
     }
     m_current = LoadFromConfig;
-    for (ItemRegister *r : group->registers())
+    for (ItemRegister *r : copiedRegisters(group))
         r->loadFrom(m_current);
     ShowValues();
     m_current = ConfigInMemory;

@@ -75,6 +75,10 @@ public:
     bool Apply(ItemGroup *group);
     /// Reads the group's registers and stores them; false when any was not read.
     bool Retrieve(ItemGroup *group);
+    /// Reads the group's registers and shows them without storing them: what the device holds,
+    /// for display only (no change of the configuration in memory, no mark). False when any
+    /// was not read.
+    bool ReadForDisplay(ItemGroup *group);
     /// Copies the group's values into the save-to file; false (with a notice) when not done.
     bool SaveTo(ItemGroup *group);
     /// Copies the group's values from the load-from file; false (with a notice) when not done.
@@ -126,6 +130,11 @@ protected:
     virtual void readGroup(ItemGroup *group, QStringList &failed);
     /// Whether Apply may run now for the group besides the connection (default: yes).
     virtual bool applyAllowed(const ItemGroup *group) const;
+    /// The registers of the group that Save To and Load From copy between files: by default
+    /// all of them but a table's identity registers (model and firmware version), which are
+    /// never taken from another file nor put into one; a screen whose page shows registers the
+    /// user cannot change copies fewer.
+    virtual QList<ItemRegister *> copiedRegisters(ItemGroup *group) const;
 
     /// A value the user changed went into `reg`: stores it into the configuration in memory
     /// and marks the item changed when that changed the table. Ignored while loading.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "editors/items/TFormCfgRegisters.h"
 
+#include "device/ConfigValueText.h"
 #include "device/DeviceGlobals.h"
 #include "device/RegisterValueCheck.h"
 #include "device/TqnDeviceCfg.h"
@@ -174,10 +175,13 @@ void TFormCfgRegisters::valueEdited(QTableWidgetItem *item)
         return;
     }
     clearMessage();
-    if (ConfigInMemory->GetValueOf(reg) != result.tableText) {
-        ConfigInMemory->SetValueOf(reg, result.tableText);
-        raiseChanged();
+    // the same value in another writing is no change, and the table keeps its text
+    if (ConfigValueText::sameValue(code, ConfigInMemory->GetValueOf(reg), result.tableText)) {
+        showRowValue(row, ConfigInMemory->GetValueOf(reg));
+        return;
     }
+    ConfigInMemory->SetValueOf(reg, result.tableText);
+    raiseChanged();
     showRowValue(row, result.tableText);
 }
 

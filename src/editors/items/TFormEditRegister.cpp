@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "editors/items/TFormEditRegister.h"
 
+#include "device/ConfigValueText.h"
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
 #include "editors/TFormCfgFiles.h"
@@ -193,7 +194,7 @@ bool TFormEditRegister::Apply()
     if (!OnlineState::online() || !ConfigInMemory)
         return false;
     commitFocused();
-    if (ConfigInMemory->GetValueOf(m_number) != m_remembered) {
+    if (!ConfigValueText::sameValue(ConfigInMemory->GetDataTypeOf(m_number), ConfigInMemory->GetValueOf(m_number), m_remembered)) {
         ConfigInMemory->SetValueOf(m_number, m_remembered);
         emit tableChanged(m_number, m_remembered);
     }
@@ -233,7 +234,7 @@ bool TFormEditRegister::SaveTo()
     SaveToConfig->SetValueOf(target, m_remembered);
     // the Save To file is the one being edited: the list and the configuration in memory show it too
     if (ConfigInMemory && SaveToConfig->TableFile == ConfigInMemory->TableFile
-        && ConfigInMemory->GetValueOf(m_number) != m_remembered) {
+        && !ConfigValueText::sameValue(ConfigInMemory->GetDataTypeOf(m_number), ConfigInMemory->GetValueOf(m_number), m_remembered)) {
         ConfigInMemory->SetValueOf(m_number, m_remembered);
         emit tableChanged(m_number, m_remembered);
     }

@@ -318,3 +318,16 @@ void TFormNemorakInformation::writeGroup(ItemGroup *group, QStringList &failed)
     // the address, the model and the firmware version are the device's own
     writeRegisters({reg(QStringLiteral("ELEC_SER_NUM")), reg(QStringLiteral("EPROM_VER"))}, failed);
 }
+
+QList<ItemRegister *> TFormNemorakInformation::copiedRegisters(ItemGroup *group) const
+{
+    if (group == page(QStringLiteral("General")))
+        return {reg(QStringLiteral("ELEC_SER_NUM")), reg(QStringLiteral("EPROM_VER"))};
+    QList<ItemRegister *> copied = ItemScreen::copiedRegisters(group);
+    if (group == page(QStringLiteral("Transducers"))) {
+        // shown only: the calibrations set them
+        copied.removeAll(reg(QStringLiteral("P1_CAL_DATE")));
+        copied.removeAll(reg(QStringLiteral("P2_CAL_DATE")));
+    }
+    return copied;
+}

@@ -9,6 +9,9 @@
 //  - "Transducers" writes its six texts and, except on a "Nemorak 3", "XDUCER_TYPE"; a
 //    "Nemorak 3" shows "Voltage", disabled, and never stores or writes the register;
 //  - "Password" exists only for "Nemorak II" and "Nemorak 3".
+// Save To and Load From copy only what the page lets the user change: on "General" the
+// electronics serial number and the EEPROM version (never the address, model or firmware,
+// which make the file what it is), on "Transducers" all but the two calibration dates.
 //
 // The lists store the text of the chosen entry; a stored text no entry has selects nothing and
 // stays until the user chooses one. The maker's lists come from installation files (see
@@ -29,6 +32,7 @@ public:
 protected:
     void showExtras() override;
     void writeGroup(ItemGroup *group, QStringList &failed) override;
+    QList<ItemRegister *> copiedRegisters(ItemGroup *group) const override;
 
 private:
     ItemGroup *addPage(const QString &title);

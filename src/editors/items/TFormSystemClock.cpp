@@ -65,8 +65,10 @@ TFormSystemClock::TFormSystemClock(QWidget *parent) : ItemScreen(u"FormSystemClo
 void TFormSystemClock::showEvent(QShowEvent *event)
 {
     ItemScreen::showEvent(event);
+    // the device's clock is shown; reading it is no change of the configuration (Retrieve, or
+    // the user's own change, stores it)
     if (!event->spontaneous() && OnlineState::online())
-        Retrieve(m_group);
+        ReadForDisplay(m_group);
 }
 
 void TFormSystemClock::showExtras()

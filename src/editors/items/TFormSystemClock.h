@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // "System Clock": the device clock "real_time", a text of the time "HH:mm:ss", a blank and the
 // date "MM/dd/yy", edited with a time and a date picker. While a device is connected, showing
-// the screen and Load From read the device's clock (as Retrieve) rather than the table.
+// the screen reads the device's clock for display only (the configuration in memory and the
+// item's mark stay as they are), and Load From reads it as Retrieve does (stored, marked).
 // Retrieve asks the device to copy its clock ("rtc_read_flg" := 1) and then reads it; Apply
 // writes the text and then asks the device to take it ("rtc_write_flg" := 1).
 //

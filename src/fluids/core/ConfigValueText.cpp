@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "fluids/core/ConfigValueText.h"
 
+#include "device/ConfigValueText.h"
 #include "device/TqnDeviceDef.h"
-
-#include <QLocale>
-
-#include <cmath>
 
 namespace ConfigValueText {
 
@@ -20,14 +17,8 @@ QString text(const TqnDeviceDef *table, const QString &name)
 bool parse(const QString &text, double &value)
 {
     bool ok = false;
-    value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value)) {
-        value = 0;
-        return false;
-    }
-    return true;
+    value = toFloat(text, &ok);
+    return ok;
 }
 
 double number(const TqnDeviceDef *table, const QString &name)
@@ -50,6 +41,18 @@ bool setText(TqnDeviceDef *table, const QString &name, const QString &value)
 
 QString format(double value) { return QString::number(value, 'g', 15); }
 
-bool setNumber(TqnDeviceDef *table, const QString &name, double value) { return setText(table, name, format(value)); }
+bool setNumber(TqnDeviceDef *table, const QString &name, double value)
+{
+    if (!table)
+        return false;
+    const int reg = table->FindRegister(name);
+    if (reg < 0)
+        return false;
+    const QString type = table->GetDataTypeOf(reg);
+    const QString wanted = TqnDeviceDef::TypeLetter(type) == u'F' ? fromFloat(value) : format(value);
+    if (!sameValue(type, table->GetValueOf(reg), wanted))
+        table->SetValueOf(reg, wanted);
+    return true;
+}
 
 } // namespace ConfigValueText

@@ -23,7 +23,10 @@ NumberField::NumberField(const NumberFormat &format, QWidget *parent) : QLineEdi
 
 void NumberField::setFormat(const NumberFormat &format)
 {
+    // a float register's box stays one whatever format it is given
+    const bool single = m_format.single;
     m_format = format;
+    m_format.single = format.single || single;
     setValue(m_value);
 }
 
@@ -47,18 +50,9 @@ QString NumberField::textOf(double value) const
         return ValueText::forDisplay(
             ValueFormat::formatFloat(QStringLiteral("%1.") + QString::number(m_format.decimals + 1) + u'e', value), locale);
     if (m_format.decimals < 0 && m_format.single && std::isfinite(value)) {
-        // The fewest digits that read back to the same float (9 always do); a whole number
-        // below a billion is written out ("100", not "1e+02").
-        const float f = static_cast<float>(value);
-        const bool plain = std::fabs(f) >= 1.0f && std::fabs(f) < 1e9f;
-        for (int digits = 1; digits < 9; ++digits) {
-            const QString text = locale.toString(static_cast<double>(f), 'g', digits);
-            if (plain && text.contains(locale.exponential(), Qt::CaseInsensitive))
-                continue;
-            if (static_cast<float>(locale.toDouble(text)) == f)
-                return text;
-        }
-        return locale.toString(static_cast<double>(f), 'g', 9);
+        // the stored text of the float (the fewest digits that read back to it, whole numbers
+        // written out), in the user's locale
+        return ValueText::forDisplay(ValueText::fromSingle(static_cast<float>(value)), locale);
     }
     if (m_format.decimals < 0)
         return locale.toString(value, 'g', 15);
