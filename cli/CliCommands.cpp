@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "CliCommands.h"
 
+#include "CliAuthorization.h"
+
 #include <algorithm>
 
 CliCommands::Registration::Registration(const QString &name, const QString &summary,
@@ -52,12 +54,15 @@ int CliCommands::run(const QStringList &arguments, CliContext &io)
         io.err.flush();
         return 2;
     }
-    const QStringList args = arguments.mid(1);
+    QStringList args = arguments.mid(1);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         io.out << c->help << "\n";
         io.out.flush();
         return 0;
     }
+    // --user and --password-fd belong to every command; a site installation checks the right
+    if (const int refused = CliAuthorization::authorize(name, args, io); refused >= 0)
+        return refused;
     const int rc = c->handler(args, io);
     io.out.flush();
     io.err.flush();

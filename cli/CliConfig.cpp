@@ -5,12 +5,15 @@
 #include "CliCommands.h"
 #include "CliConnection.h"
 #include "CliTableFile.h"
+#include "CliText.h"
 
 #include "device/ConfigApply.h"
 #include "device/ConfigCompare.h"
 #include "device/ConfigRetrieval.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -117,7 +120,8 @@ int retrieveAll(CliSession &session, bool fast, bool print, CliContext &io)
             ++failed;
             cliError(io, QStringLiteral("register %1 (%2): %3").arg(s.displayAddress).arg(s.name, s.notice));
         } else if (print && s.changed) {
-            io.out << s.displayAddress << "\t" << live.GetDescription(s.row) << "\t" << s.previous << "\t" << s.value << "\n";
+            io.out << s.displayAddress << "\t" << CliText::field(live.GetDescription(s.row)) << "\t"
+                   << CliText::field(s.previous) << "\t" << CliText::field(s.value) << "\n";
         }
         progress.show(s, retrieval.rowCount());
     }
@@ -132,6 +136,11 @@ int retrieve(const QStringList &arguments, CliContext &io)
     QString out;
     if (!takeValue(args, QStringLiteral("--out"), out) || out.isEmpty())
         return usage(io, usageText);
+    // a folder ("DIR/", or an existing folder) would get a hidden "DIR/.kct"
+    if (out.endsWith(u'/') || out.endsWith(u'\\') || QFileInfo(out).isDir()) {
+        cliError(io, QStringLiteral("--out %1 names a folder; give the file to write, such as %2").arg(out, QDir(out).filePath(QStringLiteral("valve.kct"))));
+        return 2;
+    }
     const bool fast = takeFlag(args, QStringLiteral("--fast"));
     CliConnectionOptions options;
     std::unique_ptr<CliSession> session;
@@ -180,7 +189,8 @@ int apply(const QStringList &arguments, CliContext &io)
             ++failed;
             cliError(io, s.notice);
         } else if (!s.skipped) {
-            io.out << s.displayAddress << "\t" << table.GetDescription(s.row) << "\t" << s.value << "\n";
+            io.out << s.displayAddress << "\t" << CliText::field(table.GetDescription(s.row)) << "\t"
+                   << CliText::field(s.value) << "\n";
         }
         progress.show(s, applying.rowCount());
     }
@@ -239,7 +249,8 @@ int compare(const QStringList &arguments, CliContext &io)
     }
     const QList<ConfigDifference> found = ConfigCompare::differences(current, *other);
     for (const ConfigDifference &d : found)
-        io.out << d.displayAddress << "\t" << d.description << "\t" << d.current << "\t" << d.other << "\n";
+        io.out << d.displayAddress << "\t" << CliText::field(d.description) << "\t" << CliText::field(d.current) << "\t"
+               << CliText::field(d.other) << "\n";
     io.out.flush();
     io.err << (found.isEmpty() ? QStringLiteral("No differences in Read/Write registers.")
                                : QStringLiteral("Found %1 differences.").arg(found.size()))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "foundation/TqnPellorin.h"
 
+#include "foundation/SafeSave.h"
 #include "foundation/TextFile.h"
 #include "foundation/UnitCommon.h"
 
@@ -115,10 +116,19 @@ void TqnPellorin::useSiteDataFolder()
     const QDir programNetwork(ProgramFolder + QStringLiteral("Network"));
     for (const QString &name : programNetwork.entryList(QDir::Files))
         seeds.append({programNetwork.filePath(name), NetworkFolder + name});
+    // Copied by the save rule (never through a link planted in the shared folder), readable and
+    // writable by the group.
+    const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                        | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
     for (const auto &[from, to] : seeds) {
-        if (!QFileInfo::exists(to) && QFile::copy(from, to))
-            QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                          | QFileDevice::WriteGroup);
+        if (QFileInfo(to).isSymLink() || QFileInfo::exists(to))
+            continue;
+        QFile source(from);
+        if (!source.open(QIODevice::ReadOnly))
+            continue;
+        QString error;
+        if (!SafeSave::writeBytes(to, source.readAll(), &error, shared))
+            qWarning("%s", qPrintable(error));
     }
 }
 

@@ -305,3 +305,53 @@ TEST_F(CliDeviceTest, Aga8DownloadWritesTheTableRowByRowAndSwitchesOn)
     EXPECT_EQ(other.status, 1);
     EXPECT_TRUE(other.err.contains(QStringLiteral("has no AGA8 table"))) << qPrintable(other.err);
 }
+
+TEST_F(CliDeviceTest, TextsAreWrittenWholeWithoutControlCharactersAndListedEscaped)
+{
+    startSim({QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--tag"), QStringLiteral("FV-1")});
+    // TAG_NO holds 16 characters: a longer text is refused, not cut; so is a TAB or a line break
+    struct Case
+    {
+        const char *name;
+        QString value;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"17 characters", QStringLiteral("FCV-3001-NORTH-17"), "holds at most 16 characters"},
+        {"tab", QStringLiteral("X\t9\tForged\t1"), "takes no control characters"},
+        {"line break", QStringLiteral("X\n9\tForged"), "takes no control characters"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = cli(QStringList{QStringLiteral("write"), QStringLiteral("TAG_NO=") + c.value} + kFast);
+        EXPECT_EQ(r.status, 1) << qPrintable(r.out);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << qPrintable(r.err);
+        EXPECT_EQ(sim.command(QStringLiteral("get TAG_NO")), QStringLiteral("TAG_NO=FV-1")) << "nothing was written";
+    }
+    // 16 characters fit
+    EXPECT_EQ(cli(QStringList{QStringLiteral("write"), QStringLiteral("TAG_NO=FCV-3001-NORTH-1")} + kFast).status, 0);
+
+    // A tag the device itself holds with a TAB (written by another tool) forges no column or line.
+    for (const char *reg : {"TAG_NO", "COMPAT_TAG"})
+        ASSERT_EQ(sim.command(QStringLiteral("set %1 A\t9\tForged\\").arg(QLatin1String(reg))), QStringLiteral("ok"));
+    const CliRun scan = cli(QStringList{QStringLiteral("scan"), QStringLiteral("--from"), QStringLiteral("1"), QStringLiteral("--to"),
+                                        QStringLiteral("1")} + kFast);
+    EXPECT_EQ(scan.status, 0) << qPrintable(scan.err);
+    EXPECT_EQ(scan.out, QStringLiteral("1\tA\\t9\\tForged\\\\\tNemorak 3\t03.20\n"));
+    const CliRun read = cli(QStringList{QStringLiteral("read"), QStringLiteral("TAG_NO")} + kFast);
+    EXPECT_EQ(read.out, QStringLiteral("TAG_NO=A\\t9\\tForged\\\\\n"));
+}
+
+TEST_F(CliDeviceTest, RetrieveRefusesAnOutputThatNamesAFolder)
+{
+    startSim({QStringLiteral("--address"), QStringLiteral("1")});
+    const QString folder = tree.path(QStringLiteral("User/"));
+    for (const QString &out : {folder, folder.chopped(1)}) {
+        SCOPED_TRACE(out.toStdString());
+        const CliRun r = cli(QStringList{QStringLiteral("retrieve"), QStringLiteral("--fast"), QStringLiteral("--out"), out} + kFast);
+        EXPECT_EQ(r.status, 2) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("names a folder"))) << qPrintable(r.err);
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral(".kct")));
+        EXPECT_FALSE(QFile::exists(folder.chopped(1) + QStringLiteral(".kct")));
+    }
+}
