@@ -8,6 +8,7 @@
 #include "app/core/TqnSecurity.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -45,6 +46,9 @@ protected:
         ASSERT_TRUE(tree.isValid());
         // the installation is root's and readable by all, as one under /opt
         ASSERT_EQ(::chmod(QFile::encodeName(tree.root()).constData(), 0755), 0);
+        QDirIterator files(tree.root(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            ASSERT_EQ(::chmod(QFile::encodeName(files.next()).constData(), 0644), 0);
         site = tree.path(QStringLiteral("site/"));
         ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("User")));
         for (const QString &folder : {site, site + QStringLiteral("User")}) {

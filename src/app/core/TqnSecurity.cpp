@@ -411,8 +411,10 @@ bool TqnSecurity::Save()
     // replaces the list, so the list is never readable by others, not even for a moment (hidden
     // too on Windows). In the site data folder the list is shared by the program's group (it
     // holds hashes only), so every member can log in; elsewhere it is private to its owner.
+    // A list that is already shared with the group keeps that (never more than the group).
     auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (SafeSave::inSiteFolder(m_path))
+    const QFileInfo old(m_path);
+    if (SafeSave::inSiteFolder(m_path) || (old.isFile() && !old.isSymLink() && (old.permissions() & QFileDevice::ReadGroup)))
         mode |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
     const bool ok = SafeSave::writeBytes(m_path, bytes, &m_saveError, mode);
     if (!ok)
