@@ -69,7 +69,10 @@ void TqnPellorin::create(const QString &workingFolder)
     DefinitionsFolder = BaseFolder + QStringLiteral("Definitions") + m_sep;
     TemplatesFolder = BaseFolder + QStringLiteral("Templates") + m_sep;
     StandardTemplatesFolder = TemplatesFolder + QStringLiteral("Standard") + m_sep;
-    const bool forced = !qEnvironmentVariableIsEmpty(kSiteDataVariable);
+    // The package's program folder carries the marker "site-installation": there root, who could
+    // write the program folder, uses the site data folder as everybody else does.
+    const bool forced = !qEnvironmentVariableIsEmpty(kSiteDataVariable)
+                        || QFileInfo(ProgramFolder + QStringLiteral("site-installation")).isFile();
     if (forced || (!QFileInfo(ProgramFolder).isWritable() && QFileInfo(siteDataFolder()).isDir()))
         useSiteDataFolder();
     // 5. hint pause

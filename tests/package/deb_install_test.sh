@@ -29,8 +29,10 @@ cleanup() {
   if [ $installed -eq 1 ]; then
     dpkg --purge pellorin-xp >"$work/purge.log" 2>&1 || { echo "purge failed:"; cat "$work/purge.log"; }
   fi
-  # what purge must have removed (never left for the next test run)
+  # what purge must have removed, and files the programs made beside the package's (none existed
+  # before the test: it skips otherwise), never left for the next run
   [ -e /var/lib/pellorin-xp ] && rm -rf /var/lib/pellorin-xp
+  [ -e /opt/pellorin-xp ] && rm -rf /opt/pellorin-xp
   getent group pellorin >/dev/null && groupdel pellorin >/dev/null 2>&1
   rm -rf "$work"
 }
@@ -106,6 +108,7 @@ userdel "$account" >/dev/null 2>&1 || fail "cannot remove the account $account"
 if dpkg --purge pellorin-xp >"$work/purge.log" 2>&1; then
   installed=0
   [ -e "$site" ] && fail "purge left $site"
+  [ -e /opt/pellorin-xp ] && fail "the programs wrote into the program folder: $(find /opt/pellorin-xp -type f | head -3)"
   getent group pellorin >/dev/null && fail "purge left the group pellorin"
 else
   fail "purge failed: $(cat "$work/purge.log")"
