@@ -12,8 +12,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h>
 #endif
 
 namespace {
@@ -49,9 +51,13 @@ qint64 lockFilePid(const QString &file)
     return ok ? pid : 0;
 }
 
-/// The holder of the flock on the device node, from the system's lock table.
+/// The holder of the flock on the device node, from the system's lock table (Linux only).
 qint64 flockHolder(const QString &path)
 {
+#ifndef Q_OS_LINUX
+    Q_UNUSED(path);
+    return 0;
+#else
     struct stat st{};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
@@ -70,6 +76,7 @@ qint64 flockHolder(const QString &path)
             return f[4].toLongLong();
     }
     return 0;
+#endif
 }
 #endif
 } // namespace
