@@ -92,9 +92,8 @@ QString SerialLineLock::lockFilePath(const QString &path)
                                      QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
                                      QStringLiteral("/tmp"),             QStringLiteral("/var/tmp"),
                                      QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock")};
-    QString name = path;
-    if (name.startsWith(u'/') || name.startsWith(QStringLiteral("./")) || name.startsWith(QStringLiteral("../")))
-        name = name.mid(name.lastIndexOf(u'/') + 1);
+    // "/dev/ttyUSB0" -> "LCK..ttyUSB0", "/dev/pts/3" -> "LCK..pts_3", "/tmp/ttyV0" -> "LCK.._tmp_ttyV0"
+    QString name = path.startsWith(QStringLiteral("/dev/")) ? path.mid(5) : path;
     name.replace(u'/', u'_');
     if (name.isEmpty())
         return {};

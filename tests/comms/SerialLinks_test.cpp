@@ -210,6 +210,8 @@ TEST(SerialLineClaim, ALineHeldByEitherLayerIsRefusedToTheOtherWithItsHolderName
     ASSERT_TRUE(posix->open(9600, LinkParity::None, 1));
     const QString lockFile = SerialLineLock::lockFilePath(pty.slavePath());
     ASSERT_FALSE(lockFile.isEmpty());
+    // the name the Qt serial layer (and other serial programs) use: the path below /dev, "/" as "_"
+    EXPECT_TRUE(lockFile.endsWith(QStringLiteral("/LCK..") + pty.slavePath().mid(5).replace(u'/', u'_'))) << lockFile.toStdString();
     QFile file(lockFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
