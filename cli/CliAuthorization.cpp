@@ -236,6 +236,8 @@ int CliAuthorization::requiredRight(const QString &name, const QStringList &args
         return args.contains(QStringLiteral("--download")) ? UserRights::ConfigureNemorak : -1;
     if (name == u"users")
         return UserRights::Users;
+    if (name == u"network-demo")
+        return UserRights::Network; // the site's port mapping and network tree
     const QString written = writtenFile(name, args);
     if (written.isEmpty() || !SafeSave::inSiteFolder(written))
         return -1;

@@ -12,6 +12,7 @@
 // | apply                                    | Configuration Transfer |
 // | signature, log                           | Test Performance       |
 // | aga8 --download                          | Configure Nemorak      |
+// | network-demo                             | Network (the site's port mapping and network tree) |
 // | set, retrieve, convert, export, report   | Files (only when the file written lies in the site folder) |
 // | users reset-admin                        | Users (the user is Administrator unless --user names another) |
 //

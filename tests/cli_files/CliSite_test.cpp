@@ -167,6 +167,8 @@ TEST_F(CliSite, CommandsThatChangeADeviceOrASiteFileNeedAUserWithTheRight)
         {"apply without a user", {QStringLiteral("apply"), kct, QStringLiteral("--device"), QStringLiteral("/dev/null")}, {}, 5,
          "right \"Configuration Transfer\""},
         {"signature without a user", {QStringLiteral("signature"), QStringLiteral("--ramp")}, {}, 5, "right \"Test Performance\""},
+        {"network-demo without a user", {QStringLiteral("network-demo"), QStringLiteral("--device"), QStringLiteral("/dev/ttyS9")}, {}, 5,
+         "right \"Network\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
