@@ -119,16 +119,16 @@ void TqnPellorin::useSiteDataFolder()
     const QDir programNetwork(ProgramFolder + QStringLiteral("Network"));
     for (const QString &name : programNetwork.entryList(QDir::Files))
         seeds.append({programNetwork.filePath(name), NetworkFolder + name});
-    // Copied by the save rule (never through a link planted in the shared folder), readable and
-    // writable by the group.
-    const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
-                        | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    // Copied by the save rule (never through a link planted in the shared folder), with the
+    // shipped file's permissions made writable by its owner and readable and writable by the group.
     for (const auto &[from, to] : seeds) {
         if (QFileInfo(to).isSymLink() || QFileInfo::exists(to))
             continue;
         QFile source(from);
         if (!source.open(QIODevice::ReadOnly))
             continue;
+        const auto shared = source.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser
+                            | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
         QString error;
         if (!SafeSave::writeBytes(to, source.readAll(), &error, shared))
             qWarning("%s", qPrintable(error));
