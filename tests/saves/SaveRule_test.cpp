@@ -158,7 +158,7 @@ TEST_P(SaveRule, KeepsTheOldFilesModeAndGivesANewOneTheUmasks)
 {
     const Umask mask(027);
     // A new file: 0666 less the umask. An existing one: its own mode (0664 is neither 0600 nor
-    // what the umask gives). The user list has a mode of its own: private to its owner.
+    // what the umask gives). The user list has a mode of its own.
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "existing file 0664" : "new file, umask 027");
         QDir(folder).removeRecursively();
@@ -169,7 +169,8 @@ TEST_P(SaveRule, KeepsTheOldFilesModeAndGivesANewOneTheUmasks)
         }
         const HelperRun r = saveOnce(kind, folder);
         ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-        const mode_t expected = isUserList() ? 0600 : existing ? 0664 : 0640;
+        // the user list: private, or shared with the group when it was (never with others)
+        const mode_t expected = isUserList() ? (existing ? 0660 : 0600) : existing ? 0664 : 0640;
         for (const QString &name : std::as_const(names)) {
             EXPECT_TRUE(S_ISREG(modeOf(folder + name))) << qPrintable(name);
             EXPECT_EQ(modeOf(folder + name) & 07777, expected) << qPrintable(name);
