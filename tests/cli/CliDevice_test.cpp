@@ -355,3 +355,38 @@ TEST_F(CliDeviceTest, RetrieveRefusesAnOutputThatNamesAFolder)
         EXPECT_FALSE(QFile::exists(folder.chopped(1) + QStringLiteral(".kct")));
     }
 }
+
+TEST_F(CliDeviceTest, ASecondProgramOnTheLineIsRefusedWhicheverSerialLayerEitherUses)
+{
+    // One program monitors the line; another, on either serial layer, must not share it (they
+    // would read each other's answers) and is told who holds it.
+    startSim({QStringLiteral("--address"), QStringLiteral("1")});
+    for (const char *holderLayer : {"posix", "qt"}) {
+        for (const char *otherLayer : {"qt", "posix"}) {
+            SCOPED_TRACE(std::string(holderLayer) + " holds, " + otherLayer + " tries");
+            QProcess holder;
+            holder.setWorkingDirectory(tree.binFolder());
+            holder.start(QStringLiteral(PELLORIN_BIN_DIR "/pellorin-cli"),
+                         QStringList{QStringLiteral("monitor"), QStringLiteral("eng_posn"), QStringLiteral("--interval"),
+                                     QStringLiteral("50"), QStringLiteral("--count"), QStringLiteral("100000"),
+                                     QStringLiteral("--serial-link"), QString::fromLatin1(holderLayer), QStringLiteral("--device"),
+                                     sim.ptyPath(), QStringLiteral("--parity"), QStringLiteral("none")}
+                             + kFast);
+            ASSERT_TRUE(holder.waitForStarted(10000));
+            // the holder has the line once it prints its second line (the first row)
+            QByteArray printed;
+            while (printed.count('\n') < 2 && holder.waitForReadyRead(20000))
+                printed += holder.readAllStandardOutput();
+            ASSERT_GE(printed.count('\n'), 2) << printed.constData() << holder.readAllStandardError().constData();
+            const CliRun other = cli(QStringList{QStringLiteral("read"), QStringLiteral("TAG_NO"), QStringLiteral("--serial-link"),
+                                                 QString::fromLatin1(otherLayer)} + kFast);
+            const qint64 holderPid = holder.processId();
+            holder.kill();
+            holder.waitForFinished(10000);
+            EXPECT_EQ(other.status, 1) << qPrintable(other.out);
+            EXPECT_TRUE(other.out.isEmpty()) << qPrintable(other.out);
+            EXPECT_TRUE(other.err.contains(QStringLiteral("in use by process %1").arg(holderPid)))
+                << qPrintable(other.err);
+        }
+    }
+}
