@@ -383,6 +383,8 @@ TEST_F(CliDeviceTest, ASecondProgramOnTheLineIsRefusedWhicheverSerialLayerEither
             const qint64 holderPid = holder.processId();
             holder.kill();
             holder.waitForFinished(10000);
+            // a killed holder leaves its lock file behind (stale: the next one takes it); tidy up
+            QFile::remove(QStringLiteral("/var/lock/LCK..") + sim.ptyPath().mid(5).replace(u'/', u'_'));
             EXPECT_EQ(other.status, 1) << qPrintable(other.out);
             EXPECT_TRUE(other.out.isEmpty()) << qPrintable(other.out);
             EXPECT_TRUE(other.err.contains(QStringLiteral("in use by process %1").arg(holderPid)))
