@@ -2,6 +2,8 @@
 #include "CliCommands.h"
 #include "CliSignals.h"
 
+#include "CliAuthorization.h"
+
 #include <algorithm>
 
 CliCommands::Registration::Registration(const QString &name, const QString &summary,
@@ -53,12 +55,15 @@ int CliCommands::run(const QStringList &arguments, CliContext &io)
         io.err.flush();
         return 2;
     }
-    const QStringList args = arguments.mid(1);
+    QStringList args = arguments.mid(1);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         io.out << c->help << "\n";
         io.out.flush();
         return 0;
     }
+    // --user and --password-fd belong to every command; a site installation checks the right
+    if (const int refused = CliAuthorization::authorize(name, args, io); refused >= 0)
+        return refused;
     int rc = c->handler(args, io);
     // A signal that came during the last step of a device command (its work was done by then)
     // still ends it as a stopped command.

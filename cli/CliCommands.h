@@ -4,7 +4,8 @@
 //
 // A command takes its arguments (without the command name) and the two output streams, and
 // answers the process's exit status: 0 success, 1 failure, 2 bad usage; commands that talk to
-// devices use 3 for "no answer" and 4 for "unsupported firmware or missing definition".
+// devices use 3 for "no answer" and 4 for "unsupported firmware or missing definition"; 5 is a
+// command refused for want of a user right in a site installation (CliAuthorization).
 // Errors are one clear line on the error stream, starting with "pellorin-cli: ".
 #pragma once
 

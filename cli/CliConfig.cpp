@@ -5,12 +5,15 @@
 #include "CliCommands.h"
 #include "CliConnection.h"
 #include "CliTableFile.h"
+#include "CliText.h"
 
 #include "device/ConfigApply.h"
 #include "device/ConfigCompare.h"
 #include "device/ConfigRetrieval.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -122,7 +125,8 @@ int retrieveAll(CliSession &session, bool fast, bool print, CliContext &io)
             cliError(io, QStringLiteral("register %1 (%2) could not be read: %3")
                              .arg(s.displayAddress).arg(s.name, why.isEmpty() ? QStringLiteral("no answer") : why));
         } else if (print && s.changed) {
-            io.out << s.displayAddress << "\t" << live.GetDescription(s.row) << "\t" << s.previous << "\t" << s.value << "\n";
+            io.out << s.displayAddress << "\t" << CliText::field(live.GetDescription(s.row)) << "\t"
+                   << CliText::field(s.previous) << "\t" << CliText::field(s.value) << "\n";
         }
         progress.show(s, retrieval.rowCount());
     }
@@ -137,6 +141,11 @@ int retrieve(const QStringList &arguments, CliContext &io)
     QString out;
     if (!takeValue(args, QStringLiteral("--out"), out) || out.isEmpty())
         return usage(io, usageText);
+    // a folder ("DIR/", or an existing folder) would get a hidden "DIR/.kct"
+    if (out.endsWith(u'/') || out.endsWith(u'\\') || QFileInfo(out).isDir()) {
+        cliError(io, QStringLiteral("--out %1 names a folder; give the file to write, such as %2").arg(out, QDir(out).filePath(QStringLiteral("valve.kct"))));
+        return 2;
+    }
     const bool fast = takeFlag(args, QStringLiteral("--fast"));
     CliConnectionOptions options;
     std::unique_ptr<CliSession> session;
@@ -190,7 +199,7 @@ int apply(const QStringList &arguments, CliContext &io)
                          + (identity == ConfigApply::Identity::OtherModel
                                 ? QStringLiteral(" Nothing was sent; --other-model sends the registers both definitions share.")
                                 : QStringLiteral(" Nothing was sent; --other-version sends the registers both definitions share.")));
-        return 5;
+        return 6;
     }
     ConfigApply applying(table, session->live(), dryRun);
     if (identity != ConfigApply::Identity::Same) {
@@ -217,7 +226,8 @@ int apply(const QStringList &arguments, CliContext &io)
         } else if (s.skipped && !s.notice.isEmpty()) {
             ++notShared;
         } else if (!s.skipped) {
-            io.out << s.displayAddress << "\t" << table.GetDescription(s.row) << "\t" << s.value << "\n";
+            io.out << s.displayAddress << "\t" << CliText::field(table.GetDescription(s.row)) << "\t"
+                   << CliText::field(s.value) << "\n";
         }
         progress.show(s, applying.rowCount());
     }
@@ -281,7 +291,8 @@ int compare(const QStringList &arguments, CliContext &io)
     }
     const QList<ConfigDifference> found = ConfigCompare::differences(current, *other);
     for (const ConfigDifference &d : found)
-        io.out << d.displayAddress << "\t" << d.description << "\t" << d.current << "\t" << d.other << "\n";
+        io.out << d.displayAddress << "\t" << CliText::field(d.description) << "\t" << CliText::field(d.current) << "\t"
+               << CliText::field(d.other) << "\n";
     io.out.flush();
     io.err << (found.isEmpty() ? QStringLiteral("No differences in Read/Write registers.")
                                : QStringLiteral("Found %1 differences.").arg(found.size()))
@@ -315,7 +326,7 @@ const CliCommands::Registration kApply(
                    "of another firmware version of the device's model unless --other-version (or --other-model)\n"
                    "is given; such a file sends only the registers both definitions have by the same name with\n"
                    "the same type. Exit status: 0 all written, 1 some rows not written, 2 bad usage or\n"
-                   "unreadable file, 3 no answer, 4 unsupported firmware or missing definition, 5 a file of\n"
+                   "unreadable file, 3 no answer, 4 unsupported firmware or missing definition, 6 a file of\n"
                    "another model or firmware, nothing sent.\n\n")
         + kConnectionHelp,
     apply);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "CliConnection.h"
 
+#include "CliText.h"
+
 #include "device/DeviceGlobals.h"
 #include "device/DevicePortBinding.h"
 #include "device/TqnArrayofSingle.h"
@@ -377,6 +379,19 @@ bool CliSession::write(const QString &name, const QString &text, QString &value,
         w->SetValue(static_cast<quint16>(number));
         object = std::move(w);
     } else {
+        // A text is written as it is or not at all: never cut to the register, and never with a
+        // control character (a TAB or line break in a tag would break every listing of it).
+        const int size = TqnDeviceDef::ByteSize(code);
+        if (size > 0 && text.size() > size) {
+            reason = QStringLiteral("%1 holds at most %2 characters, not %3; nothing was written").arg(name).arg(size).arg(text.size());
+            return false;
+        }
+        if (const qsizetype at = CliText::controlCharacterAt(text); at >= 0) {
+            reason = QStringLiteral("%1 takes no control characters (\"%2\" at position %3); nothing was written")
+                         .arg(name, CliText::field(text.mid(at, 1)))
+                         .arg(at + 1);
+            return false;
+        }
         auto t = std::make_unique<TqnString>(nullptr, 0, TqnRegister::kDirect, name);
         t->SetValue(text);
         object = std::move(t);

@@ -3,6 +3,7 @@
 // port, codec and identification.
 #include "CliCommands.h"
 #include "CliConnection.h"
+#include "CliText.h"
 
 namespace {
 int usage(CliContext &io, const QString &text)
@@ -42,14 +43,14 @@ int identify(const QStringList &arguments, CliContext &io)
     const TqnDeviceCfg &live = session.live();
     if (rc == 0 || session.identifier().outcome() == DeviceIdentifier::Outcome::MissingDefinition) {
         io.out << "Address: " << options.address << "\n"
-               << "Model: " << live.Model << "\n"
-               << "Version: " << live.Version << "\n"
-               << "Tag: " << live.TagName << "\n"
-               << "Definition: " << live.DefinitionFile << "\n";
+               << "Model: " << CliText::field(live.Model) << "\n"
+               << "Version: " << CliText::field(live.Version) << "\n"
+               << "Tag: " << CliText::field(live.TagName) << "\n"
+               << "Definition: " << CliText::field(live.DefinitionFile) << "\n";
     } else if (session.identifier().outcome() == DeviceIdentifier::Outcome::Unsupported) {
         io.out << "Address: " << options.address << "\n"
-               << "Version: " << session.identifier().versionRead() << "\n"
-               << "Tag: " << live.TagName << "\n";
+               << "Version: " << CliText::field(session.identifier().versionRead()) << "\n"
+               << "Tag: " << CliText::field(live.TagName) << "\n";
     }
     return rc;
 }
@@ -90,10 +91,12 @@ int scan(const QStringList &arguments, CliContext &io)
         ++found;
         const TqnDeviceCfg &live = session.live();
         if (rc == 0 || outcome == DeviceIdentifier::Outcome::MissingDefinition)
-            io.out << address << "\t" << live.TagName << "\t" << live.Model << "\t" << live.Version
+            io.out << address << "\t" << CliText::field(live.TagName) << "\t" << CliText::field(live.Model) << "\t"
+                   << CliText::field(live.Version)
                    << (rc == 0 ? "" : "\t(no definition file)") << "\n";
         else
-            io.out << address << "\t" << live.TagName << "\t?\t" << session.identifier().versionRead()
+            io.out << address << "\t" << CliText::field(live.TagName) << "\t?\t"
+                   << CliText::field(session.identifier().versionRead())
                    << "\t(unsupported firmware)\n";
         io.out.flush();
     }
@@ -140,7 +143,7 @@ int readOrWrite(const QStringList &arguments, CliContext &io, bool writing)
         }
         if (!reason.isEmpty())
             cliError(io, reason); // the write's answer was lost, but the value is there
-        io.out << name << "=" << value << "\n";
+        io.out << name << "=" << CliText::field(value) << "\n";
         io.out.flush();
         ++done;
     }
@@ -162,7 +165,9 @@ const CliCommands::Registration kScan(
     QStringLiteral("scan"), QStringLiteral("list the devices that answer in a range of addresses"),
     QStringLiteral("Usage: pellorin-cli scan --from A --to B [connection options]\n"
                    "Identifies every address from A to B (default 1 to 32) and prints one line per device\n"
-                   "found: address, tag, model, version, separated by tabs. Exit status 3 when none answered.\n\n")
+                   "found: address, tag, model, version, separated by tabs (a TAB, line break, \"\\\" or other\n"
+                   "control character the device answers is written \\t, \\n, \\\\ or \\xHH). Exit status 3 when\n"
+                   "none answered.\n\n")
         + kConnectionHelp,
     scan);
 
@@ -178,7 +183,8 @@ const CliCommands::Registration kWrite(
     QStringLiteral("write"), QStringLiteral("write registers by name"),
     QStringLiteral("Usage: pellorin-cli write NAME=VALUE... [connection options]\n"
                    "Identifies the device at --address, then writes each register by its name (numbers are\n"
-                   "checked against the register's range), reads it back and prints NAME=value.\n\n")
+                   "checked against the register's range; texts must fit the register and hold no control\n"
+                   "characters), reads it back and prints NAME=value.\n\n")
         + kConnectionHelp,
     [](const QStringList &args, CliContext &io) { return readOrWrite(args, io, true); });
 } // namespace

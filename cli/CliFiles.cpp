@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // "convert", "dump" and "export": signature, log and event files for users' scripts.
 #include "CliCommands.h"
+#include "CliText.h"
 
 #include "diagnostics/core/ExportTables.h"
 #include "diagnostics/core/ExportWriter.h"
@@ -89,18 +90,18 @@ int dump(const QStringList &args, CliContext &io)
     if (isLogFile(path)) {
         TqnLog log;
         const bool ok = log.LoadFromFile(path);
-        io.out << "Description: " << log.Description() << "\n"
-               << "Version: " << log.VersionText() << "\n"
-               << "Tag: " << log.Tag() << "\n"
+        io.out << "Description: " << CliText::field(log.Description()) << "\n"
+               << "Version: " << CliText::field(log.VersionText()) << "\n"
+               << "Tag: " << CliText::field(log.Tag()) << "\n"
                << "Day-first timestamps: " << (log.EuroTime() ? "yes" : "no") << "\n";
         const char *units[] = {"Liquid flow", "Gas flow", "Process pressure", "Process temperature",
                                "Actuator pressure", "Atmospheric pressure"};
         for (int u = 0; u < 6; ++u)
-            io.out << "Unit " << units[u] << ": " << log.UnitText(static_cast<TqnLog::UnitField>(u)) << "\n";
-        io.out << "Reserved: " << log.ReservedTextA() << " | " << log.ReservedTextB() << " | "
+            io.out << "Unit " << units[u] << ": " << CliText::field(log.UnitText(static_cast<TqnLog::UnitField>(u))) << "\n";
+        io.out << "Reserved: " << CliText::field(log.ReservedTextA()) << " | " << CliText::field(log.ReservedTextB()) << " | "
                << number(log.ReservedFloat()) << "\n";
         for (int s = 0; s < TqnLog::kValveSlots; ++s)
-            io.out << "Valve data " << s << ": " << log.ValveData(s) << "\n";
+            io.out << "Valve data " << s << ": " << CliText::field(log.ValveData(s)) << "\n";
         io.out << "Gains: " << log.GainBasic() << " " << log.GainStatic() << " " << log.GainError() << " "
                << log.NullOffset() << "\n"
                << "Event rate: " << log.EventRate() << "\n"
@@ -115,21 +116,21 @@ int dump(const QStringList &args, CliContext &io)
     }
     TqnSignature signature;
     const bool ok = loadSignature(signature, path, io);
-    io.out << "Description: " << signature.Description() << "\n"
-           << "Test type: " << signature.TestTypeCode() << "\n"
-           << "Version: " << signature.VersionText() << "\n"
+    io.out << "Description: " << CliText::field(signature.Description()) << "\n"
+           << "Test type: " << CliText::field(signature.TestTypeCode()) << "\n"
+           << "Version: " << CliText::field(signature.VersionText()) << "\n"
            << "Saved: " << TqnSignature::DateOfDayNumber(signature.SaveDate()).toString(Qt::ISODate) << "\n"
-           << "Tag: " << signature.Tag() << "\n"
+           << "Tag: " << CliText::field(signature.Tag()) << "\n"
            << "Flags: kind " << signature.TestKind() << ", air to close " << (signature.AirToClose() ? "yes" : "no")
            << ", gas flow " << (signature.GasFlow() ? "yes" : "no") << "\n";
     const char *units[] = {"Liquid flow", "Gas flow", "Process pressure", "Process temperature",
                            "Actuator pressure", "Atmospheric pressure"};
     for (int u = 0; u < 6; ++u)
-        io.out << "Unit " << units[u] << ": " << signature.UnitText(static_cast<TqnSignature::UnitField>(u)) << "\n";
-    io.out << "Reserved: " << signature.ReservedTextA() << " | " << signature.ReservedTextB() << " | "
+        io.out << "Unit " << units[u] << ": " << CliText::field(signature.UnitText(static_cast<TqnSignature::UnitField>(u))) << "\n";
+    io.out << "Reserved: " << CliText::field(signature.ReservedTextA()) << " | " << CliText::field(signature.ReservedTextB()) << " | "
            << number(signature.ReservedFloat()) << "\n";
     for (int s = 0; s < TqnSignature::kValveSlots; ++s)
-        io.out << "Valve data " << s << ": " << signature.ValveData(s) << "\n";
+        io.out << "Valve data " << s << ": " << CliText::field(signature.ValveData(s)) << "\n";
     io.out << "Gains: " << signature.GainBasic() << " " << signature.GainStatic() << " " << signature.GainError()
            << " " << signature.NullOffset() << "\n"
            << "Points: " << signature.PointCount() << " announced, " << signature.Count() << " read\n"

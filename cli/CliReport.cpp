@@ -60,8 +60,9 @@ int runReport(const QStringList &arguments, CliContext &io)
         io.err << "pellorin-cli: warning: " << warning << "\n";
     const QPageLayout layout(QPageSize(paper == u"letter" ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait, QMarginsF());
     int pages = 0;
-    if (!ReportPainter::WritePdf(pdf, doc, layout, &pages)) {
-        io.err << "pellorin-cli: " << pdf << ": the report cannot be written\n";
+    QString reason;
+    if (!ReportPainter::WritePdf(pdf, doc, layout, &pages, &reason)) {
+        io.err << "pellorin-cli: " << pdf << ": the report cannot be written: " << reason << "\n";
         return 1;
     }
     io.out << doc.title << ": " << pages << (pages == 1 ? " page" : " pages") << " written to " << pdf << "\n";

@@ -2,7 +2,9 @@
 // "users reset-admin": gives the Administrator account a new password (and all rights), the way
 // back when the user list was lost or nobody knows the Administrator's password. The password
 // is asked twice on the terminal without echo (or read as two lines from a pipe) and only its
-// hash is stored.
+// hash is stored. In a site installation a member of the group must first give the current
+// Administrator password (see CliAuthorization); root and the owner of the site folder need not.
+#include "CliAuthorization.h"
 #include "CliCommands.h"
 
 #include "app/core/InputRules.h"
@@ -11,114 +13,17 @@
 
 #include <QTextStream>
 
-#include <cstdio>
-#include <string>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <termios.h>
-#include <unistd.h>
-#endif
-
 namespace {
-
-bool stdinIsTerminal()
-{
-#ifdef Q_OS_WIN
-    return _isatty(_fileno(stdin)) != 0;
-#else
-    return isatty(STDIN_FILENO) != 0;
-#endif
-}
-
-// Echo of the terminal switched off while it lives, restored when it goes.
-class NoEcho
-{
-public:
-    NoEcho()
-    {
-#ifdef Q_OS_WIN
-        m_handle = GetStdHandle(STD_INPUT_HANDLE);
-        m_active = GetConsoleMode(m_handle, &m_mode) && SetConsoleMode(m_handle, m_mode & ~ENABLE_ECHO_INPUT);
-#else
-        m_active = tcgetattr(STDIN_FILENO, &m_saved) == 0;
-        if (m_active) {
-            termios quiet = m_saved;
-            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            m_active = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
-        }
-#endif
-    }
-    ~NoEcho()
-    {
-        if (!m_active)
-            return;
-#ifdef Q_OS_WIN
-        SetConsoleMode(m_handle, m_mode);
-#else
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
-#endif
-    }
-    NoEcho(const NoEcho &) = delete;
-    NoEcho &operator=(const NoEcho &) = delete;
-
-private:
-    bool m_active = false;
-#ifdef Q_OS_WIN
-    HANDLE m_handle = nullptr;
-    DWORD m_mode = 0;
-#else
-    termios m_saved{};
-#endif
-};
-
-// One line of standard input without its line end; false at the end of the input.
-bool readLine(std::string &line)
-{
-    line.clear();
-    for (int c = std::getchar(); c != EOF; c = std::getchar()) {
-        if (c == '\n')
-            return true;
-        line.push_back(static_cast<char>(c));
-    }
-    return !line.empty();
-}
-
-bool askPassword(CliContext &io, const QString &prompt, bool terminal, QString &password)
-{
-    std::string line;
-    bool ok = false;
-    if (terminal) {
-        // echo is off before the prompt appears, so nothing typed after it is shown
-        NoEcho quiet;
-        io.err << prompt;
-        io.err.flush();
-        ok = readLine(line);
-        io.err << "\n"; // the user's Enter was not echoed
-        io.err.flush();
-    } else {
-        io.err << prompt;
-        io.err.flush();
-        ok = readLine(line);
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    password = QString::fromLocal8Bit(line.c_str());
-    return ok;
-}
 
 int resetAdmin(CliContext &io)
 {
     TqnPellorin context;
     const QString path = context.DataFolder + QStringLiteral("userlist.pwd");
-    const bool terminal = stdinIsTerminal();
     QString password;
     QString confirmation;
-    if (!askPassword(io, QStringLiteral("New password for %1: ").arg(TqnSecurity::administratorName()), terminal,
-                     password)
-        || !askPassword(io, QStringLiteral("Confirm new password: "), terminal, confirmation)) {
+    if (!CliAuthorization::askPassword(io, QStringLiteral("New password for %1: ").arg(TqnSecurity::administratorName()),
+                                       password)
+        || !CliAuthorization::askPassword(io, QStringLiteral("Confirm new password: "), confirmation)) {
         io.err << "pellorin-cli: users reset-admin: no password given; nothing changed\n";
         return 1;
     }
@@ -166,6 +71,10 @@ const CliCommands::Registration kUsers(
                    "Run in the program folder. Asks for a new Administrator password twice (without echo on a\n"
                    "terminal; from a pipe, two lines) and stores only its hash in userlist.pwd. The\n"
                    "Administrator gets all rights; the other accounts are kept. A missing list is created;\n"
-                   "an unreadable one is kept beside the new one as userlist.pwd.unreadable."),
+                   "an unreadable one is kept beside the new one as userlist.pwd.unreadable.\n"
+                   "In a site installation only root and the owner of the site folder reset it directly; anyone\n"
+                   "else is first asked for the current Administrator password (or that of --user NAME with\n"
+                   "the right \"Users\"; --password-fd N reads it from a file descriptor). The list keeps its\n"
+                   "group permissions there, so the other accounts can still log in."),
     users);
 } // namespace

@@ -20,6 +20,7 @@ foreach(program IN ITEMS PellorinXP Diagnostics)
   set(PELLORIN_PROGRAM ${program})
   configure_file(${pkg_src}/launcher.in ${pkg_out}/launcher-${program} @ONLY)
 endforeach()
+configure_file(${pkg_src}/site-installation.in ${pkg_out}/site-installation @ONLY)
 configure_file(${pkg_src}/postinst.in ${pkg_out}/debian/postinst @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 configure_file(${pkg_src}/postrm.in ${pkg_out}/debian/postrm @ONLY
@@ -37,6 +38,9 @@ install(PROGRAMS ${pkg_out}/launcher-Diagnostics DESTINATION ${PELLORIN_LAUNCHER
         RENAME pellorin-diagnostics COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/install.md DESTINATION /usr/share/doc/pellorin-xp
         COMPONENT system EXCLUDE_FROM_ALL)
+# The marker that makes the programs use the site data folder even for root, who could write the
+# program folder (only the package has it; a tree of one's own keeps its files in itself).
+install(FILES ${pkg_out}/site-installation DESTINATION ${PELLORIN_PACKAGE_ROOT}/Bin COMPONENT system EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pellorin-xp)

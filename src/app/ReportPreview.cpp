@@ -40,6 +40,7 @@ void ReportPreview::saveAsPdf()
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
-    if (!ReportPainter::WritePdf(path, m_doc, printer()->pageLayout()))
-        UserPrompt::error(this, QStringLiteral("The report could not be saved as %1.").arg(path));
+    QString reason;
+    if (!ReportPainter::WritePdf(path, m_doc, printer()->pageLayout(), nullptr, &reason))
+        UserPrompt::error(this, QStringLiteral("The report could not be saved as %1.\n%2").arg(path, reason));
 }

@@ -153,12 +153,19 @@ bool PosixSerialLink::open(qint32 baud, LinkParity parity, int stopBits)
     termios tio{};
     if (!::isatty(fd) || ::tcgetattr(fd, &tio) != 0)
         return refuse(ENOTTY);
-    // Another link of this program, or a program running as root, holds it: refused (TIOCEXCL
-    // alone does not stop root).
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return refuse(EBUSY);
-    if (::ioctl(fd, TIOCEXCL) != 0)
-        return refuse(errno);
+    // Another link of this program or of another (either serial layer), or a program running
+    // as root, holds it: refused with the holder named (TIOCEXCL alone does not stop root).
+    QString busy;
+    if (!m_lock.acquire(m_path, fd, true, &busy)) {
+        ::close(fd);
+        m_error = SerialLink::openFailureReason(false, busy);
+        return false;
+    }
+    if (::ioctl(fd, TIOCEXCL) != 0) {
+        const int e = errno;
+        m_lock.release();
+        return refuse(e);
+    }
 
     ::cfmakeraw(&tio);
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | HUPCL);
@@ -180,6 +187,7 @@ bool PosixSerialLink::open(qint32 baud, LinkParity parity, int stopBits)
     if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0 || !applySettings(fd, tio)) {
         const int e = errno;
         ::ioctl(fd, TIOCNXCL);
+        m_lock.release();
         return refuse(e);
     }
     ::tcflush(fd, TCIOFLUSH);
@@ -196,6 +204,7 @@ void PosixSerialLink::close()
     ::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
     m_fd = -1;
+    m_lock.release();
     m_buffer.clear();
 }
 

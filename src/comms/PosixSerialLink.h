@@ -15,6 +15,7 @@
 // says so.
 #pragma once
 
+#include "comms/SerialLineLock.h"
 #include "comms/SerialLink.h"
 #include "comms/WatchTuner.h"
 
@@ -58,6 +59,8 @@ private:
 
     QString m_path;
     int m_fd = -1;
+    /// The claim of the line (device lock and lock file) while it is open.
+    SerialLineLock m_lock;
     qint32 m_baud = 9600;
     int m_lineError = 0;
     QString m_error;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "comms/QSerialLink.h"
 
+#include "comms/SerialLineLock.h"
+
 #include <QFile>
 #include <QSerialPort>
 
@@ -27,6 +29,8 @@ struct QSerialLink::Private
     /// for it; errorString() no longer holds it once the error has been cleared.
     QSerialPort::SerialPortError openFailure = QSerialPort::NoError;
     QString openFailureText;
+    /// The claim of the line while it is open.
+    SerialLineLock lock;
 };
 
 QSerialLink::QSerialLink(const QString &portName)
@@ -51,6 +55,7 @@ QSerialLink::QSerialLink(const QString &portName)
                                  d->error = QStringLiteral("%1 has gone away (%2)").arg(d->name, d->port.errorString());
                                  if (d->port.isOpen())
                                      d->port.close();
+                                 d->lock.release();
                                  break;
                              }
 #endif
@@ -63,6 +68,7 @@ QSerialLink::QSerialLink(const QString &portName)
                              d->error = d->port.errorString();
                              if (d->port.isOpen())
                                  d->port.close();
+                             d->lock.release();
                              break;
                          default:
                              d->error = d->port.errorString();
@@ -73,7 +79,12 @@ QSerialLink::QSerialLink(const QString &portName)
                      Qt::DirectConnection);
 }
 
-QSerialLink::~QSerialLink() = default;
+QSerialLink::~QSerialLink()
+{
+    // the port closes before the claim of its line goes
+    if (d->port.isOpen())
+        d->port.close();
+}
 
 QString QSerialLink::portName() const { return d->port.portName(); }
 
@@ -102,7 +113,16 @@ bool QSerialLink::open(qint32 baud, LinkParity parity, int stopBits)
                                                    : QSerialPort::NoParity);
     d->port.setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     d->port.setFlowControl(QSerialPort::NoFlowControl);
+    // The same claim as the POSIX layer's: the device lock on a descriptor of the link's own
+    // (QSerialPort takes no such lock, and its TIOCEXCL does not stop root), and a live lock
+    // file of the line refuses it; QSerialPort writes the lock file itself.
+    QString busy;
+    if (d->name.startsWith(u'/') && !d->lock.acquire(d->name, -1, false, &busy)) {
+        d->error = openFailureReason(false, busy);
+        return false;
+    }
     if (!d->port.open(QIODevice::ReadWrite)) {
+        d->lock.release();
         // The reason alone: the network names the path and the port around it.
         QSerialPort::SerialPortError failure = d->openFailure;
         QString text = d->openFailureText;
@@ -123,6 +143,7 @@ void QSerialLink::close()
 {
     if (d->port.isOpen())
         d->port.close();
+    d->lock.release();
 }
 
 bool QSerialLink::isOpen() const { return d->port.isOpen(); }
@@ -183,6 +204,7 @@ bool QSerialLink::waitForReadyRead(int msecs)
         d->lineError = 0;
         d->readFailed = false;
         d->port.close();
+        d->lock.release();
         return false;
     };
     if (d->readFailed)

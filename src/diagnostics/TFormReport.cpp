@@ -4,7 +4,9 @@
 #include "diagnostics/AnalysisChartView.h"
 #include "diagnostics/DiagnosticsIcon.h"
 #include "diagnostics/ReportChart.h"
+#include "foundation/SafeSave.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -63,11 +65,6 @@ QFont fontOf(const QPainter &painter, qreal points, bool bold, bool underline = 
     f.setBold(bold);
     f.setUnderline(underline);
     return f;
-}
-
-bool painterCouldNotStart(const QString &reason)
-{
-    return reason.startsWith(QStringLiteral("The printer could not start"));
 }
 
 QString baseName(const QString &path)
@@ -344,16 +341,21 @@ bool TFormReport::paint(QPagedPaintDevice &device, bool full, int graph, QString
 
 bool TFormReport::writePdf(const QString &path, bool full, int graph, QString *error) const
 {
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("Diagnostics"));
-    writer.setTitle(m_title);
+    // painted in memory, then saved by the save rule (regular files only, never through a link)
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     QString reason;
-    if (paint(writer, full, graph, &reason))
+    bool painted = false;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("Diagnostics"));
+        writer.setTitle(m_title);
+        painted = paint(writer, full, graph, &reason);
+    }
+    if (painted && SafeSave::writeBytes(path, buffer.data(), &reason))
         return true;
     if (error)
-        *error = QFileInfo(path).dir().exists() && painterCouldNotStart(reason)
-                     ? QStringLiteral("Can't write the file %1.").arg(path)
-                     : reason;
+        *error = reason;
     return false;
 }

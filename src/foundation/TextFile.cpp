@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "foundation/TextFile.h"
 
+#include "foundation/SafeSave.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 // windows-1252 code points for the bytes 0x80 ... 0x9F; the five undefined bytes keep their value.
@@ -51,6 +52,13 @@ QByteArray encode(const QString &text)
 
 bool readLines(const QString &path, QStringList &lines, QString *error)
 {
+    // A pipe or device in place of a file would block the read or never end: refused.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(path);
+        return false;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
@@ -77,19 +85,7 @@ bool readLines(const QString &path, QStringList &lines, QString *error)
 
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString());
-        return false;
-    }
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.errorString());
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    return SafeSave::writeBytes(path, bytes, error);
 }
 
 bool writeLines(const QString &path, const QStringList &lines, QString *error)

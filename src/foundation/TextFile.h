@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Plain-text files of the suite: single-byte windows-1252 text, one entry per line.
 //
-// Every write goes to a temporary file in the same folder that is then renamed over the old
-// file, so a failed write never leaves a half-written file in place of a good one.
+// Every write follows the save rule of SafeSave: a temporary file in the same folder renamed over
+// the old file (so a failed write never leaves a half-written file in place of a good one), only
+// over a regular, writable file, never through a link, keeping the old file's permissions.
 #pragma once
 
 #include <QByteArray>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "foundation/TqnPellorin.h"
 
+#include "foundation/SafeSave.h"
 #include "foundation/TextFile.h"
 #include "foundation/UnitCommon.h"
 
@@ -68,7 +69,10 @@ void TqnPellorin::create(const QString &workingFolder)
     DefinitionsFolder = BaseFolder + QStringLiteral("Definitions") + m_sep;
     TemplatesFolder = BaseFolder + QStringLiteral("Templates") + m_sep;
     StandardTemplatesFolder = TemplatesFolder + QStringLiteral("Standard") + m_sep;
-    const bool forced = !qEnvironmentVariableIsEmpty(kSiteDataVariable);
+    // The package's program folder carries the marker "site-installation": there root, who could
+    // write the program folder, uses the site data folder as everybody else does.
+    const bool forced = !qEnvironmentVariableIsEmpty(kSiteDataVariable)
+                        || QFileInfo(ProgramFolder + QStringLiteral("site-installation")).isFile();
     if (forced || (!QFileInfo(ProgramFolder).isWritable() && QFileInfo(siteDataFolder()).isDir()))
         useSiteDataFolder();
     // 5. hint pause
@@ -115,10 +119,19 @@ void TqnPellorin::useSiteDataFolder()
     const QDir programNetwork(ProgramFolder + QStringLiteral("Network"));
     for (const QString &name : programNetwork.entryList(QDir::Files))
         seeds.append({programNetwork.filePath(name), NetworkFolder + name});
+    // Copied by the save rule (never through a link planted in the shared folder), with the
+    // shipped file's permissions made writable by its owner and readable and writable by the group.
     for (const auto &[from, to] : seeds) {
-        if (!QFileInfo::exists(to) && QFile::copy(from, to))
-            QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                          | QFileDevice::WriteGroup);
+        if (QFileInfo(to).isSymLink() || QFileInfo::exists(to))
+            continue;
+        QFile source(from);
+        if (!source.open(QIODevice::ReadOnly))
+            continue;
+        const auto shared = source.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser
+                            | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+        QString error;
+        if (!SafeSave::writeBytes(to, source.readAll(), &error, shared))
+            qWarning("%s", qPrintable(error));
     }
 }
 

@@ -57,6 +57,13 @@ bool TqnSignature::LoadFromFile(const QString &fileName)
     if (!DataFileSupport::readBaseHeader(file, m_image, kBaseHeaderSize, m_error, MessageTarget))
         return false;
 
+    // A data or event log under a signature's name has a header of its own kind.
+    if (Description().startsWith(QLatin1String("LGR")) || Description().startsWith(QLatin1String("EVT"))) {
+        notice(QStringLiteral("The file is a data or event log (\"%1\"), not a signature; it is not read.")
+                   .arg(Description().trimmed()),
+               false);
+        return false;
+    }
     const QString version = VersionText();
     int blockSize = 0;
     QString failure;
@@ -108,7 +115,27 @@ bool TqnSignature::LoadFromFile(const QString &fileName)
     }
 
     const bool ana = QFileInfo(fileName).suffix().compare(QLatin1String("ana"), Qt::CaseInsensitive) == 0;
-    return readPoints(file, ana ? kPointSize : kOldPointSize, PointCount(), failure);
+    const int pointSize = ana ? kPointSize : kOldPointSize;
+    // The point size follows the name, so the size must fit it: a .ana renamed to .sig (or the
+    // other way round) would be read as garbage. A file shorter than announced is a cut file
+    // (read as far as it goes); one longer, or exactly as long as the other kind, is refused.
+    const qint64 count = PointCount();
+    const qint64 data = file.size() - file.pos();
+    const int otherSize = ana ? kOldPointSize : kPointSize;
+    if (data > count * pointSize || (count > 0 && data == count * otherSize)) {
+        const QString kind = ana ? QStringLiteral(".ana") : QStringLiteral(".sig");
+        notice(data == count * otherSize
+                   ? QStringLiteral("The file holds %1 points of %2 bytes, the points of a %3 file, not of a %4 file "
+                                    "(%5 bytes); it is not read. Give it its own extension.")
+                         .arg(count).arg(otherSize).arg(ana ? QStringLiteral(".sig") : QStringLiteral(".ana"), kind)
+                         .arg(pointSize)
+                   : QStringLiteral("The file is %1 bytes long, more than a %2 file of %3 points holds (%4 bytes); it "
+                                    "is not read.")
+                         .arg(file.size()).arg(kind).arg(count).arg(file.pos() + count * pointSize),
+               false);
+        return false;
+    }
+    return readPoints(file, pointSize, static_cast<int>(count), failure);
 }
 
 bool TqnSignature::readPoints(QFile &file, int pointSize, int count, const QString &failure)

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "monitor/RecorderChart.h"
 
+#include "foundation/SafeSave.h"
 #include "foundation/TextFile.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -291,9 +293,12 @@ bool RecorderChart::exportCsv(const QString &path, QString *error) const
 
 bool RecorderChart::exportPng(const QString &path, QString *error)
 {
-    if (!grab().save(path, "PNG")) {
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QString reason;
+    if (!grab().save(&png, "PNG") || !SafeSave::writeBytes(path, png.data(), &reason)) {
         if (error)
-            *error = QStringLiteral("\"%1\" cannot be written.").arg(path);
+            *error = reason.isEmpty() ? QStringLiteral("\"%1\" cannot be written.").arg(path) : reason;
         return false;
     }
     return true;

@@ -371,3 +371,90 @@ TEST_F(CliDeviceTest, RetrieveSaysWhyARegisterCouldNotBeReadAndMonitorWhyIdentif
     const CliRun identified = cli(QStringList{QStringLiteral("identify"), QStringLiteral("--address"), QStringLiteral("7")} + kFast);
     EXPECT_EQ(m.err, identified.err);
 }
+
+TEST_F(CliDeviceTest, TextsAreWrittenWholeWithoutControlCharactersAndListedEscaped)
+{
+    startSim({QStringLiteral("--address"), QStringLiteral("1"), QStringLiteral("--tag"), QStringLiteral("FV-1")});
+    // TAG_NO holds 16 characters: a longer text is refused, not cut; so is a TAB or a line break
+    struct Case
+    {
+        const char *name;
+        QString value;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"17 characters", QStringLiteral("FCV-3001-NORTH-17"), "holds at most 16 characters"},
+        {"tab", QStringLiteral("X\t9\tForged\t1"), "takes no control characters"},
+        {"line break", QStringLiteral("X\n9\tForged"), "takes no control characters"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = cli(QStringList{QStringLiteral("write"), QStringLiteral("TAG_NO=") + c.value} + kFast);
+        EXPECT_EQ(r.status, 1) << qPrintable(r.out);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << qPrintable(r.err);
+        EXPECT_EQ(sim.command(QStringLiteral("get TAG_NO")), QStringLiteral("TAG_NO=FV-1")) << "nothing was written";
+    }
+    // 16 characters fit
+    EXPECT_EQ(cli(QStringList{QStringLiteral("write"), QStringLiteral("TAG_NO=FCV-3001-NORTH-1")} + kFast).status, 0);
+
+    // A tag the device itself holds with a TAB (written by another tool) forges no column or line.
+    for (const char *reg : {"TAG_NO", "COMPAT_TAG"})
+        ASSERT_EQ(sim.command(QStringLiteral("set %1 A\t9\tForged\\").arg(QLatin1String(reg))), QStringLiteral("ok"));
+    const CliRun scan = cli(QStringList{QStringLiteral("scan"), QStringLiteral("--from"), QStringLiteral("1"), QStringLiteral("--to"),
+                                        QStringLiteral("1")} + kFast);
+    EXPECT_EQ(scan.status, 0) << qPrintable(scan.err);
+    EXPECT_EQ(scan.out, QStringLiteral("1\tA\\t9\\tForged\\\\\tNemorak 3\t03.20\n"));
+    const CliRun read = cli(QStringList{QStringLiteral("read"), QStringLiteral("TAG_NO")} + kFast);
+    EXPECT_EQ(read.out, QStringLiteral("TAG_NO=A\\t9\\tForged\\\\\n"));
+}
+
+TEST_F(CliDeviceTest, RetrieveRefusesAnOutputThatNamesAFolder)
+{
+    startSim({QStringLiteral("--address"), QStringLiteral("1")});
+    const QString folder = tree.path(QStringLiteral("User/"));
+    for (const QString &out : {folder, folder.chopped(1)}) {
+        SCOPED_TRACE(out.toStdString());
+        const CliRun r = cli(QStringList{QStringLiteral("retrieve"), QStringLiteral("--fast"), QStringLiteral("--out"), out} + kFast);
+        EXPECT_EQ(r.status, 2) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("names a folder"))) << qPrintable(r.err);
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral(".kct")));
+        EXPECT_FALSE(QFile::exists(folder.chopped(1) + QStringLiteral(".kct")));
+    }
+}
+
+TEST_F(CliDeviceTest, ASecondProgramOnTheLineIsRefusedWhicheverSerialLayerEitherUses)
+{
+    // One program monitors the line; another, on either serial layer, must not share it (they
+    // would read each other's answers) and is told who holds it.
+    startSim({QStringLiteral("--address"), QStringLiteral("1")});
+    for (const char *holderLayer : {"posix", "qt"}) {
+        for (const char *otherLayer : {"qt", "posix"}) {
+            SCOPED_TRACE(std::string(holderLayer) + " holds, " + otherLayer + " tries");
+            QProcess holder;
+            holder.setWorkingDirectory(tree.binFolder());
+            holder.start(QStringLiteral(PELLORIN_BIN_DIR "/pellorin-cli"),
+                         QStringList{QStringLiteral("monitor"), QStringLiteral("eng_posn"), QStringLiteral("--interval"),
+                                     QStringLiteral("50"), QStringLiteral("--count"), QStringLiteral("100000"),
+                                     QStringLiteral("--serial-link"), QString::fromLatin1(holderLayer), QStringLiteral("--device"),
+                                     sim.ptyPath(), QStringLiteral("--parity"), QStringLiteral("none")}
+                             + kFast);
+            ASSERT_TRUE(holder.waitForStarted(10000));
+            // the holder has the line once it prints its second line (the first row)
+            QByteArray printed;
+            while (printed.count('\n') < 2 && holder.waitForReadyRead(20000))
+                printed += holder.readAllStandardOutput();
+            ASSERT_GE(printed.count('\n'), 2) << printed.constData() << holder.readAllStandardError().constData();
+            const CliRun other = cli(QStringList{QStringLiteral("read"), QStringLiteral("TAG_NO"), QStringLiteral("--serial-link"),
+                                                 QString::fromLatin1(otherLayer)} + kFast);
+            const qint64 holderPid = holder.processId();
+            holder.kill();
+            holder.waitForFinished(10000);
+            // a killed holder leaves its lock file behind (stale: the next one takes it); tidy up
+            QFile::remove(QStringLiteral("/var/lock/LCK..") + sim.ptyPath().mid(5).replace(u'/', u'_'));
+            EXPECT_EQ(other.status, 1) << qPrintable(other.out);
+            EXPECT_TRUE(other.out.isEmpty()) << qPrintable(other.out);
+            EXPECT_TRUE(other.err.contains(QStringLiteral("in use by process %1").arg(holderPid)))
+                << qPrintable(other.err);
+        }
+    }
+}

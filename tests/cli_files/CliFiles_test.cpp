@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -243,4 +246,66 @@ TEST_F(CliFiles, AnalysePrintsOneLinePerStep)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.startsWith(QStringLiteral("pellorin-cli: ")));
     EXPECT_EQ(run({QStringLiteral("analyse")}).exitCode, 2);
+}
+
+TEST_F(CliFiles, ConvertRefusesASignatureWhoseSizeDoesNotFitItsName)
+{
+    // a .ana (56-byte points) renamed to .sig, and a .sig renamed to .ana
+    TqnSignature ana;
+    ana.SetDescription(TqnSignature::TypeDescription(false, true, false));
+    for (int i = 0; i < 6; ++i)
+        ana.AddPoint().Values[TSignaturePoint::Pos] = static_cast<float>(i * 20);
+    ASSERT_TRUE(ana.SaveToFile(bin("ramp.ana")));
+    ASSERT_TRUE(QFile::rename(bin("ramp.ana"), bin("renamed.sig")));
+    writeBytes(bin("old.ana"), oldSignature());
+    struct Case
+    {
+        QStringList args;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"convert", "renamed.sig"}, "the points of a .ana file"},
+        {{"dump", "old.ana"}, "the points of a .sig file"},
+        {{"export", "renamed.sig", "--text", "out.txt"}, "the points of a .ana file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(r.out);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << qPrintable(r.err);
+    }
+    EXPECT_FALSE(QFile::exists(bin("renamed.ana")));
+    EXPECT_FALSE(QFile::exists(bin("out.txt")));
+}
+
+TEST_F(CliFiles, SavesWriteRegularFilesOnly)
+{
+    writeBytes(bin("run.v2.sig"), oldSignature());
+    ASSERT_EQ(run({"convert", "run.v2.sig"}).exitCode, 0);
+    // a pipe and a read-only file in place of the output are refused and stay as they were
+    const QByteArray fifo = QFile::encodeName(bin("pipe.txt"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+    const CliRun toPipe = run({"export", "run.ana", "--text", "pipe.txt"});
+    EXPECT_EQ(toPipe.exitCode, 1);
+    EXPECT_TRUE(toPipe.err.contains(QStringLiteral("not a regular file"))) << qPrintable(toPipe.err);
+    EXPECT_TRUE(QFileInfo(bin("pipe.txt")).isFile() == false && QFileInfo::exists(bin("pipe.txt")));
+
+    writeBytes(bin("kept.txt"), "kept");
+    ASSERT_TRUE(QFile::setPermissions(bin("kept.txt"), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const CliRun toReadOnly = run({"export", "run.ana", "--xlsx", "kept.txt"});
+    EXPECT_EQ(toReadOnly.exitCode, 1);
+    EXPECT_TRUE(toReadOnly.err.contains(QStringLiteral("is read-only"))) << qPrintable(toReadOnly.err);
+    EXPECT_EQ(readBytes(bin("kept.txt")), QByteArray("kept"));
+    EXPECT_EQ(QFile::permissions(bin("kept.txt")) & QFileDevice::WriteOwner, 0);
+
+    // "set" on a read-only configuration: refused, the file unchanged and still read-only
+    const QString kct = tree.path(QStringLiteral("User/Valve.kct"));
+    ASSERT_TRUE(QFile::copy(tree.path(QStringLiteral("Templates/Standard/Nemorak 3 03.20.stf")), kct));
+    ASSERT_TRUE(QFile::setPermissions(kct, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray before = readBytes(kct);
+    const CliRun set = run({"set", kct, "TAG_NO=FV-2"});
+    EXPECT_EQ(set.exitCode, 1);
+    EXPECT_TRUE(set.err.contains(QStringLiteral("is read-only"))) << qPrintable(set.err);
+    EXPECT_EQ(readBytes(kct), before);
+    EXPECT_EQ(QFile::permissions(kct) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther), 0);
 }

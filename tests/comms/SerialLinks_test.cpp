@@ -10,8 +10,10 @@
 #include "PtyResponder.h"
 
 #include "comms/LinkFactory.h"
+#include "comms/SerialLineLock.h"
 #include "comms/TqnModbusPort.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -179,6 +181,43 @@ TEST_P(SerialLinks, ALineClosedByTheCallerIsNotReopened)
     EXPECT_FALSE(port.ReadFloat(kRegister, value));
     EXPECT_FALSE(port.LinkUp());
     EXPECT_EQ(responder->requests(), 0);
+}
+
+TEST(SerialLineClaim, ALineHeldByEitherLayerIsRefusedToTheOtherWithItsHolderNamed)
+{
+    // Every pair of layers, also when the program runs as root (whom TIOCEXCL does not stop):
+    // the second link must not open the line, or both would read each other's answers.
+    using Kind = LinkFactory::SerialKind;
+    const std::pair<Kind, Kind> pairs[] = {{Kind::Posix, Kind::Qt}, {Kind::Qt, Kind::Posix}, {Kind::Posix, Kind::Posix}, {Kind::Qt, Kind::Qt}};
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.isValid()) << pty.error().toStdString();
+    for (const auto &[first, second] : pairs) {
+        SCOPED_TRACE(QStringLiteral("%1 holds, %2 tries").arg(first == Kind::Posix ? "posix" : "qt", second == Kind::Posix ? "posix" : "qt").toStdString());
+        std::unique_ptr<SerialLink> holder = LinkFactory::createSerial(pty.slavePath(), first);
+        ASSERT_TRUE(holder->open(9600, LinkParity::None, 1)) << holder->errorString().toStdString();
+        std::unique_ptr<SerialLink> other = LinkFactory::createSerial(pty.slavePath(), second);
+        EXPECT_FALSE(other->open(9600, LinkParity::None, 1)) << "both links hold the line";
+        EXPECT_TRUE(other->errorString().contains(QStringLiteral("in use by process %1").arg(QCoreApplication::applicationPid())))
+            << other->errorString().toStdString();
+        other->close();
+        holder->close();
+        // once given up, the line opens for the other layer
+        EXPECT_TRUE(other->open(9600, LinkParity::None, 1)) << other->errorString().toStdString();
+        other->close();
+    }
+    // the lock file of the convention other serial programs read
+    std::unique_ptr<SerialLink> posix = LinkFactory::createSerial(pty.slavePath(), Kind::Posix);
+    ASSERT_TRUE(posix->open(9600, LinkParity::None, 1));
+    const QString lockFile = SerialLineLock::lockFilePath(pty.slavePath());
+    ASSERT_FALSE(lockFile.isEmpty());
+    // the name the Qt serial layer (and other serial programs) use: the path below /dev, "/" as "_"
+    EXPECT_TRUE(lockFile.endsWith(QStringLiteral("/LCK..") + pty.slavePath().mid(5).replace(u'/', u'_'))) << lockFile.toStdString();
+    QFile file(lockFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
+    file.close();
+    posix->close();
+    EXPECT_FALSE(QFile::exists(lockFile));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SerialLinks,

@@ -106,17 +106,17 @@ TEST_F(CliConfigTest, AFileOfAnotherModelOrFirmwareIsSentOnlyWhenAskedFor)
     ASSERT_EQ(sim.command(QStringLiteral("set TAG_NO CLI-3")), QStringLiteral("ok"));
     const QString tripBefore = sim.command(QStringLiteral("get TRIP_PRESS"));
     const CliRun refused = cli({QStringLiteral("apply"), file("n3.kct")});
-    EXPECT_EQ(refused.status, 5) << qPrintable(refused.err);
+    EXPECT_EQ(refused.status, 6) << qPrintable(refused.err);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("n3.kct is a configuration of Nemorak 3 03.20; the device is Nemorak II 02.14.")))
         << qPrintable(refused.err);
     EXPECT_TRUE(refused.out.isEmpty()) << qPrintable(refused.out);
     EXPECT_EQ(sim.command(QStringLiteral("get TRIP_PRESS")), tripBefore);
     // --other-version is not enough for another model
-    EXPECT_EQ(cli({QStringLiteral("apply"), file("n3.kct"), QStringLiteral("--other-version")}).status, 5);
+    EXPECT_EQ(cli({QStringLiteral("apply"), file("n3.kct"), QStringLiteral("--other-version")}).status, 6);
 
     // asked for: the registers both definitions share are sent, the others are counted
     const CliRun sent = cli({QStringLiteral("apply"), file("n3.kct"), QStringLiteral("--other-model")});
-    EXPECT_NE(sent.status, 5) << qPrintable(sent.err);
+    EXPECT_NE(sent.status, 6) << qPrintable(sent.err);
     EXPECT_EQ(sim.command(QStringLiteral("get TRIP_PRESS")), QStringLiteral("TRIP_PRESS=33.3"));
     EXPECT_TRUE(sent.err.contains(QStringLiteral("rows not sent: their registers are not the same in both definitions")))
         << qPrintable(sent.err);
@@ -133,7 +133,7 @@ TEST_F(CliConfigTest, AFileOfAnotherModelOrFirmwareIsSentOnlyWhenAskedFor)
     const QString old = tree.readFile(QStringLiteral("Templates/Standard/Nemorak NTJ 00.21.stf"));
     tree.writeFile(QStringLiteral("User/ntj.kct"), withValue(old, 226, QStringLiteral("44.4")));
     const CliRun other = cli(QStringList{QStringLiteral("apply"), file("ntj.kct")} + connection, false);
-    EXPECT_EQ(other.status, 5) << qPrintable(other.err);
+    EXPECT_EQ(other.status, 6) << qPrintable(other.err);
     EXPECT_TRUE(other.err.contains(QStringLiteral("ntj.kct is a configuration of Nemorak NTJ 00.21; the device is Nemorak NTJ 01.02.")))
         << qPrintable(other.err);
     EXPECT_NE(ntj.command(QStringLiteral("get TRIP_PRESS")), QStringLiteral("TRIP_PRESS=44.4"));

@@ -70,6 +70,17 @@ TEST(ExportTables, LogLinesWith17CharacterTimestamps)
                         "0.0000\t0.0000\t0.0000\t0.0000");
 }
 
+TEST(ExportTables, ADeviceStampWithATabOrLineBreakAddsNoColumnOrLine)
+{
+    TqnLog log;
+    log.AddRecord().setTimestampText("13:45\t10\r\n25/12/26");
+    const QStringList lines = ExportTables::logLines(log);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].split(u'\t').size(), 14) << qPrintable(lines[1]);
+    EXPECT_FALSE(lines[1].contains(u'\n'));
+    EXPECT_TRUE(lines[1].startsWith("13:45 10  25/12/2\t")) << "cut to 17 characters" << qPrintable(lines[1]);
+}
+
 TEST(ExportTables, ValuesFormatAsPrintfDoes)
 {
     std::mt19937 random(5);

@@ -247,8 +247,10 @@ TEST_F(SignatureFile, V1SigConvertsHeaderWithUnknownTextsAnd12Point5)
     EXPECT_FLOAT_EQ(s.Points()[0].Values[TSignaturePoint::Thrust], 0.0f);
 }
 
-TEST_F(SignatureFile, OldPointDataInAFileNamedAnaIsReadWith56BytePoints)
+TEST_F(SignatureFile, OldPointDataInAFileNamedAnaIsRefusedNotReadAsGarbage)
 {
+    // 7 points of 48 bytes under a .ana name (whose points are 56 bytes): the size is that of the
+    // other kind, so the file is refused instead of read as 6 points of garbage.
     FileImage image = v2Header(7, "C25");
     for (int p = 0; p < 7; ++p)
         image.appendFloats(12, 100.0f * p);
@@ -256,11 +258,20 @@ TEST_F(SignatureFile, OldPointDataInAFileNamedAnaIsReadWith56BytePoints)
 
     TqnSignature s;
     watch(s);
-    EXPECT_FALSE(s.LoadFromFile(path("renamed.ana"))) << "7 x 48 bytes hold only 6 points of 56";
-    ASSERT_EQ(s.Count(), 6);
-    // Point 1 starts at byte 56 of the data: old point 1, value 2.
-    EXPECT_FLOAT_EQ(s.Points()[1].Values[0], 102.0f);
-    EXPECT_EQ(noticeTexts(), QStringList{"Can't read V2 file.  Processing stopped."});
+    EXPECT_FALSE(s.LoadFromFile(path("renamed.ana")));
+    EXPECT_EQ(s.Count(), 0);
+    ASSERT_EQ(noticeTexts().size(), 1);
+    EXPECT_TRUE(noticeTexts().first().contains(QStringLiteral("the points of a .sig file"))) << noticeTexts().first().toStdString();
+
+    // cut short within its last point, a file of its own kind still reads what is there
+    FileImage cut = v2Header(7, "C25");
+    for (int p = 0; p < 6; ++p)
+        cut.appendFloats(14, 100.0f * p);
+    cut.appendFloats(3, 1.0f);
+    ASSERT_TRUE(cut.write(path("cut.ana")));
+    TqnSignature c;
+    EXPECT_FALSE(c.LoadFromFile(path("cut.ana")));
+    EXPECT_EQ(c.Count(), 6);
 }
 
 TEST_F(SignatureFile, TagFillsItsFieldWithoutTerminatorAndLongerTagsAreCut)

@@ -10,9 +10,12 @@
 #include "foundation/TextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -167,6 +170,52 @@ TEST(MonitorRecorder, HeaderRowsAndMissingValues)
 
     EXPECT_FALSE(r.start(dir.filePath("missing/rec.csv"), {"SP"})) << "a folder that does not exist";
     EXPECT_FALSE(r.active());
+}
+
+TEST(MonitorRecorder, ARecordingFollowsTheSaveRule)
+{
+    // A recording grows in place, but by the same rule as every save: never into a pipe or a
+    // read-only file, never through a link; an existing file keeps its mode.
+    QTemporaryDir dir;
+    const QString victim = dir.filePath("victim.csv");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept\n");
+    }
+    const QString fifo = dir.filePath("pipe.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString readOnly = dir.filePath("readonly.csv");
+    ASSERT_TRUE(QFile::copy(victim, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
+    MonitorRecorder r;
+    QString error;
+    EXPECT_FALSE(r.start(fifo, {"SP"}, &error));
+    EXPECT_TRUE(error.contains("not a regular file")) << qPrintable(error);
+    EXPECT_FALSE(r.start(readOnly, {"SP"}, &error));
+    EXPECT_TRUE(error.contains("is read-only")) << qPrintable(error);
+
+    const QString link = dir.filePath("link.csv");
+    ASSERT_TRUE(QFile::link(victim, link));
+    ASSERT_TRUE(r.start(link, {"SP"}, &error)) << qPrintable(error);
+    ASSERT_TRUE(r.append({1}));
+    r.stop();
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept\n"));
+
+    const QString shared = dir.filePath("shared.csv");
+    ASSERT_TRUE(QFile::copy(victim, shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0664), 0);
+    ASSERT_TRUE(r.start(shared, {"SP"}, &error)) << qPrintable(error);
+    r.stop();
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(shared).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    QFile emptied(shared);
+    ASSERT_TRUE(emptied.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(emptied.readAll().startsWith("Time,SP\n"));
 }
 
 } // namespace

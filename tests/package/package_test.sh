@@ -37,7 +37,7 @@ dpkg -x "$deb" "$root"
 opt=$root/opt/pellorin-xp
 for f in Bin/PellorinXP Bin/Diagnostics Bin/pellorin-cli Bin/nemorak-sim Bin/versions.txt \
          "Bin/Pellorin XP.spf" Bin/Help/index.html Bin/Help/220.html Bin/Network/Modems \
-         Definitions Templates/Standard User; do
+         Bin/site-installation Definitions Templates/Standard User; do
   expect_file "$opt/$f"
 done
 ls "$opt"/Definitions/* >/dev/null 2>&1 || fail "no register definitions"
@@ -91,6 +91,7 @@ after=$(cd "$opt" && find . -type f -exec md5sum {} + | sort)
 for d in Bin User Definitions Templates; do [ -d "$work/prefix/$d" ] || fail "cmake --install lacks $d"; done
 extra=$(cd "$work/prefix" && ls -A | grep -vx -e Bin -e User -e Definitions -e Templates || true)
 [ -z "$extra" ] || fail "cmake --install put more than the tree into the prefix: $extra"
+[ -e "$work/prefix/Bin/site-installation" ] && fail "cmake --install marked a tree of one's own as a site installation"
 
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed" >&2

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // save_loop KIND FOLDER: a helper of the interrupted-save test. It saves one kind of file the
 // way the programs do, over and over, until it is killed.
+// save_loop KIND FOLDER once: saves version 0 into FOLDER once (exit status 0 when it was saved),
+// for the test of the save rule.
 //
 // First it writes the two versions it alternates between into FOLDER/ref-a/ and FOLDER/ref-b/,
 // and version A into FOLDER/live/; then it prints "ready <microseconds of one save>" and saves
@@ -194,17 +196,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3 || kinds().count(args.at(1)) == 0) {
+    const bool once = args.size() == 4 && args.at(3) == u"once";
+    if ((args.size() != 3 && !once) || kinds().count(args.at(1)) == 0) {
         QStringList names;
         for (const auto &[name, save] : kinds())
             names << name;
-        std::fprintf(stderr, "usage: save_loop KIND FOLDER (KIND: %s)\n", qPrintable(names.join(QStringLiteral(", "))));
+        std::fprintf(stderr, "usage: save_loop KIND FOLDER [once] (KIND: %s)\n", qPrintable(names.join(QStringLiteral(", "))));
         return 2;
     }
     const Save &save = kinds().at(args.at(1));
     const QString folder = QDir(args.at(2)).absolutePath() + u'/';
     // The shipped definitions and templates, for the configuration table.
     Pellorin = new TqnPellorin(QStringLiteral(PELLORIN_SOURCE_DIR "/data/Bin"));
+    if (once)
+        return save(0, folder) ? 0 : 1;
     for (const char *sub : {"ref-a/", "ref-b/", "live/"})
         QDir().mkpath(folder + QLatin1String(sub));
     QElapsedTimer timer;

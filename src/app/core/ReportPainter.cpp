@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/core/ReportPainter.h"
 
+#include "foundation/SafeSave.h"
+
 #include <QDate>
 #include <QFont>
 #include <QFontMetricsF>
@@ -9,7 +11,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <algorithm>
 #include <cmath>
@@ -167,13 +169,15 @@ int ReportPainter::Paint(QPagedPaintDevice *device, const ReportDocument &doc)
     return int(pages.size());
 }
 
-bool ReportPainter::WritePdf(const QString &path, const ReportDocument &doc, const QPageLayout &layout, int *pages)
+bool ReportPainter::WritePdf(const QString &path, const ReportDocument &doc, const QPageLayout &layout, int *pages,
+                             QString *error)
 {
     int painted = 0;
-    // written beside the target and renamed over it at the end: a failed run leaves any
-    // earlier file of that name as it was
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
+    // painted in memory, then saved by the save rule: a failed run leaves any earlier file of
+    // that name as it was
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    {
         QPdfWriter writer(&file);
         writer.setTitle(doc.title);
         writer.setCreator(QStringLiteral("Pellorin XP"));
@@ -184,8 +188,9 @@ bool ReportPainter::WritePdf(const QString &path, const ReportDocument &doc, con
     if (pages)
         *pages = painted;
     if (painted <= 0) {
-        file.cancelWriting();
+        if (error)
+            *error = QStringLiteral("The report could not be painted.");
         return false;
     }
-    return file.commit();
+    return SafeSave::writeBytes(path, file.data(), error);
 }

@@ -26,5 +26,6 @@ public:
     /// The document as a PDF file on `layout`'s paper (the default page size when it is not
     /// valid), replaced atomically; false (an earlier file kept) when it cannot be written.
     /// `pages` receives the number of pages.
-    static bool WritePdf(const QString &path, const ReportDocument &doc, const QPageLayout &layout, int *pages = nullptr);
+    static bool WritePdf(const QString &path, const ReportDocument &doc, const QPageLayout &layout, int *pages = nullptr,
+                         QString *error = nullptr);
 };

@@ -3,6 +3,7 @@
 
 #include "app/core/UserRights.h"
 #include "foundation/Globals.h"
+#include "foundation/SafeSave.h"
 #include "foundation/TextFile.h"
 #include "foundation/TqnNotificationLog.h"
 #include "foundation/TqnPellorin.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtGlobal>
 
 #include <sodium.h>
@@ -407,23 +407,18 @@ bool TqnSecurity::Save()
     for (const QString &line : Users)
         bytes += TextFile::encode(line) + "\r\n";
     setFileHidden(m_path, false);
-    // Written to a temporary file that is private to its owner before it replaces the list, so
-    // the list is never readable by others, not even for a moment (hidden too on Windows). In a
-    // site data folder the list is shared by the program's group (it holds hashes only).
-    auto privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (Pellorin && Pellorin->usesSiteDataFolder() && m_path.startsWith(Pellorin->DataFolder))
-        privateFile |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
-    QSaveFile f(m_path);
-    bool ok = f.open(QIODevice::WriteOnly);
-    if (ok) {
-        f.setPermissions(privateFile);
-        ok = f.write(bytes) == bytes.size() && f.commit();
-        if (!ok)
-            f.cancelWriting();
-    }
+    // Written by the save rule with a mode of its own, given to the temporary file before it
+    // replaces the list, so the list is never readable by others, not even for a moment (hidden
+    // too on Windows). In the site data folder the list is shared by the program's group (it
+    // holds hashes only), so every member can log in; elsewhere it is private to its owner.
+    // A list that is already shared with the group keeps that (never more than the group).
+    auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileInfo old(m_path);
+    if (SafeSave::inSiteFolder(m_path) || (old.isFile() && !old.isSymLink() && (old.permissions() & QFileDevice::ReadGroup)))
+        mode |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    const bool ok = SafeSave::writeBytes(m_path, bytes, &m_saveError, mode);
     if (!ok)
-        m_saveError = QStringLiteral("Cannot write the user list \"%1\". %2").arg(m_path, f.errorString());
-    QFile::setPermissions(m_path, privateFile);
+        m_saveError = QStringLiteral("Cannot write the user list. %1").arg(m_saveError);
     setFileHidden(m_path, true);
     return ok;
 }

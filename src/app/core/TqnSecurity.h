@@ -7,8 +7,8 @@
 // libsodium's crypto_pwhash_str ("$argon2id$..."; the hash itself holds commas). Lines of the
 // older form carry the password scrambled (character i XOR (n - i), n its length); such lines
 // still log in and are stored as hashes at the next save, so no reversible password survives
-// a save. The file is written atomically and kept private to its owner (0600; hidden on
-// Windows).
+// a save. The file is written by the save rule (SafeSave) and kept private to its owner (0600;
+// hidden on Windows); in the shared site data folder it is shared with the group (0660).
 //
 // A line whose password field is missing or empty never logs in, whatever is typed, and a hash
 // whose memory or time cost lies above the program's own (libsodium's interactive level) is
@@ -79,7 +79,8 @@ public:
     /// As ChangeAccount, but keeps the stored password field.
     bool ChangeRights(const QString &name, const QString &rightsText);
 
-    /// Writes Users to the file atomically with permissions 0600, rewriting older scrambled
+    /// Writes Users to the file by the save rule with permissions 0600 (0660 in the site data
+    /// folder), rewriting older scrambled
     /// password fields as hashes first. False with the reason in saveError() when it fails.
     bool Save();
 

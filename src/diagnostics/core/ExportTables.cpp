@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagnostics/core/ExportTables.h"
 
+#include "foundation/TextFile.h"
 #include "foundation/TqnLog.h"
 #include "foundation/TqnSignature.h"
 
@@ -68,7 +69,8 @@ QStringList ExportTables::logLines(const TqnLog &log)
     lines.reserve(log.Count() + 1);
     lines.append(logHeader());
     for (const TLogRecord &record : log.Records()) {
-        QString line = record.TimestampText().left(kTimestampChars);
+        // the stamp is the device's text: a TAB or line break in it must not add a column or a line
+        QString line = TextFile::oneLine(record.TimestampText().left(kTimestampChars));
         line.reserve(14 * 12);
         for (float value : record.Values) {
             line += u'\t';

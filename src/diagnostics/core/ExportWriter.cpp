@@ -2,18 +2,17 @@
 #include "diagnostics/core/ExportWriter.h"
 
 #include "diagnostics/core/TExportList.h"
+#include "foundation/SafeSave.h"
 #include "foundation/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <clocale>
-#include <cstdio>
 
 #include <locale.h>
 #include <string>
@@ -107,14 +106,12 @@ ExportWriter::Result ExportWriter::writeXlsx(const TExportList &source, const QS
         return Failed;
     };
 
-    // libxlsxwriter writes by name: it writes a temporary file beside the target, renamed over it.
-    const QFileInfo target(path);
-    QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!reserve.open())
-        return fail(QStringLiteral("Cannot write in %1: %2").arg(target.absolutePath(), reserve.errorString()));
-    const QString partPath = reserve.fileName();
-    reserve.close();
-    const QByteArray partName = QFile::encodeName(partPath);
+    // libxlsxwriter writes by name: it writes the temporary file of the save rule, which then
+    // replaces the target with the old file's permissions (the umask's for a new one).
+    SafeSave save(path);
+    if (!save.begin())
+        return fail(save.error());
+    const QByteArray partName = QFile::encodeName(save.temporaryPath());
 
     const CNumericLocale numbersWithADot;
     lxw_workbook_options options = {};
@@ -152,16 +149,11 @@ ExportWriter::Result ExportWriter::writeXlsx(const TExportList &source, const QS
     }
     const lxw_error closed = workbook_close(workbook);
     if (!ok || closed != LXW_NO_ERROR) {
-        QFile::remove(partPath);
+        save.cancel();
         return fail(QStringLiteral("Cannot write the workbook %1: %2")
                         .arg(path, QString::fromUtf8(lxw_strerror(closed != LXW_NO_ERROR ? closed : LXW_ERROR_MEMORY_MALLOC_FAILED))));
     }
-    if (std::rename(partName.constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(path);
-        if (!QFile::rename(partPath, path)) {
-            QFile::remove(partPath);
-            return fail(QStringLiteral("Cannot replace %1.").arg(path));
-        }
-    }
+    if (!save.commit())
+        return fail(save.error());
     return Written;
 }

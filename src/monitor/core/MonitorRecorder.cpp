@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "monitor/core/MonitorRecorder.h"
 
+#include "foundation/SafeSave.h"
+
 #include <QDateTime>
 #include <QLocale>
 
 bool MonitorRecorder::start(const QString &path, const QStringList &columns, QString *error)
 {
     stop();
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        if (error)
-            *error = m_file.errorString();
+    // A recording grows as it runs: it is written in place, by the save rule's checks.
+    if (!SafeSave::openStream(m_file, path, error))
         return false;
-    }
     QStringList header{QStringLiteral("Time")};
     for (const QString &c : columns)
         header << field(c);
