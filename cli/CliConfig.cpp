@@ -4,6 +4,7 @@
 // Progress goes to the error stream, one result line per row to the output stream.
 #include "CliCommands.h"
 #include "CliConnection.h"
+#include "CliHistoryRecording.h"
 #include "CliTableFile.h"
 
 #include "device/ConfigApply.h"
@@ -151,6 +152,7 @@ int retrieve(const QStringList &arguments, CliContext &io)
         return 1;
     }
     io.err << "retrieve: " << live.Lines.size() << " rows saved to " << live.TableFile << "\n";
+    cliRecordFile(io, QString::fromLatin1(HistoryEvent::kRetrieve), live.TableFile, &live);
     return 0;
 }
 
@@ -174,6 +176,7 @@ int apply(const QStringList &arguments, CliContext &io)
     ConfigApply applying(table, session->live(), dryRun);
     Progress progress(io, dryRun ? QStringLiteral("apply (dry run)") : QStringLiteral("apply"));
     int failed = 0;
+    QList<HistoryEvent::RegisterChange> written;
     while (!applying.atEnd()) {
         const ConfigTransferStep s = applying.step();
         if (s.failed) {
@@ -181,10 +184,13 @@ int apply(const QStringList &arguments, CliContext &io)
             cliError(io, s.notice);
         } else if (!s.skipped) {
             io.out << s.displayAddress << "\t" << table.GetDescription(s.row) << "\t" << s.value << "\n";
+            written.append({s.reg, s.name, QString(), s.value, false});
         }
         progress.show(s, applying.rowCount());
     }
     io.out.flush();
+    if (!dryRun && !written.isEmpty())
+        cliRecordFile(io, QString::fromLatin1(HistoryEvent::kApply), file, &session->live(), written);
     if (failed > 0) {
         cliError(io, QStringLiteral("%1 rows were not %2").arg(failed).arg(dryRun ? QStringLiteral("writable") : QStringLiteral("written")));
         return 1;

@@ -3,6 +3,7 @@
 // port, codec and identification.
 #include "CliCommands.h"
 #include "CliConnection.h"
+#include "CliHistoryRecording.h"
 
 namespace {
 int usage(CliContext &io, const QString &text)
@@ -132,6 +133,8 @@ int readOrWrite(const QStringList &arguments, CliContext &io, bool writing)
         }
         io.out << name << "=" << value << "\n";
         io.out.flush();
+        if (writing)
+            cliRecordChanges(io, QString::fromLatin1(HistoryEvent::kWrite), session.live(), {{session.live().FindRegister(name), name, QString(), value, false}});
     }
     return 0;
 }

@@ -40,18 +40,17 @@ qint64 countRows(HistoryDatabase &db, const QString &table)
     return q.value(0).toLongLong();
 }
 
-class HistoryDatabaseTest : public testing::TestWithParam<TestDatabases::Kind>
+class HistoryDatabaseTest : public HistoryKindTest
 {
 protected:
     void SetUp() override
     {
-        m_dbs = std::make_unique<TestDatabases>(GetParam());
-        if (!m_dbs->isReady())
-            GTEST_SKIP() << m_dbs->reason().toStdString();
+        HistoryKindTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(m_db.open(m_dbs->location())) << m_db.lastError().toStdString();
     }
 
-    std::unique_ptr<TestDatabases> m_dbs;
     HistoryDatabase m_db;
 };
 
@@ -292,6 +291,5 @@ TEST_P(HistoryDatabaseTest, TheOutboxKeepsRecordsUntilTheDatabaseAnswersAndSends
     EXPECT_EQ(back.changes(all).size(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, HistoryDatabaseTest, testing::Values(TestDatabases::SQLite, TestDatabases::PostgreSQL),
-                         [](const testing::TestParamInfo<TestDatabases::Kind> &info) { return std::string(TestDatabases::name(info.param)); });
+HISTORY_ON_BOTH_DATABASES(HistoryDatabaseTest);
 } // namespace

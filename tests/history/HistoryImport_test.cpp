@@ -15,19 +15,18 @@
 #include <gtest/gtest.h>
 
 namespace {
-class HistoryImportTest : public testing::TestWithParam<TestDatabases::Kind>
+class HistoryImportTest : public HistoryKindTest
 {
 protected:
     void SetUp() override
     {
-        m_dbs = std::make_unique<TestDatabases>(GetParam());
-        if (!m_dbs->isReady())
-            GTEST_SKIP() << m_dbs->reason().toStdString();
+        HistoryKindTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(m_tree.isValid());
         ASSERT_TRUE(m_db.open(m_dbs->location())) << m_db.lastError().toStdString();
     }
 
-    std::unique_ptr<TestDatabases> m_dbs;
     InstallTree m_tree;
     HistoryDatabase m_db;
 };
@@ -109,6 +108,5 @@ TEST_P(HistoryImportTest, ImportsAUserFolderOnceWithTheValveAndItsFigures)
     EXPECT_EQ(m_db.eventCount(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, HistoryImportTest, testing::Values(TestDatabases::SQLite, TestDatabases::PostgreSQL),
-                         [](const testing::TestParamInfo<TestDatabases::Kind> &info) { return std::string(TestDatabases::name(info.param)); });
+HISTORY_ON_BOTH_DATABASES(HistoryImportTest);
 } // namespace

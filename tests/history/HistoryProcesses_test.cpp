@@ -25,14 +25,14 @@ QStringList column(HistoryDatabase &db, const QString &sql)
     return out;
 }
 
-class HistoryProcessesTest : public testing::TestWithParam<TestDatabases::Kind>
+class HistoryProcessesTest : public HistoryKindTest
 {
 protected:
     void SetUp() override
     {
-        m_dbs = std::make_unique<TestDatabases>(GetParam());
-        if (!m_dbs->isReady())
-            GTEST_SKIP() << m_dbs->reason().toStdString();
+        HistoryKindTest::SetUp();
+        if (IsSkipped())
+            return;
         // the schema exists before the writers start, as on a site after the first workstation
         HistoryDatabase db;
         ASSERT_TRUE(db.open(m_dbs->location())) << db.lastError().toStdString();
@@ -46,7 +46,6 @@ protected:
         ASSERT_TRUE(p.waitForStarted(10000));
     }
 
-    std::unique_ptr<TestDatabases> m_dbs;
 };
 
 TEST_P(HistoryProcessesTest, TwoWorkstationsRecordingAtOnceLoseNothing)
@@ -119,6 +118,5 @@ TEST_P(HistoryProcessesTest, AWriterKilledInTheMiddleLeavesEveryEventWhole)
     EXPECT_GT(db.record(next), 0) << db.lastError().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, HistoryProcessesTest, testing::Values(TestDatabases::SQLite, TestDatabases::PostgreSQL),
-                         [](const testing::TestParamInfo<TestDatabases::Kind> &info) { return std::string(TestDatabases::name(info.param)); });
+HISTORY_ON_BOTH_DATABASES(HistoryProcessesTest);
 } // namespace

@@ -11,6 +11,11 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
 class TestDatabases
 {
 public:
@@ -47,3 +52,24 @@ private:
     bool m_ready = false;
     QString m_reason;
 };
+
+/// A test run once on each database kind; skipped with the reason when the kind is not there.
+class HistoryKindTest : public testing::TestWithParam<TestDatabases::Kind>
+{
+public:
+    static std::string kindName(const testing::TestParamInfo<TestDatabases::Kind> &info) { return TestDatabases::name(info.param); }
+
+protected:
+    void SetUp() override
+    {
+        m_dbs = std::make_unique<TestDatabases>(GetParam());
+        if (!m_dbs->isReady())
+            GTEST_SKIP() << m_dbs->reason().toStdString();
+    }
+
+    std::unique_ptr<TestDatabases> m_dbs;
+};
+
+#define HISTORY_ON_BOTH_DATABASES(suite)                                                                               \
+    INSTANTIATE_TEST_SUITE_P(Databases, suite, testing::Values(TestDatabases::SQLite, TestDatabases::PostgreSQL),      \
+                             HistoryKindTest::kindName)
