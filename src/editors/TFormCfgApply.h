@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editors/ConfigTransferScreen.h"
+#include "history/HistoryEvent.h"
 
 #include <QPointer>
 
@@ -28,5 +29,6 @@ protected:
 
 private:
     std::unique_ptr<ConfigApply> m_apply;
+    QList<HistoryEvent::RegisterChange> m_written; ///< for the valve history
     QPointer<QAction> m_applyAction;
 };

@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSysInfo>
+#include <QThreadPool>
 
 #include <exception>
 
@@ -30,6 +31,17 @@ void setMessage(const QString &text)
 bool switchedOff(const TqnPellorin &context)
 {
     return context.setting(QString::fromLatin1(HistoryLocation::kSettingKey)).trimmed().compare(u"off", Qt::CaseInsensitive) == 0;
+}
+
+/// The worker thread that sends posted events (one, so the outbox is sent in order). It is
+/// made after the first outbox connection, so at program end it goes first and waits for its
+/// last send; a send cut short by a kill leaves the event in the outbox.
+QThreadPool &senders()
+{
+    static QThreadPool pool;
+    static const bool once = (pool.setMaxThreadCount(1), true);
+    Q_UNUSED(once);
+    return pool;
 }
 
 void fillIn(HistoryEvent &event)
@@ -96,22 +108,20 @@ HistoryRecorder::Outcome HistoryRecorder::record(HistoryEvent event, const Histo
     return Failed;
 }
 
-HistoryRecorder::Outcome HistoryRecorder::recordFile(const QString &kind, const QString &path, const TqnPellorin &context,
-                                                     const QString &summary, const QList<HistoryEvent::RegisterChange> &changes,
-                                                     const HistoryEvent::Valve &valve)
+namespace {
+/// The event of a saved file; false (with the reason kept for lastMessage()) when it cannot be read.
+bool fileEvent(HistoryEvent &event, const QString &kind, const QString &path, const TqnPellorin &context, const QString &summary,
+               const QList<HistoryEvent::RegisterChange> &changes, const HistoryEvent::Valve &valve)
 {
-    if (switchedOff(context))
-        return Off;
-    HistoryEvent event;
     QString error;
     try {
         if (!HistoryFileReader::read(path, context.DefinitionsFolder, event, error)) {
             setMessage(error);
-            return Failed;
+            return false;
         }
     } catch (...) {
         setMessage(QStringLiteral("%1 cannot be read for the history").arg(QDir::toNativeSeparators(path)));
-        return Failed;
+        return false;
     }
     event.kind = kind;
     if (!summary.isEmpty())
@@ -123,16 +133,15 @@ HistoryRecorder::Outcome HistoryRecorder::recordFile(const QString &kind, const 
         if (!given.isEmpty())
             *field = given;
     }
-    return record(std::move(event), context);
+    return true;
 }
 
-HistoryRecorder::Outcome HistoryRecorder::recordChanges(const QString &kind, const TqnDeviceCfg &device,
-                                                        const QList<HistoryEvent::RegisterChange> &changes,
-                                                        const TqnPellorin &context, const QString &summary)
+HistoryEvent changesEvent(const QString &kind, const TqnDeviceCfg &device, const QList<HistoryEvent::RegisterChange> &changes,
+                          const QString &summary)
 {
     HistoryEvent event;
     event.kind = kind;
-    event.valve = valveOf(device);
+    event.valve = HistoryRecorder::valveOf(device);
     event.changes = changes;
     event.summary = summary;
     if (event.summary.isEmpty()) {
@@ -141,8 +150,91 @@ HistoryRecorder::Outcome HistoryRecorder::recordChanges(const QString &kind, con
             names << c.name + u'=' + c.newValue;
         event.summary = names.join(QStringLiteral(", "));
     }
+    return event;
+}
+} // namespace
+
+HistoryRecorder::Outcome HistoryRecorder::recordFile(const QString &kind, const QString &path, const TqnPellorin &context,
+                                                     const QString &summary, const QList<HistoryEvent::RegisterChange> &changes,
+                                                     const HistoryEvent::Valve &valve)
+{
+    if (switchedOff(context))
+        return Off;
+    HistoryEvent event;
+    if (!fileEvent(event, kind, path, context, summary, changes, valve))
+        return Failed;
     return record(std::move(event), context);
 }
+
+HistoryRecorder::Outcome HistoryRecorder::recordChanges(const QString &kind, const TqnDeviceCfg &device,
+                                                        const QList<HistoryEvent::RegisterChange> &changes,
+                                                        const TqnPellorin &context, const QString &summary)
+{
+    return record(changesEvent(kind, device, changes, summary), context);
+}
+
+void HistoryRecorder::post(HistoryEvent event, const TqnPellorin &context)
+{
+    if (switchedOff(context))
+        return;
+    try {
+        fillIn(event);
+        HistoryLocation location;
+        QString error;
+        const bool located = HistoryLocation::fromContext(context, location, error);
+        const QString outboxFile = outboxPath(context);
+        HistoryOutbox outbox(outboxFile);
+        const QString key = located ? location.key()
+                                    : QStringLiteral("setting:") + context.setting(QString::fromLatin1(HistoryLocation::kSettingKey));
+        if (!outbox.keep(event, key)) {
+            setMessage(outbox.lastError());
+            return;
+        }
+        if (!located) {
+            setMessage(error);
+            return;
+        }
+        senders().start([location, outboxFile] {
+            HistoryOutbox waiting(outboxFile);
+            HistoryDatabase database;
+            if (!database.open(location)) {
+                setMessage(QStringLiteral("the history database is not reachable (%1); the record waits in the outbox").arg(database.lastError()));
+                return;
+            }
+            if (waiting.drain(database) >= 0 && waiting.pending(location.key()) == 0)
+                setMessage(QString());
+            else
+                setMessage(waiting.lastError());
+        });
+    } catch (...) {
+        setMessage(QStringLiteral("the history could not keep the %1").arg(event.kind));
+    }
+}
+
+void HistoryRecorder::postFile(const QString &kind, const QString &path, const TqnPellorin &context, const QString &summary,
+                               const QList<HistoryEvent::RegisterChange> &changes, const HistoryEvent::Valve &valve)
+{
+    if (switchedOff(context))
+        return;
+    HistoryEvent event;
+    if (!fileEvent(event, kind, path, context, summary, changes, valve)) {
+        // the action happened even when its file cannot be read back: record it without the file
+        event = HistoryEvent();
+        event.kind = kind;
+        event.valve = valve;
+        event.changes = changes;
+        event.summary = summary.isEmpty() ? QStringLiteral("%1 (file %2 not readable)").arg(kind, QDir::toNativeSeparators(path)) : summary;
+    }
+    post(std::move(event), context);
+}
+
+void HistoryRecorder::postChanges(const QString &kind, const TqnDeviceCfg &device, const QList<HistoryEvent::RegisterChange> &changes,
+                                  const TqnPellorin &context, const QString &summary)
+{
+    post(changesEvent(kind, device, changes, summary), context);
+}
+
+void HistoryRecorder::waitForPosted() { senders().waitForDone(); }
 
 HistoryEvent::Valve HistoryRecorder::valveOf(const TqnDeviceCfg &device)
 {

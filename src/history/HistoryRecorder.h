@@ -39,6 +39,19 @@ public:
     static Outcome recordChanges(const QString &kind, const TqnDeviceCfg &device, const QList<HistoryEvent::RegisterChange> &changes,
                                  const TqnPellorin &context, const QString &summary = QString());
 
+    /// For screens, which must not wait for a database: keeps the event in the outbox at once
+    /// (a local file) and sends what waits there from a worker thread. The file is read (and its
+    /// figures computed) before the call returns, so it may change right after; a file that
+    /// cannot be read is recorded as the event without it.
+    static void post(HistoryEvent event, const TqnPellorin &context);
+    static void postFile(const QString &kind, const QString &path, const TqnPellorin &context,
+                         const QString &summary = QString(), const QList<HistoryEvent::RegisterChange> &changes = {},
+                         const HistoryEvent::Valve &valve = {});
+    static void postChanges(const QString &kind, const TqnDeviceCfg &device, const QList<HistoryEvent::RegisterChange> &changes,
+                            const TqnPellorin &context, const QString &summary = QString());
+    /// Waits until the worker threads have sent what they could (tests, program end).
+    static void waitForPosted();
+
     /// The valve as a connected device's live configuration knows it.
     static HistoryEvent::Valve valveOf(const TqnDeviceCfg &device);
     /// How many events wait in the outbox of `context`'s data folder.

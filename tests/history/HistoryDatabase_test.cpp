@@ -7,6 +7,8 @@
 #include "history/HistoryOutbox.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistorySchema.h"
+#include "InstallTree.h"
+#include "foundation/TqnPellorin.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -289,6 +291,29 @@ TEST_P(HistoryDatabaseTest, TheOutboxKeepsRecordsUntilTheDatabaseAnswersAndSends
         stored << e.summary;
     EXPECT_EQ(stored, summaries);
     EXPECT_EQ(back.changes(all).size(), 3);
+}
+
+TEST_P(HistoryDatabaseTest, ScreensPostRecordsThatArriveFromTheOutboxWithoutWaiting)
+{
+    InstallTree tree;
+    ASSERT_TRUE(tree.isValid());
+    TqnPellorin context(tree.binFolder());
+    context.setSetting(QString::fromLatin1(HistoryLocation::kSettingKey), m_dbs->text());
+    HistoryEvent e = makeEvent(QStringLiteral("calibration"), QStringLiteral("SN-5"), QStringLiteral("FV-5"), QDateTime());
+    e.changes = {{1210, QStringLiteral("SPAN_Ptop"), QStringLiteral("0.0123"), QStringLiteral("0.0125"), true}};
+    HistoryRecorder::post(e, context);
+    HistoryRecorder::waitForPosted();
+    EXPECT_EQ(HistoryRecorder::pending(context), 0) << HistoryRecorder::lastMessage().toStdString();
+    HistoryFilter bySerial;
+    bySerial.serial = QStringLiteral("SN-5");
+    ASSERT_EQ(m_db.events(bySerial).size(), 1);
+
+    // a database that does not answer: the record is kept at once and waits
+    context.setSetting(QString::fromLatin1(HistoryLocation::kSettingKey), m_dbs->absent().describe());
+    HistoryRecorder::post(e, context);
+    HistoryRecorder::waitForPosted();
+    EXPECT_EQ(HistoryRecorder::pending(context), 1);
+    EXPECT_TRUE(HistoryRecorder::lastMessage().contains(QStringLiteral("waits in the outbox"))) << HistoryRecorder::lastMessage().toStdString();
 }
 
 HISTORY_ON_BOTH_DATABASES(HistoryDatabaseTest);
