@@ -511,7 +511,9 @@ QString HistoryDatabase::where(const HistoryFilter &filter, QList<QVariant> &bin
 {
     QStringList terms;
     if (!filter.tag.isEmpty()) {
-        terms << QStringLiteral("(e.valve_id IN (SELECT id FROM valves WHERE tag = ?) OR e.tag = ?)");
+        // two index look-ups joined, rather than an OR that makes PostgreSQL read every event
+        terms << QStringLiteral("e.id IN (SELECT id FROM events WHERE valve_id IN (SELECT id FROM valves WHERE tag = ?)"
+                                " UNION ALL SELECT id FROM events WHERE tag = ?)");
         binds << filter.tag << filter.tag;
     }
     if (!filter.serial.isEmpty()) {
