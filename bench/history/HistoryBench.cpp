@@ -135,6 +135,16 @@ Fixture &fixture(int kind)
     return f;
 }
 
+/// The filled database of the benchmark's kind; nullptr (the benchmark skipped) without one.
+Fixture *readyFixture(benchmark::State &state)
+{
+    Fixture &f = fixture(static_cast<int>(state.range(0)));
+    if (f.ready)
+        return &f;
+    state.SkipWithError("no database (PostgreSQL: run run-history-bench.sh)");
+    return nullptr;
+}
+
 HistoryFilter valveFilter(int i)
 {
     HistoryFilter filter;
@@ -144,11 +154,10 @@ HistoryFilter valveFilter(int i)
 
 void BM_ListValveHistory(benchmark::State &state)
 {
-    Fixture &f = fixture(static_cast<int>(state.range(0)));
-    if (!f.ready) {
-        state.SkipWithError("no database (PostgreSQL: run run-history-bench.sh)");
+    Fixture *ready = readyFixture(state);
+    if (!ready)
         return;
-    }
+    Fixture &f = *ready;
     int i = 0;
     for (auto _ : state) {
         const auto events = f.db->events(valveFilter(i++));
@@ -160,11 +169,10 @@ void BM_ListValveHistory(benchmark::State &state)
 
 void BM_TrendOfOneFigure(benchmark::State &state)
 {
-    Fixture &f = fixture(static_cast<int>(state.range(0)));
-    if (!f.ready) {
-        state.SkipWithError("no database (PostgreSQL: run run-history-bench.sh)");
+    Fixture *ready = readyFixture(state);
+    if (!ready)
         return;
-    }
+    Fixture &f = *ready;
     int i = 0;
     for (auto _ : state) {
         const auto points = f.db->trend(valveFilter(i++), QStringLiteral("t63"));
@@ -176,11 +184,10 @@ void BM_TrendOfOneFigure(benchmark::State &state)
 
 void BM_RecordOneEvent(benchmark::State &state)
 {
-    Fixture &f = fixture(static_cast<int>(state.range(0)));
-    if (!f.ready) {
-        state.SkipWithError("no database (PostgreSQL: run run-history-bench.sh)");
+    Fixture *ready = readyFixture(state);
+    if (!ready)
         return;
-    }
+    Fixture &f = *ready;
     static int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -201,11 +208,10 @@ void BM_RecordOneEvent(benchmark::State &state)
 
 void BM_Import1000Files(benchmark::State &state)
 {
-    Fixture &f = fixture(static_cast<int>(state.range(0)));
-    if (!f.ready) {
-        state.SkipWithError("no database (PostgreSQL: run run-history-bench.sh)");
+    Fixture *ready = readyFixture(state);
+    if (!ready)
         return;
-    }
+    Fixture &f = *ready;
     static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
