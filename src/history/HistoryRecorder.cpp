@@ -231,6 +231,8 @@ void HistoryRecorder::postFile(const QString &kind, const QString &path, const T
 void HistoryRecorder::postChanges(const QString &kind, const TqnDeviceCfg &device, const QList<HistoryEvent::RegisterChange> &changes,
                                   const TqnPellorin &context, const QString &summary)
 {
+    if (changes.isEmpty())
+        return; // nothing was changed
     post(changesEvent(kind, device, changes, summary), context);
 }
 

@@ -36,6 +36,7 @@ public:
                               const QString &summary = QString(), const QList<HistoryEvent::RegisterChange> &changes = {},
                               const HistoryEvent::Valve &valve = {});
     /// Records register changes made on the connected device (write, calibration, tuning).
+    /// postChanges records nothing for an empty list.
     static Outcome recordChanges(const QString &kind, const TqnDeviceCfg &device, const QList<HistoryEvent::RegisterChange> &changes,
                                  const TqnPellorin &context, const QString &summary = QString());
 
