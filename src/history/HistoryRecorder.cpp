@@ -33,13 +33,23 @@ bool switchedOff(const TqnPellorin &context)
     return context.setting(QString::fromLatin1(HistoryLocation::kSettingKey)).trimmed().compare(u"off", Qt::CaseInsensitive) == 0;
 }
 
-/// The worker thread that sends posted events (one, so the outbox is sent in order). It is
-/// made after the first outbox connection, so at program end it goes first and waits for its
-/// last send; a send cut short by a kill leaves the event in the outbox.
+QThreadPool &senders();
+
+void waitForSenders() { senders().waitForDone(); }
+
+/// The worker thread that sends posted events (one, so the outbox is sent in order). The
+/// application waits for its last send before it goes (a post routine runs in its destructor,
+/// while the SQL drivers are still loaded); a send cut short by a kill leaves the event in the
+/// outbox.
 QThreadPool &senders()
 {
     static QThreadPool pool;
-    static const bool once = (pool.setMaxThreadCount(1), true);
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        if (QCoreApplication::instance())
+            qAddPostRoutine(waitForSenders);
+        return true;
+    }();
     Q_UNUSED(once);
     return pool;
 }
