@@ -348,6 +348,10 @@ qint64 HistoryDatabase::record(HistoryEvent &event)
                       .arg(HistorySchema::kCurrentVersion);
         return 0;
     }
+    if (event.kind.trimmed().isEmpty()) {
+        m_error = QStringLiteral("an event without a kind is not recorded");
+        return 0;
+    }
     if (event.uid.isEmpty())
         event.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!event.time.isValid())

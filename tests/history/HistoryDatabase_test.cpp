@@ -316,6 +316,23 @@ TEST_P(HistoryDatabaseTest, ScreensPostRecordsThatArriveFromTheOutboxWithoutWait
     EXPECT_TRUE(HistoryRecorder::lastMessage().contains(QStringLiteral("waits in the outbox"))) << HistoryRecorder::lastMessage().toStdString();
 }
 
+TEST_P(HistoryDatabaseTest, ARecordTheDatabaseRefusesDoesNotHoldUpTheOthers)
+{
+    const QString outboxPath = m_dbs->folder() + QStringLiteral("history-outbox.sqlite");
+    HistoryOutbox outbox(outboxPath);
+    HistoryEvent good = makeEvent(QStringLiteral("write"), QStringLiteral("SN-3"), QStringLiteral("FV-3"), at("2024-01-01T00:00:00Z"));
+    HistoryEvent refused = good;
+    refused.kind = QString(); // the history refuses an event without a kind
+    HistoryEvent later = good;
+    ASSERT_TRUE(outbox.keep(good, m_dbs->location().key()));
+    ASSERT_TRUE(outbox.keep(refused, m_dbs->location().key()));
+    ASSERT_TRUE(outbox.keep(later, m_dbs->location().key()));
+    EXPECT_EQ(outbox.drain(m_db), 2);
+    EXPECT_EQ(m_db.eventCount(), 2);
+    EXPECT_EQ(outbox.pending(m_dbs->location().key()), 0);
+    EXPECT_EQ(outbox.pending(), 1); // kept aside, not lost
+}
+
 TEST_P(HistoryDatabaseTest, AnActionWhoseFileCannotBeReadIsRecordedWithoutIt)
 {
     InstallTree tree;
