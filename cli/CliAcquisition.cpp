@@ -4,6 +4,7 @@
 // (acquisition/core). Progress goes to standard error; the file is written atomically.
 #include "CliCommands.h"
 #include "CliConnection.h"
+#include "CliHistoryRecording.h"
 
 #include "acquisition/core/LoggerAcquisition.h"
 #include "acquisition/core/SignatureTest.h"
@@ -404,6 +405,7 @@ int signatureCommand(const QStringList &arguments, CliContext &io)
         return 1;
     }
     io.out << "Saved " << result->Count() << " points of " << result->Description() << " to " << result->FileName << "\n";
+    cliRecordFile(io, QString::fromLatin1(HistoryEvent::kSignature), result->FileName, &session.live());
     return 0;
 }
 
@@ -505,6 +507,7 @@ int logCommand(const QStringList &arguments, CliContext &io)
         return 1;
     }
     io.out << "Saved " << result->Count() << " records of " << result->Description() << " to " << result->FileName << "\n";
+    cliRecordFile(io, QString::fromLatin1(events ? HistoryEvent::kEventLog : HistoryEvent::kDataLog), result->FileName, &session.live());
     return lineStatus;
 }
 

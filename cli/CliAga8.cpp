@@ -2,6 +2,7 @@
 // "aga8": gas compressibility factor Z of a composition, one value or the device's whole table.
 #include "CliCommands.h"
 #include "CliConnection.h"
+#include "CliHistoryRecording.h"
 
 #include "fluids/core/Aga8Download.h"
 #include "fluids/core/TqnAGA8.h"
@@ -128,6 +129,8 @@ int downloadTable(const TqnAGA8 &calculator, const CliConnectionOptions &options
     }
     io.out << "Downloaded " << TqnAGA8::kTableRows << " rows to " << live.Model << " " << live.TagName
            << " at address " << options.address << "; AGA8 on\n";
+    cliRecordChanges(io, QString::fromLatin1(HistoryEvent::kAga8), live, {{live.FindRegister(QStringLiteral("AGA8_ENABLE")), QStringLiteral("AGA8_ENABLE"), QString(), QStringLiteral("1"), false}},
+                     QStringLiteral("AGA8 table of %1 rows downloaded; AGA8 on").arg(TqnAGA8::kTableRows));
     return 0;
 }
 

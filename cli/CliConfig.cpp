@@ -4,6 +4,7 @@
 // Progress goes to the error stream, one result line per row to the output stream.
 #include "CliCommands.h"
 #include "CliConnection.h"
+#include "CliHistoryRecording.h"
 #include "CliTableFile.h"
 #include "CliText.h"
 
@@ -167,6 +168,7 @@ int retrieve(const QStringList &arguments, CliContext &io)
         return 1;
     }
     io.err << "retrieve: " << live.Lines.size() << " rows saved to " << live.TableFile << "\n";
+    cliRecordFile(io, QString::fromLatin1(HistoryEvent::kRetrieve), live.TableFile, &live);
     return 0;
 }
 
@@ -210,6 +212,7 @@ int apply(const QStringList &arguments, CliContext &io)
     int failed = 0;
     int written = 0;
     int notShared = 0;
+    QList<HistoryEvent::RegisterChange> writtenRows;
     while (!applying.atEnd()) {
         if (CliSession::signalCaught() && !dryRun)
             return session->stopped(QStringLiteral("apply"),
@@ -228,12 +231,15 @@ int apply(const QStringList &arguments, CliContext &io)
         } else if (!s.skipped) {
             io.out << s.displayAddress << "\t" << CliText::field(table.GetDescription(s.row)) << "\t"
                    << CliText::field(s.value) << "\n";
+            writtenRows.append({s.reg, s.name, QString(), s.value, false});
         }
         progress.show(s, applying.rowCount());
     }
     io.out.flush();
     if (notShared > 0)
         io.err << "apply: " << notShared << " rows not sent: their registers are not the same in both definitions\n";
+    if (!dryRun && !writtenRows.isEmpty())
+        cliRecordFile(io, QString::fromLatin1(HistoryEvent::kApply), file, &session->live(), writtenRows);
     if (failed > 0) {
         cliError(io, QStringLiteral("%1 rows were not %2").arg(failed).arg(dryRun ? QStringLiteral("writable") : QStringLiteral("written")));
         return 1;

@@ -4,6 +4,7 @@
 #include "CliCommands.h"
 #include "CliConnection.h"
 #include "CliText.h"
+#include "CliHistoryRecording.h"
 
 namespace {
 int usage(CliContext &io, const QString &text)
@@ -134,7 +135,8 @@ int readOrWrite(const QStringList &arguments, CliContext &io, bool writing)
                                    QStringLiteral("%1 of %2 registers %3").arg(done).arg(args.size())
                                        .arg(writing ? QStringLiteral("written") : QStringLiteral("read")));
         const QString name = writing ? a.section(u'=', 0, 0) : a;
-        QString value, reason;
+        QString value, reason, before, unread;
+        const bool beforeKnown = writing && session.read(name, before, unread); // for the history's audit trail
         int status = 1;
         const bool ok = writing ? session.write(name, a.section(u'=', 1), value, reason, &status) : session.read(name, value, reason);
         if (!ok) {
@@ -146,6 +148,8 @@ int readOrWrite(const QStringList &arguments, CliContext &io, bool writing)
         io.out << name << "=" << CliText::field(value) << "\n";
         io.out.flush();
         ++done;
+        if (writing)
+            cliRecordChanges(io, QString::fromLatin1(HistoryEvent::kWrite), session.live(), {{session.live().FindRegister(name), name, before, value, beforeKnown}});
     }
     return 0;
 }

@@ -9,6 +9,8 @@ packages=(
   libqt6opengl6-dev libgl-dev
   libxlsxwriter-dev libsodium-dev libmodbus-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the valve history: Qt SQL's SQLite and PostgreSQL drivers; the tests start a private PostgreSQL
+  libqt6sql6-sqlite libqt6sql6-psql postgresql
   unzip xvfb xauth locales poppler-utils fonts-liberation
   dpkg-dev fakeroot file desktop-file-utils
   # scripts/fuzz.sh only: clang with libFuzzer and the sanitizer runtimes, the symbolizer

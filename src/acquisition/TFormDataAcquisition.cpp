@@ -14,6 +14,7 @@
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnLog.h"
 #include "foundation/TqnPellorin.h"
+#include "history/HistoryRecorder.h"
 #include "foundation/TqnSignature.h"
 #include "foundation/widgets/ScreenCloseCheck.h"
 #include "foundation/widgets/TqnDisplayPanel.h"
@@ -955,6 +956,8 @@ void TFormDataAcquisition::saveDone(bool ok, const QString &name, const QString 
     const Tab tab = static_cast<Tab>(m_tabs->currentIndex());
     if (ok)
         say(tab, QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(name)));
+    if (ok && Pellorin)
+        HistoryRecorder::postFile(QString::fromLatin1(tab == SignatureTab ? HistoryEvent::kSignature : tab == EventTab ? HistoryEvent::kEventLog : HistoryEvent::kDataLog), name, *Pellorin);
     else
         say(tab, error.trimmed());
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/TFormLogin.h"
+#include "history/HistoryRecorder.h"
 #include "foundation/HelpTopics.h"
 #include "foundation/widgets/HelpContext.h"
 
@@ -150,6 +151,7 @@ void TFormLogin::ok()
     m_password->clear();
     m_message->setText(QStringLiteral("Login successful.  You may now access device."));
     m_current->setText(Security->CurrentUser);
+    HistoryRecorder::setUser(Security->CurrentUser);
     if (TFormMain *main = TFormMain::instance())
         main->ApplyUserRights(Security->Rights);
     if (name == TqnSecurity::administratorName() && !Security->defaultPassword().isEmpty()

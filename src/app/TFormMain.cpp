@@ -21,6 +21,7 @@
 #include "foundation/widgets/WindowPlacement.h"
 #include "app/core/InstallationFiles.h"
 #include "app/core/TqnSecurity.h"
+#include "app/HistoryStatusLabel.h"
 #include "app/core/UserRights.h"
 #include "foundation/Globals.h"
 #include "foundation/OnlineState.h"
@@ -456,6 +457,7 @@ void TFormMain::buildWindow()
     m_tipLabel = new QLabel(strip);
     m_tipLabel->setObjectName(QStringLiteral("StatusTipLabel"));
     strip->addWidget(m_tipLabel, 1);
+    strip->addPermanentWidget(new HistoryStatusLabel(strip));
     updateAlarmLook();
     resize(1024, 720);
 }

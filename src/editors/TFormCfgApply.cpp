@@ -6,6 +6,9 @@
 #include "device/TqnDeviceCfg.h"
 #include "editors/HostWindow.h"
 #include "foundation/SystemEvents.h"
+#include "foundation/Globals.h"
+#include "foundation/TqnPellorin.h"
+#include "history/HistoryRecorder.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
 #include "foundation/HelpTopics.h"
@@ -14,6 +17,8 @@
 #include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <utility>
 
 std::function<bool(QWidget *, const QString &)> &TFormCfgApply::confirm()
 {
@@ -70,8 +75,19 @@ bool TFormCfgApply::begin(int &rows)
     return true;
 }
 
-ConfigTransferStep TFormCfgApply::doStep() { return m_apply->step(); }
+ConfigTransferStep TFormCfgApply::doStep()
+{
+    const ConfigTransferStep s = m_apply->step();
+    if (s.transferred && !s.failed)
+        m_written.append({s.reg, s.name, QString(), s.value, false});
+    return s;
+}
 
 bool TFormCfgApply::atEnd() const { return !m_apply || m_apply->atEnd(); }
 
-void TFormCfgApply::finish(bool) { endRun(QStringLiteral("Apply completed")); }
+void TFormCfgApply::finish(bool)
+{
+    endRun(QStringLiteral("Apply completed"));
+    if (!m_written.isEmpty() && Pellorin && ConfigInMemory && DeviceCfg)
+        HistoryRecorder::postFile(QString::fromLatin1(HistoryEvent::kApply), ConfigInMemory->TableFile, *Pellorin, QString(), std::exchange(m_written, {}), HistoryRecorder::valveOf(*DeviceCfg));
+}

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "editors/ConfigTransferScreen.h"
+#include "history/HistoryEvent.h"
 
 #include <QPointer>
 
@@ -38,5 +39,6 @@ protected:
 
 private:
     std::unique_ptr<ConfigApply> m_apply;
+    QList<HistoryEvent::RegisterChange> m_written; ///< for the valve history
     QPointer<QAction> m_applyAction;
 };

@@ -9,6 +9,7 @@
 #include "foundation/Globals.h"
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
+#include "history/HistoryRecorder.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
 #include "foundation/HelpTopics.h"
@@ -81,5 +82,6 @@ void TFormDownloadConfig::finish(bool stopped)
         notice(error, true);
         return;
     }
+    HistoryRecorder::postFile(QString::fromLatin1(HistoryEvent::kRetrieve), DeviceCfg->TableFile, *Pellorin, QString(), {}, HistoryRecorder::valveOf(*DeviceCfg));
     HostWindow::post(this, SystemEvent::ConfigurationRetrieved);
 }

@@ -12,6 +12,7 @@
 #include "foundation/Globals.h"
 #include "foundation/OnlineState.h"
 #include "foundation/TqnPellorin.h"
+#include "history/HistoryRecorder.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -280,6 +281,8 @@ void TFormAGA8::switchToggled(bool on)
         return;
     }
     updateCommands();
+    if (Pellorin && DeviceCfg)
+        HistoryRecorder::postChanges(QString::fromLatin1(HistoryEvent::kAga8), *DeviceCfg, {{DeviceCfg->FindRegister(QStringLiteral("AGA8_ENABLE")), QStringLiteral("AGA8_ENABLE"), QString(), QStringLiteral("1"), false}}, *Pellorin, QStringLiteral("AGA8 table downloaded; AGA8 on"));
 }
 
 void TFormAGA8::viewTable()

@@ -5,7 +5,10 @@
 #include "device/TqnDeviceCfg.h"
 #include "device/TqnDeviceDef.h"
 #include "device/TqnRegister.h"
+#include "foundation/Globals.h"
 #include "foundation/SystemEvents.h"
+#include "foundation/TqnPellorin.h"
+#include "history/HistoryRecorder.h"
 #include "foundation/widgets/TqnDisplayPanel.h"
 #include "foundation/widgets/TqnNotifyUser.h"
 #include "monitor/MonitorLink.h"
@@ -656,11 +659,13 @@ void TFormTuning::applyPid()
     MonitorRegisters::setNumber(m_propGainReg, m_propGain);
     MonitorRegisters::setNumber(m_intReg, m_integral->value());
     MonitorRegisters::setNumber(m_derReg, m_derivative->value());
-    m_propGainReg->Write();
-    m_derReg->Write();
-    m_intReg->Write();
+    bool written = m_propGainReg->Write();
+    written = m_derReg->Write() && written;
+    written = m_intReg->Write() && written;
     if (Kernal)
         Kernal->StartQueue();
+    if (written && Pellorin && DeviceCfg)
+        HistoryRecorder::postChanges(QString::fromLatin1(HistoryEvent::kTuning), *DeviceCfg, {{DeviceCfg->FindRegister(QStringLiteral("PROP_GAIN")), QStringLiteral("PROP_GAIN"), QString(), QString::number(m_propGain), false}, {DeviceCfg->FindRegister(QStringLiteral("INT_TIME")), QStringLiteral("INT_TIME"), QString(), QString::number(m_integral->value()), false}, {DeviceCfg->FindRegister(QStringLiteral("DER_TIME")), QStringLiteral("DER_TIME"), QString(), QString::number(m_derivative->value()), false}}, *Pellorin);
 }
 
 // ---------------------------------------------------------------------------------------------

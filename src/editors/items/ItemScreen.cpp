@@ -17,6 +17,7 @@
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/widgets/TqnNotifyUser.h"
+#include "history/HistoryRecorder.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
 
@@ -31,6 +32,17 @@
 #include <QVBoxLayout>
 
 namespace {
+/// The registers of an applied group that were written, for the valve history.
+QList<HistoryEvent::RegisterChange> writtenChanges(const QList<ItemRegister *> &regs, const QStringList &failed)
+{
+    QList<HistoryEvent::RegisterChange> out;
+    for (const ItemRegister *r : regs) {
+        if (!failed.contains(r->name()))
+            out.append({DeviceCfg ? DeviceCfg->FindRegister(r->name()) : -1, r->name(), QString(), r->text(), false});
+    }
+    return out;
+}
+
 /// The kernel queue stopped (and waited for) while the screen talks to the device itself.
 class KernelHold
 {
@@ -355,6 +367,8 @@ bool ItemScreen::Apply(ItemGroup *group)
         KernelHold hold;
         writeGroup(group, failed);
     }
+    if (Pellorin && DeviceCfg)
+        HistoryRecorder::postChanges(QString::fromLatin1(HistoryEvent::kApply), *DeviceCfg, writtenChanges(group->registers(), failed), *Pellorin, group->title());
     if (TFormCfgFiles *files = TFormCfgFiles::Shown())
         QCoreApplication::postEvent(files, new SystemMessage(SystemEvent::SaveFile));
     if (failed.isEmpty())
