@@ -159,9 +159,13 @@ TFormCfgFiles::TFormCfgFiles(QWidget *parent) : QWidget(parent)
 
     // 1. the item screen the main window names
     ShowItemScreen(HostWindow::screenProperty(this, "CfgFileActiveForm"));
-    // 2. message line
-    m_message->setText(Pellorin && Pellorin->ConfigFromFile && ConfigInMemory ? ConfigInMemory->TableFile
-                                                                               : QStringLiteral("Configuration from connected device."));
+    // 2. message line: where the configuration came from, as the main window knows it
+    const QString origin = HostWindow::screenProperty(this, "ConfigurationOrigin");
+    if (!origin.isEmpty())
+        m_message->setText(origin);
+    else
+        m_message->setText(Pellorin && Pellorin->ConfigFromFile && ConfigInMemory ? ConfigInMemory->TableFile
+                                                                                   : QStringLiteral("Configuration from connected device."));
     // 3. file boxes
     const QString file = ConfigInMemory ? ConfigInMemory->TableFile : QString();
     m_loadFrom->setText(Pellorin && !Pellorin->LastLoadFromFile.isEmpty() ? Pellorin->LastLoadFromFile : file);
