@@ -42,6 +42,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -152,6 +153,17 @@ protected:
             return QStringLiteral("no compare window");
         QTest::mouseClick(compare->findChild<QToolButton *>(QStringLiteral("ComparisonBrowse")), Qt::LeftButton);
         QTest::mouseClick(compare->findChild<QPushButton *>(QStringLiteral("Compare")), Qt::LeftButton);
+        // both grids show their values whole, inside the window as it opened
+        QCoreApplication::processEvents();
+        for (const char *name : {"CurrentGrid", "ComparisonGrid"}) {
+            auto *grid = compare->findChild<QTableWidget *>(QString::fromLatin1(name));
+            if (!grid || grid->rowCount() == 0)
+                continue; // no differences, no rows
+            const int valueEnd = grid->columnViewportPosition(2) + grid->columnWidth(2);
+            EXPECT_LE(valueEnd, grid->viewport()->width()) << name << ": the value column is cut off";
+            const QString value = grid->item(0, 2)->text();
+            EXPECT_LE(grid->fontMetrics().horizontalAdvance(value), grid->columnWidth(2)) << name << ": " << qPrintable(value);
+        }
         return compare->message()->text();
     }
 
