@@ -129,7 +129,8 @@ TFormCfgFiles::TFormCfgFiles(QWidget *parent) : QWidget(parent)
     middle->addWidget(group);
     m_itemArea = new QWidget;
     m_itemArea->setObjectName(QStringLiteral("ItemArea"));
-    m_itemArea->setMinimumSize(300, 200);
+    // no fixed minimum: the item screen's own minimum reaches the main window's scrolling work
+    // area, so its fields are never squeezed over each other
     auto *itemLayout = new QVBoxLayout(m_itemArea);
     itemLayout->setContentsMargins(0, 0, 0, 0);
     middle->addWidget(m_itemArea, 1);

@@ -350,6 +350,14 @@ TEST_F(DeviceInformationTest, ValveGeometryShowsScientificValuesAndAppliesEachPa
     ASSERT_TRUE(widest->text().contains(QStringLiteral("E-002"))) << qPrintable(widest->text());
     EXPECT_LE(widest->fontMetrics().horizontalAdvance(widest->text()), widest->contentsRect().width() - 8)
         << widest->width() << " " << widest->fontMetrics().horizontalAdvance(widest->text());
+    // and no field lies over its neighbour
+    for (const char *pair : {"CV_A1 CV_B1", "CV_B1 CV_C1", "CV_C1 CV_D1", "CV_D1 CV_E1"}) {
+        const QStringList names = QString::fromLatin1(pair).split(u' ');
+        auto *left = screen->findChild<QLineEdit *>(names[0]);
+        auto *right = screen->findChild<QLineEdit *>(names[1]);
+        ASSERT_TRUE(left && right) << pair;
+        EXPECT_LE(left->mapTo(screen, QPoint(left->width(), 0)).x(), right->mapTo(screen, QPoint(0, 0)).x()) << pair;
+    }
     EXPECT_EQ(screen->frame()->title(), QStringLiteral(" Valve Geometry"));
     EXPECT_EQ(screen->findChild<QLineEdit *>(QStringLiteral("CV_A1"))->text(), ValueText::forDisplay(QStringLiteral("7.00000000E-005")));
     EXPECT_TRUE(screen->findChild<QLabel *>(QStringLiteral("Warning"))->text().startsWith(
