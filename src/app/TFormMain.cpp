@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
@@ -663,6 +664,17 @@ void TFormMain::showEvent(QShowEvent *event)
     if (!m_firstShow)
         return;
     m_firstShow = false;
+    // On a larger screen the window opens as large as the screen allows, up to 1280 x 800
+    // (maximized on a screen of about that size), so the screens show their fields unscrolled.
+    if (QScreen *s = screen()) {
+        const QSize room = s->availableGeometry().size() - WindowPlacement::kFrameRoom;
+        if (room.width() > width() || room.height() > height()) {
+            if (room.width() <= 1280 && room.height() <= 800)
+                setWindowState(windowState() | Qt::WindowMaximized);
+            else
+                resize(size().expandedTo(room.boundedTo(QSize(1280, 800))));
+        }
+    }
     SetFileCommandState(FileCommandState::None);
     ApplyUserRights(0);
     m_featureBar->setCurrentPage(PageSecurity);
