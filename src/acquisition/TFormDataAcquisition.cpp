@@ -84,8 +84,16 @@ double readSingle(const QString &name, double fallback)
     return r.Read() ? r.Value : fallback;
 }
 
-// "ET Remaining" in minutes, with full precision, in the user's locale.
-QString minutesText(double minutes) { return QLocale().toString(minutes, 'g', 15); }
+// "ET Remaining" as a person reads a duration, to the second: "13 s", "4 min 05 s", "1 h 00 min".
+QString minutesText(double minutes)
+{
+    const qint64 total = std::max<qint64>(0, qRound64(minutes * 60.0));
+    if (total < 60)
+        return QStringLiteral("%1 s").arg(total);
+    if (total < 3600)
+        return QStringLiteral("%1 min %2 s").arg(total / 60).arg(total % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1 h %2 min").arg(total / 3600).arg(total % 3600 / 60, 2, 10, QLatin1Char('0'));
+}
 } // namespace
 
 TFormDataAcquisition::TFormDataAcquisition(QWidget *parent)
@@ -217,7 +225,6 @@ TFormDataAcquisition::ProgressGroup TFormDataAcquisition::buildProgress(QWidget 
     g.record = panel(QStringLiteral("Record"), QStringLiteral("Record"), 1, dtInt);
     g.remaining = panel(QStringLiteral("ET Remaining"), QStringLiteral("Remaining"), 2, dtString);
     g.remaining->setCaption(minutesText(0));
-    grid->addWidget(new QLabel(QStringLiteral("minutes"), g.box), 1, 3);
     g.bar = new QProgressBar(g.box);
     g.bar->setObjectName(prefix + QStringLiteral("ProgressBar"));
     g.bar->setRange(0, 1);

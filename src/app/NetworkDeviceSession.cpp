@@ -49,6 +49,19 @@ void NetworkDeviceSession::invalidateLiveConfig(bool clearModel)
         DeviceCfg->Model.clear();
 }
 
+DeviceIdentity NetworkDeviceSession::liveIdentity() const
+{
+    if (!liveConfigValid() || !Network)
+        return {};
+    DeviceIdentity id;
+    id.port = Network->appliedPort();
+    id.address = DeviceCfg->DeviceAddress;
+    id.model = DeviceCfg->Model;
+    id.serial = DeviceCfg->SerialNumber;
+    id.tag = DeviceCfg->TagName;
+    return id;
+}
+
 bool NetworkDeviceSession::portOpen() const { return Network && Network->Port && Network->Port->IsOpen(); }
 
 void NetworkDeviceSession::closePort()

@@ -18,6 +18,7 @@ public:
     QString liveModel() const override;
     QString liveTag() const override;
     void invalidateLiveConfig(bool clearModel) override;
+    DeviceIdentity liveIdentity() const override;
     bool portOpen() const override;
     void closePort() override;
     bool healthReaderExists() const override;

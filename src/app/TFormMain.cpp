@@ -2,7 +2,9 @@
 #include "app/TFormMain.h"
 #include "foundation/widgets/HelpContext.h"
 
+#include "app/AlarmLabel.h"
 #include "app/FeatureBar.h"
+#include "app/UnknownScreen.h"
 #include "app/TFormAbout.h"
 #include "foundation/widgets/TFormHelp.h"
 #include "app/TFormProperties.h"
@@ -10,6 +12,7 @@
 #include "app/UserPrompt.h"
 #include "app/core/AppGlobals.h"
 #include "app/core/DeviceSession.h"
+#include "app/core/DocumentLoader.h"
 #include "app/NetworkDeviceSession.h"
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
@@ -43,11 +46,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMetaMethod>
-#include <QMouseEvent>
 #include <QProcess>
-#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -55,7 +56,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -125,8 +125,6 @@ TFormMain::TFormMain(QWidget *parent)
         const QWidget *focus = QApplication::focusWidget();
         showHelp(HelpContext::of(focus ? focus : QApplication::activeWindow()));
     });
-    m_alarmTimer.setInterval(AlarmLabelState::kTickMs);
-    connect(&m_alarmTimer, &QTimer::timeout, this, &TFormMain::alarmTick);
 }
 
 TFormMain::~TFormMain()
@@ -426,11 +424,17 @@ void TFormMain::buildWindow()
     m_featureBar->setPageChangeCheck([this](int) { return mayCloseShownScreen(); });
     layout->addWidget(m_featureBar);
 
-    m_workArea = new QWidget(central);
+    // The work area scrolls: a screen larger than the window never resizes the window.
+    auto *scroll = new QScrollArea(central);
+    scroll->setObjectName(QStringLiteral("WorkAreaScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_workArea = new QWidget;
     m_workArea->setObjectName(QStringLiteral("WorkArea"));
     m_workLayout = new QVBoxLayout(m_workArea);
     m_workLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_workArea, 1);
+    scroll->setWidget(m_workArea);
+    layout->addWidget(scroll, 1);
     setCentralWidget(central);
 
     QStatusBar *strip = statusBar();
@@ -441,13 +445,11 @@ void TFormMain::buildWindow()
     m_connectionLabel->setObjectName(QStringLiteral("ConnectionLabel"));
     m_connectionLabel->setMinimumWidth(200);
     strip->addWidget(m_connectionLabel);
-    m_alarmLabel = new QLabel(QStringLiteral("ALARM"), strip);
-    m_alarmLabel->setObjectName(QStringLiteral("AlarmLabel"));
-    m_alarmLabel->setToolTip(QStringLiteral("Click to disable audible alarm."));
-    m_alarmLabel->setAlignment(Qt::AlignCenter);
-    m_alarmLabel->setMinimumWidth(70);
-    m_alarmLabel->setAutoFillBackground(true);
-    m_alarmLabel->installEventFilter(this);
+    m_alarmLabel = new AlarmLabel(strip);
+    connect(m_alarmLabel, &AlarmLabel::acknowledged, this, [] {
+        if (Session)
+            Session->acknowledgeAlarm();
+    });
     strip->addWidget(m_alarmLabel);
     m_configLabel = new QLabel(QStringLiteral("Configuration in memory"), strip);
     m_configLabel->setObjectName(QStringLiteral("ConfigInMemoryLabel"));
@@ -456,9 +458,9 @@ void TFormMain::buildWindow()
     // status tips go here; the strip's own message would hide the connection text
     m_tipLabel = new QLabel(strip);
     m_tipLabel->setObjectName(QStringLiteral("StatusTipLabel"));
+    m_tipLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     strip->addWidget(m_tipLabel, 1);
     strip->addPermanentWidget(new HistoryStatusLabel(strip));
-    updateAlarmLook();
     resize(1024, 720);
 }
 
@@ -471,29 +473,13 @@ void TFormMain::showScreen(const QString &name)
     if (name.isEmpty())
         return;
     QWidget *screen = ScreenRegistry::instance().create(name, m_workArea);
-    if (!screen) {
-        // A screen this build does not have: the registry's answer stands in the work area,
-        // with the "X" of every device screen as the way back.
-        screen = new QWidget(m_workArea);
-        screen->setObjectName(QStringLiteral("UnknownScreen"));
-        auto *layout = new QVBoxLayout(screen);
-        auto *bar = new QHBoxLayout;
-        bar->addStretch(1);
-        auto *close = new QPushButton(QStringLiteral("X"), screen);
-        close->setObjectName(QStringLiteral("CloseScreen"));
-        close->setToolTip(QStringLiteral("Close this screen."));
-        bar->addWidget(close);
-        layout->addLayout(bar);
-        auto *label = new QLabel(ScreenRegistry::unknownScreenMessage(name), screen);
-        label->setObjectName(QStringLiteral("UnknownScreenMessage"));
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        layout->addWidget(label, 1);
-        connect(close, &QPushButton::clicked, this, [this] {
-            QCoreApplication::postEvent(this, new SystemMessage(SystemEvent::CloseDeviceScreen));
-        });
-    }
+    if (!screen) // a screen this build does not have
+        screen = new UnknownScreen(name, this, m_workArea);
     m_shownUnknown = screen->objectName() == QStringLiteral("UnknownScreen");
+    m_documents.setShown(name == kFormCfgFiles    ? OpenDocuments::Kind::Configuration
+                         : name == kFormFluidTable ? OpenDocuments::Kind::FluidTable
+                                                   : OpenDocuments::Kind::None);
+    syncFileExtension();
     m_shownScreen = screen;
     m_workLayout->addWidget(screen);
     screen->show();
@@ -511,7 +497,10 @@ void TFormMain::destroyShownScreen()
     m_shownScreen = nullptr;
     m_shownUnknown = false;
     m_shownName.clear();
-    m_saveAsFilterIndex = 1;
+    // an acquired data file lives only on its screen
+    m_documents.close(OpenDocuments::Kind::DataFile);
+    m_documents.setShown(OpenDocuments::Kind::None);
+    syncFileExtension();
 }
 
 void TFormMain::sendToScreen(int id, const QString &text)
@@ -677,6 +666,17 @@ void TFormMain::showEvent(QShowEvent *event)
     if (!m_firstShow)
         return;
     m_firstShow = false;
+    // On a larger screen the window opens as large as the screen allows, up to 1280 x 800
+    // (maximized on a screen of about that size), so the screens show their fields unscrolled.
+    if (QScreen *s = screen()) {
+        const QSize room = s->availableGeometry().size() - WindowPlacement::kFrameRoom;
+        if (room.width() > width() || room.height() > height()) {
+            if (room.width() <= 1280 && room.height() <= 800)
+                setWindowState(windowState() | Qt::WindowMaximized);
+            else
+                resize(size().expandedTo(room.boundedTo(QSize(1280, 800))));
+        }
+    }
     SetFileCommandState(FileCommandState::None);
     ApplyUserRights(0);
     m_featureBar->setCurrentPage(PageSecurity);
@@ -695,7 +695,9 @@ void TFormMain::showMissingInstallationFiles()
         return;
     auto *notice = new QLabel(missing, statusBar());
     notice->setObjectName(QStringLiteral("InstallationNotice"));
-    statusBar()->addPermanentWidget(notice);
+    notice->setToolTip(missing);
+    notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addPermanentWidget(notice, 1);
 }
 
 void TFormMain::pageChanged(int index)
@@ -828,7 +830,7 @@ void TFormMain::networkCommand(QAction *a)
 void TFormMain::connectDevice()
 {
     if (configInMemoryShown() && UserPrompt::askYesNo(this, kDiscardQuestion))
-        filesClose();
+        closeDocument(OpenDocuments::Kind::Configuration);
     sendToScreen(SystemEvent::ConnectDevice);
 }
 
@@ -837,7 +839,7 @@ void TFormMain::disconnectDevice(QAction *sender)
     if (Session)
         Session->stopKernelAndWait();
     if (configInMemoryShown() && UserPrompt::askYesNo(this, kDiscardQuestion))
-        filesClose();
+        closeDocument(OpenDocuments::Kind::Configuration);
     if (Session) {
         if (Session->healthReaderExists())
             Session->clearAlarmAndFreeHealthReader();
@@ -857,6 +859,15 @@ void TFormMain::ShowOffline()
     DisableDeviceCommands();
     if (UserRights::has(currentRights(), UserRights::Network))
         m_featureBar->setPageEnabled(PageNetwork, true);
+    // However the connection ended, a screen that works on the device goes with it; the
+    // screen of an open document stays.
+    if (m_deviceActiveForm == kFormConnection || m_deviceActiveForm == kFormCfgFiles
+        || m_deviceActiveForm == kFormFluidTable)
+        return;
+    if (m_shownName == m_deviceActiveForm)
+        setDeviceActiveForm(kFormConnection);
+    else
+        m_deviceActiveForm = kFormConnection;
 }
 
 void TFormMain::EndConnection()
@@ -884,6 +895,8 @@ void TFormMain::respondingChanged(bool responding)
 {
     if (!Pellorin || !Pellorin->Online)
         return;
+    // the screens' device commands follow
+    OnlineState::setResponding(responding);
     const QString tag = Session ? Session->liveTag() : QString();
     if (responding) {
         setConnectionText(QStringLiteral("ONLINE - ") + tag);
@@ -936,29 +949,7 @@ void TFormMain::newFile(const QString &path)
     if (!Pellorin || !Session)
         return;
     Pellorin->FileExtension = FileDialogRules::newExtension(path);
-    QString error;
-    if (Pellorin->FileExtension == QStringLiteral(".stf")) {
-        const bool hadConfig = Session->configInMemory();
-        Session->freeConfiguration();
-        if (!Session->newConfigurationFromTemplate(path, &error)) {
-            loadFailed(error, hadConfig, QStringLiteral(".stf"));
-            return;
-        }
-        Pellorin->ConfigFromFile = true;
-        OpenFileScreen(kFormCfgFiles);
-    } else if (Pellorin->FileExtension == QStringLiteral(".ftf")) {
-        const bool hadFluidTable = Session->fluidTableOpen();
-        Session->freeFluidTable();
-        if (!Session->openFluidTable(path, &error)) {
-            loadFailed(error, hadFluidTable, QStringLiteral(".fdt"));
-            return;
-        }
-        Session->renameFluidTable(FileDialogRules::fluidTableNameFromTemplate(path, Pellorin->UserFolder));
-        Pellorin->FileExtension = QStringLiteral(".fdt");
-        OpenFileScreen(kFormFluidTable);
-    } else {
-        UserPrompt::beep();
-    }
+    documentLoaded(DocumentLoader::newFromTemplate(*Session, path, Pellorin->UserFolder));
 }
 
 void TFormMain::filesOpen()
@@ -976,62 +967,42 @@ void TFormMain::openFile(const QString &path)
     if (!Pellorin || !Session)
         return;
     Pellorin->FileExtension = FileDialogRules::openExtension(path);
-    QString error;
-    QString screen;
-    if (Pellorin->FileExtension == QStringLiteral(".kct")) {
-        const bool hadConfig = Session->configInMemory();
-        Session->freeConfiguration();
-        Session->freeConfigManagers();
-        if (!Session->openConfiguration(path, &error)) {
-            loadFailed(error, hadConfig, QStringLiteral(".kct"));
-            return;
-        }
-        Pellorin->NewFromTemplate = false;
-        Pellorin->ConfigFromFile = true;
-        m_configLabel->setVisible(true);
-        screen = kFormCfgFiles;
-    } else if (Pellorin->FileExtension == QStringLiteral(".cct")) {
-        const bool hadConfig = Session->configInMemory();
-        Session->freeConfiguration();
-        if (!Session->importOlderConfiguration(path, &error)) {
-            loadFailed(error, hadConfig, QStringLiteral(".kct"));
-            return;
-        }
-        // the imported table is saved as a configuration table
-        Pellorin->FileExtension = QStringLiteral(".kct");
-        Pellorin->NewFromTemplate = false;
-        screen = kFormCfgFiles;
-    } else if (Pellorin->FileExtension == QStringLiteral(".fdt")) {
-        const bool hadFluidTable = Session->fluidTableOpen();
-        Session->freeFluidTable();
-        if (!Session->openFluidTable(path, &error)) {
-            loadFailed(error, hadFluidTable, QStringLiteral(".fdt"));
-            return;
-        }
-        Pellorin->NewFromTemplate = false;
-        screen = kFormFluidTable;
-    } else {
+    documentLoaded(DocumentLoader::open(*Session, path));
+}
+
+void TFormMain::documentLoaded(const DocumentLoader::Result &result)
+{
+    if (result.refused) {
         UserPrompt::beep();
         return;
     }
-    OpenFileScreen(screen);
-}
-
-void TFormMain::loadFailed(const QString &error, bool freedOpenTable, const QString &closeExtension)
-{
-    UserPrompt::error(this, error);
-    if (!freedOpenTable)
+    const OpenDocuments::Document &document = result.document;
+    if (!result.loaded) {
+        UserPrompt::error(this, result.error);
+        // The table that was open is gone: its screen, label and commands must not stay behind.
+        if (result.freedOpenTable)
+            closeDocument(document.kind);
+        else
+            syncFileExtension();
         return;
-    // The table that was open is gone: its screen, label and commands must not stay behind.
-    if (Pellorin)
-        Pellorin->FileExtension = closeExtension;
-    filesClose();
+    }
+    Pellorin->NewFromTemplate = document.fromTemplate;
+    if (document.kind == OpenDocuments::Kind::Configuration && !result.imported) {
+        Pellorin->ConfigFromFile = true;
+        if (!document.fromTemplate)
+            m_configLabel->setVisible(true);
+    }
+    documentOpened(document);
+    OpenFileScreen(document.kind == OpenDocuments::Kind::FluidTable ? kFormFluidTable : kFormCfgFiles);
 }
 
 void TFormMain::OpenFileScreen(const QString &name)
 {
     SetFileCommandState(FileCommandState::Open);
-    if (Pellorin && Pellorin->NewFromTemplate)
+    // a configuration made from a template is saved with Save As; a fluid table made from one
+    // has its name in the user folder already
+    const OpenDocuments::Document *config = m_documents.document(OpenDocuments::Kind::Configuration);
+    if (name == kFormCfgFiles && config && config->fromTemplate)
         action(QStringLiteral("ActionFileSave"))->setEnabled(false);
     QAction *compare = action(QStringLiteral("ActionFileCompare"));
     if (name == kFormFluidTable) {
@@ -1048,6 +1019,13 @@ void TFormMain::ConfigurationRetrieved()
     if (Session)
         Session->stopKernelAndWait();
     m_configLabel->setVisible(true);
+    OpenDocuments::Document document{OpenDocuments::Kind::Configuration, QStringLiteral(".kct")};
+    if (Session) {
+        document.fileName = Session->configFileName();
+        document.identity = Session->liveIdentity();
+    }
+    document.fromDevice = true;
+    documentOpened(document);
     m_deviceActiveForm = kFormConnection;
     setFileActiveForm(kFormCfgFiles);
     SetFileCommandState(FileCommandState::Open);
@@ -1058,10 +1036,48 @@ void TFormMain::ConfigurationRetrieved()
         Session->startKernel();
 }
 
-void TFormMain::filesClose()
+void TFormMain::documentOpened(const OpenDocuments::Document &document)
 {
-    const QString ext = Pellorin ? Pellorin->FileExtension : QString();
-    if (ext == QStringLiteral(".kct") || ext == QStringLiteral(".stf")) {
+    m_documents.open(document);
+    syncFileExtension();
+}
+
+void TFormMain::syncFileExtension()
+{
+    const OpenDocuments::Document *d = m_documents.currentDocument();
+    if (Pellorin && d)
+        Pellorin->FileExtension = d->extension;
+}
+
+QString TFormMain::ConfigurationOrigin() const
+{
+    return m_documents.configurationOrigin(Session ? Session->liveIdentity() : DeviceIdentity());
+}
+
+int TFormMain::SaveAsFilterIndex() const
+{
+    const OpenDocuments::Document *d = m_documents.currentDocument();
+    return d ? OpenDocuments::saveAsFilterIndexOf(d->extension) : 1;
+}
+
+void TFormMain::setSaveAsFilterIndex(int index)
+{
+    const QString extension = u'.' + FileDialogRules::saveAsDefaultSuffix(index);
+    if (index >= 3 && index <= 5) {
+        documentOpened({OpenDocuments::Kind::DataFile, extension});
+        m_documents.setShown(OpenDocuments::Kind::DataFile);
+    } else {
+        m_documents.close(OpenDocuments::Kind::DataFile);
+    }
+    syncFileExtension();
+}
+
+void TFormMain::filesClose() { closeDocument(m_documents.current()); }
+
+void TFormMain::closeDocument(OpenDocuments::Kind kind)
+{
+    switch (kind) {
+    case OpenDocuments::Kind::Configuration:
         setCfgFileActiveForm(QString());
         if (m_shownName == kFormCfgFiles) {
             // the configuration files screen drops its change marks, if it keeps any
@@ -1072,62 +1088,92 @@ void TFormMain::filesClose()
         if (Session)
             Session->freeConfiguration();
         m_configLabel->setVisible(false);
-    } else if (ext == QStringLiteral(".fdt")) {
+        break;
+    case OpenDocuments::Kind::FluidTable:
         if (Session)
             Session->freeFluidTable();
         if (ChangedFluids)
             ChangedFluids->clear();
-        setDeviceActiveForm(kFormConnection);
+        if (m_shownName == kFormFluidTable)
+            setDeviceActiveForm(kFormConnection);
+        break;
+    case OpenDocuments::Kind::DataFile:
+    case OpenDocuments::Kind::None:
+        break;
     }
+    m_documents.close(kind);
+    syncFileExtension();
     SetFileCommandState(FileCommandState::Closed);
 }
 
-void TFormMain::filesSave() { sendToScreen(SystemEvent::SaveFile); }
-
-QString TFormMain::SyncSaveAsType(int filterIndex)
+void TFormMain::filesSave()
 {
-    const QString suffix = FileDialogRules::saveAsDefaultSuffix(filterIndex);
-    if (Pellorin)
-        Pellorin->FileExtension = u'.' + suffix;
-    return suffix;
+    // A table made from a template is written under the template's name in the user folder:
+    // a file already there is replaced only when the user agrees.
+    OpenDocuments::Document *d = m_documents.document(m_documents.current());
+    const bool firstSave = d && d->fromTemplate && !d->fileName.isEmpty();
+    if (firstSave && QFileInfo::exists(d->fileName)
+        && !UserPrompt::askYesNo(this, QStringLiteral("%1 already exists.\nReplace it?")
+                                           .arg(QDir::toNativeSeparators(d->fileName))))
+        return;
+    sendToScreen(SystemEvent::SaveFile);
+    if (firstSave && QFileInfo::exists(d->fileName))
+        m_documents.savedAs(d->fileName);
 }
 
 void TFormMain::filesSaveAs()
 {
     if (!Pellorin)
         return;
+    const OpenDocuments::Document *d = m_documents.currentDocument();
     UserPrompt::FileRequest request;
     request.mode = UserPrompt::FileMode::Save;
     request.caption = QStringLiteral("Save As");
     request.folder = Pellorin->UserFolder;
-    request.filter = FileDialogRules::saveAsFilter();
-    request.filterIndex = m_saveAsFilterIndex;
-    request.typeChanged = [this](int index) { return SyncSaveAsType(index); };
-    // The dialog's file type sets FileExtension while it is open; a cancelled dialog must not
-    // leave it there, or Close and Print would treat the open file as another type.
-    const QString extensionBefore = Pellorin->FileExtension;
+    // the shown document's own type first, then any file; the type never changes the document
+    request.filter = m_documents.saveAsFilter();
+    request.filterIndex = 1;
+    const QString ownSuffix = d ? d->extension.mid(1).replace(QStringLiteral("stf"), QStringLiteral("kct")) : QString();
+    request.typeChanged = [ownSuffix](int index) {
+        return index == 1 && !ownSuffix.isEmpty() ? ownSuffix : QStringLiteral("*");
+    };
     const QString path = UserPrompt::chooseFile(this, request);
-    if (path.isEmpty()) {
-        Pellorin->FileExtension = extensionBefore;
+    if (path.isEmpty())
         return;
-    }
     Pellorin->FileName = path;
     sendToScreen(SystemEvent::SaveFileAs);
+    if (QFileInfo::exists(path))
+        m_documents.savedAs(path);
+    syncFileExtension();
 }
 
 void TFormMain::filesPrint()
 {
-    const QString ext = Pellorin ? Pellorin->FileExtension : QString();
-    if (ext == QStringLiteral(".kct") || ext == QStringLiteral(".stf"))
+    switch (m_documents.current()) {
+    case OpenDocuments::Kind::Configuration:
         openRegisteredWindow(QStringLiteral("FormSelectReport"), m_report, true);
-    else if (ext == QStringLiteral(".fdt"))
-        sendToScreen(SystemEvent::PrintFile);
+        break;
+    case OpenDocuments::Kind::FluidTable:
+        if (m_shownName == kFormFluidTable)
+            sendToScreen(SystemEvent::PrintFile);
+        break;
+    default:
+        break;
+    }
 }
 
 void TFormMain::filesCompareTo() { openRegisteredWindow(QStringLiteral("FormCompare"), m_compare, false); }
 
 void TFormMain::filesApply()
 {
+    // A configuration read from one valve goes to another only when the user says so.
+    const OpenDocuments::Document *config = m_documents.document(OpenDocuments::Kind::Configuration);
+    const DeviceIdentity connected = Session ? Session->liveIdentity() : DeviceIdentity();
+    if (config && config->fromDevice && !connected.isEmpty() && !config->identity.sameDevice(connected)
+        && !UserPrompt::askYesNo(this, QStringLiteral("The configuration in memory was retrieved from %1.\n"
+                                                      "Apply it to %2?")
+                                           .arg(config->identity.describe(), connected.describe())))
+        return;
     if (Pellorin)
         Pellorin->NewFromTemplate = false;
     setDeviceActiveForm(kFormCfgApply);
@@ -1232,58 +1278,6 @@ void TFormMain::showAbout()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Alarm label
-
-void TFormMain::updateAlarmLook()
-{
-    QPalette p = m_alarmLabel->palette();
-    QColor back, text;
-    switch (m_alarm.look()) {
-    case AlarmLabelState::Look::WhiteOnRed:
-        back = Qt::red;
-        text = Qt::white;
-        break;
-    case AlarmLabelState::Look::RedOnRed:
-        back = Qt::red;
-        text = Qt::red;
-        break;
-    case AlarmLabelState::Look::Maroon:
-        // the resting look: dark, but the word stays readable
-        back = QColor(128, 0, 0);
-        text = QColor(230, 190, 190);
-        break;
-    }
-    p.setColor(QPalette::Window, back);
-    p.setColor(QPalette::WindowText, text);
-    m_alarmLabel->setPalette(p);
-}
-
-void TFormMain::raiseAlarm()
-{
-    m_alarm.raise();
-    m_alarmTimer.start();
-}
-
-void TFormMain::clearAlarm() { m_alarm.clear(); }
-
-void TFormMain::alarmTick()
-{
-    const AlarmLabelState::Tick t = m_alarm.tick();
-    if (t.beep)
-        UserPrompt::beep();
-    if (t.stopTimer)
-        m_alarmTimer.stop();
-    updateAlarmLook();
-}
-
-void TFormMain::alarmClicked()
-{
-    if (Session)
-        Session->acknowledgeAlarm();
-    m_alarm.acknowledge();
-}
-
-// ---------------------------------------------------------------------------------------------
 // Messages and events
 
 bool TFormMain::event(QEvent *e)
@@ -1299,10 +1293,10 @@ bool TFormMain::event(QEvent *e)
         OpenFileScreen(message ? message->text : QString());
         return true;
     case SystemEvent::AlarmRaised:
-        raiseAlarm();
+        m_alarmLabel->raise();
         return true;
     case SystemEvent::AlarmCleared:
-        clearAlarm();
+        m_alarmLabel->clear();
         return true;
     case SystemEvent::ConfigurationRetrieved:
         ConfigurationRetrieved();
@@ -1323,15 +1317,6 @@ bool TFormMain::event(QEvent *e)
         break;
     }
     return QMainWindow::event(e);
-}
-
-bool TFormMain::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched == m_alarmLabel && e->type() == QEvent::MouseButtonPress) {
-        alarmClicked();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, e);
 }
 
 void TFormMain::closeEvent(QCloseEvent *e)

@@ -10,8 +10,10 @@
 // every subsystem's objects slot into one place.
 #pragma once
 
-#include "app/core/AlarmLabelState.h"
+#include "app/AlarmLabel.h"
 #include "app/core/CommandState.h"
+#include "app/core/DocumentLoader.h"
+#include "app/core/OpenDocuments.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -37,6 +39,7 @@ class TFormMain : public QMainWindow
     Q_PROPERTY(QString MonitorActiveForm READ MonitorActiveForm WRITE setMonitorActiveForm)
     Q_PROPERTY(QString CalibrationForm READ CalibrationForm WRITE setCalibrationForm)
     Q_PROPERTY(int SaveAsFilterIndex READ SaveAsFilterIndex WRITE setSaveAsFilterIndex)
+    Q_PROPERTY(QString ConfigurationOrigin READ ConfigurationOrigin)
 public:
     using FileCommandState = CommandState::FileCommandState;
 
@@ -83,8 +86,9 @@ public:
     Q_INVOKABLE void setNetworkPageEnabled(bool enabled);
     /// The connection label's text in its normal colours ("ONLINE - FV-101", "OFFLINE").
     Q_INVOKABLE void setConnectionText(const QString &text);
-    /// The window side of the offline state: label "OFFLINE", Online false, device commands
-    /// disabled, the Network page for a user with its right.
+    /// The window side of the offline state, however the connection ended: label "OFFLINE",
+    /// Online false, device commands disabled, the Network page for a user with its right, and
+    /// the Field Device page back on the connection screen unless it shows an open document.
     Q_INVOKABLE void ShowOffline();
     /// Ends any connection without asking (queue stopped, health reader cleared and freed, live
     /// configuration forgotten with its model kept, port closed), then ShowOffline.
@@ -96,14 +100,15 @@ public:
     bool mayCloseShownScreen();
     void SetFileCommandState(FileCommandState state);
     FileCommandState fileCommandState() const { return m_fileCommandState; }
-    /// The Save As dialog's file type changed to filter index 1..6: FileExtension follows it.
-    /// Returns the dialog's default extension.
-    QString SyncSaveAsType(int filterIndex);
-    /// The filter index (1 to 6) the Save As dialog starts with. The shown screen sets it for
-    /// the kind of file it holds (the acquisition screen: 3, 4 or 5); it goes back to 1
-    /// whenever the shown screen is replaced.
-    int SaveAsFilterIndex() const { return m_saveAsFilterIndex; }
-    void setSaveAsFilterIndex(int index) { m_saveAsFilterIndex = index >= 1 && index <= 6 ? index : 1; }
+    /// The shown screen holds a data file of the Save As type 3, 4 or 5 (".ana", ".lgr", ".evt");
+    /// any other index: it holds none. The answer is the current document's type.
+    int SaveAsFilterIndex() const;
+    void setSaveAsFilterIndex(int index);
+    /// Where the configuration in memory came from, for the configuration files screen: its
+    /// file, "Configuration from connected device." or the device it was retrieved from.
+    QString ConfigurationOrigin() const;
+    /// The documents the user has open (configuration, fluid table, data file).
+    const OpenDocuments &documents() const { return m_documents; }
 
     // the work area
     QString shownScreenName() const { return m_shownName; }
@@ -117,8 +122,8 @@ public:
     QLabel *statusTipLabel() const { return m_tipLabel; }
     QLabel *alarmLabel() const { return m_alarmLabel; }
     QLabel *configInMemoryLabel() const { return m_configLabel; }
-    const AlarmLabelState &alarmState() const { return m_alarm; }
-    QTimer *alarmTimer() { return &m_alarmTimer; }
+    const AlarmLabelState &alarmState() const { return m_alarmLabel->state(); }
+    QTimer *alarmTimer() { return m_alarmLabel->timer(); }
     TQnFlatController *flatController() const { return m_flat; }
     QWidget *aboutBox() const { return m_about; }
     QWidget *propertiesWindow() const { return m_properties; }
@@ -164,7 +169,6 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -185,21 +189,22 @@ private:
     void destroyShownScreen();
     void sendToScreen(int id, const QString &text = {});
     void OpenFileScreen(const QString &name);
-    /// A New or Open whose file could not be loaded: reports `error`. When the command had
-    /// already freed a table that was open (`freedOpenTable`), closes what is left of it the way
-    /// Files/Close of a `closeExtension` file does, so no screen or command is left on it.
-    void loadFailed(const QString &error, bool freedOpenTable, const QString &closeExtension);
+    /// The end of a New or Open: the document's screen, or the reason it was not loaded (a
+    /// table the command had freed is closed with its screen and commands).
+    void documentLoaded(const DocumentLoader::Result &result);
     void ConfigurationRetrieved();
+    /// Opens a document in the owner and makes FileExtension follow the current one.
+    void documentOpened(const OpenDocuments::Document &document);
+    /// Frees the document of `kind` with its screen, label and commands (Files/Close acts on
+    /// the current document, the discard questions on the configuration).
+    void closeDocument(OpenDocuments::Kind kind);
+    /// FileExtension := the current document's type.
+    void syncFileExtension();
     void applyFileCommands(const CommandState::FileCommands &c);
     CommandState::FileCommands currentFileCommands() const;
     int currentRights() const;
     bool liveConfigValid() const;
     bool configInMemoryShown() const;
-    void raiseAlarm();
-    void clearAlarm();
-    void alarmTick();
-    void alarmClicked();
-    void updateAlarmLook();
     void openRegisteredWindow(const QString &name, QPointer<QWidget> &slot, bool modal);
     /// A secondary window: at least `minimum` (and its own size hint), within the screen,
     /// centred on the main window.
@@ -216,7 +221,7 @@ private:
     QString m_monitorActiveForm;
     QString m_calibrationForm;
     FileCommandState m_fileCommandState = FileCommandState::None;
-    int m_saveAsFilterIndex = 1;
+    OpenDocuments m_documents;
 
     QString m_shownName;
     QPointer<QWidget> m_shownScreen;
@@ -226,12 +231,10 @@ private:
     FeatureBar *m_featureBar = nullptr;
     QLabel *m_connectionLabel = nullptr;
     QLabel *m_tipLabel = nullptr;
-    QLabel *m_alarmLabel = nullptr;
+    AlarmLabel *m_alarmLabel = nullptr;
     QLabel *m_configLabel = nullptr;
     QMenu *m_filesMenu = nullptr;
     TQnFlatController *m_flat = nullptr;
-    AlarmLabelState m_alarm;
-    QTimer m_alarmTimer;
     bool m_firstShow = true;
     QPointer<QWidget> m_about;
     QPointer<QWidget> m_properties;

@@ -151,12 +151,13 @@ void ConfigTransferScreen::postStep() { QCoreApplication::postEvent(this, new Sy
 
 void ConfigTransferScreen::showProgress(const ConfigTransferStep &s)
 {
-    m_bar->setValue(s.row);
+    // the rows done so far, this one included: the last row fills the bar
+    m_bar->setValue(s.row + 1);
     m_count->setText(QString::number(s.remaining));
     m_seconds->setText(QString::number(s.secondsLeft));
+    // one row's register and value together: a row that sent or read nothing shows no value
     m_register->setText(QString::number(s.displayAddress));
-    if (!s.value.isEmpty())
-        m_value->setText(s.value);
+    m_value->setText(s.value);
 }
 
 void ConfigTransferScreen::endRun(const QString &message)

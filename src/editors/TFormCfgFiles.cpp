@@ -129,7 +129,8 @@ TFormCfgFiles::TFormCfgFiles(QWidget *parent) : QWidget(parent)
     middle->addWidget(group);
     m_itemArea = new QWidget;
     m_itemArea->setObjectName(QStringLiteral("ItemArea"));
-    m_itemArea->setMinimumSize(300, 200);
+    // no fixed minimum: the item screen's own minimum reaches the main window's scrolling work
+    // area, so its fields are never squeezed over each other
     auto *itemLayout = new QVBoxLayout(m_itemArea);
     itemLayout->setContentsMargins(0, 0, 0, 0);
     middle->addWidget(m_itemArea, 1);
@@ -161,9 +162,13 @@ TFormCfgFiles::TFormCfgFiles(QWidget *parent) : QWidget(parent)
 
     // 1. the item screen the main window names
     ShowItemScreen(HostWindow::screenProperty(this, "CfgFileActiveForm"));
-    // 2. message line
-    m_message->setText(Pellorin && Pellorin->ConfigFromFile && ConfigInMemory ? ConfigInMemory->TableFile
-                                                                               : QStringLiteral("Configuration from connected device."));
+    // 2. message line: where the configuration came from, as the main window knows it
+    const QString origin = HostWindow::screenProperty(this, "ConfigurationOrigin");
+    if (!origin.isEmpty())
+        m_message->setText(origin);
+    else
+        m_message->setText(Pellorin && Pellorin->ConfigFromFile && ConfigInMemory ? ConfigInMemory->TableFile
+                                                                                   : QStringLiteral("Configuration from connected device."));
     // 3. file boxes
     const QString file = ConfigInMemory ? ConfigInMemory->TableFile : QString();
     m_loadFrom->setText(Pellorin && !Pellorin->LastLoadFromFile.isEmpty() ? Pellorin->LastLoadFromFile : file);

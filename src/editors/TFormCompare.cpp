@@ -32,6 +32,13 @@ QTableWidget *grid(const QString &name)
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::ExtendedSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // values in one line and always in sight; the description takes what is left
+    g->setWordWrap(false);
+    QHeaderView *header = g->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    header->setMinimumSectionSize(60);
     return g;
 }
 } // namespace
@@ -124,7 +131,8 @@ TFormCompare::TFormCompare(QWidget *parent) : QWidget(parent)
     // the two grids keep the same top row
     connect(m_current->verticalScrollBar(), &QScrollBar::valueChanged, m_comparison->verticalScrollBar(), &QScrollBar::setValue);
     connect(m_comparison->verticalScrollBar(), &QScrollBar::valueChanged, m_current->verticalScrollBar(), &QScrollBar::setValue);
-    resize(900, 500);
+    // both grids with their three columns side by side; the placement keeps it on the screen
+    resize(1200, 640);
 }
 
 TFormCompare::~TFormCompare() = default;

@@ -58,7 +58,8 @@ QString MonitorLink::deviceFolder()
     if (!Pellorin || !DeviceCfg || Pellorin->UserFolder.isEmpty())
         return {};
     const QString folder = ConnectSequence::DeviceFolder(Pellorin->UserFolder, DeviceCfg->TagFileName);
-    QDir().mkpath(folder);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
     return folder;
 }
 

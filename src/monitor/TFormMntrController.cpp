@@ -101,3 +101,16 @@ void TFormMntrController::notice(TqnRegister *reg)
         return;
     }
 }
+
+void TFormMntrController::noAnswer(TqnRegister *reg)
+{
+    for (Group &g : m_groups) {
+        if (g.object != reg)
+            continue;
+        for (QLabel *l : std::as_const(g.labels))
+            paint(l, false);
+        if (m_arrow && g.reg == u"MODE_ACTION")
+            m_arrow->clear();
+        return;
+    }
+}

@@ -21,6 +21,8 @@ public:
 protected:
     void start() override;
     void notice(TqnRegister *reg) override;
+    /// No caption of the group is highlighted while its register is not answered.
+    void noAnswer(TqnRegister *reg) override;
 
 private:
     struct Group

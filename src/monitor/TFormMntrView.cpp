@@ -132,8 +132,12 @@ bool TFormMntrView::event(QEvent *e)
     if (static_cast<int>(e->type()) == SystemEvent::RegisterUpdate) {
         auto *m = dynamic_cast<SystemMessage *>(e);
         auto *reg = m ? static_cast<TqnRegister *>(m->pointer) : nullptr;
-        if (!m_tornDown && reg && m_registers.contains(reg))
-            notice(reg);
+        if (!m_tornDown && reg && m_registers.contains(reg)) {
+            if (m->wParam != 0)
+                notice(reg);
+            else
+                noAnswer(reg);
+        }
         return true;
     }
     return QWidget::event(e);

@@ -27,7 +27,11 @@ protected:
 
     /// Creates the view's registers (the queue is started afterwards).
     virtual void start() = 0;
+    /// A register's new value arrived.
     virtual void notice(TqnRegister *reg) = 0;
+    /// A register's read got no answer: its value is unknown, and a view shows none rather than
+    /// the register's stale or initial contents. By default the view keeps what it shows.
+    virtual void noAnswer(TqnRegister *) {}
 
     /// A register of the class its type asks for, owned by this view; `kind` 'I', 'W' or 'F'
     /// chooses the class instead.

@@ -22,7 +22,9 @@ const QString ConnectSequence::kNotSupported = QStringLiteral("Selected device i
 QString ConnectSequence::DeviceFolder(const QString &userFolder, const QString &tagFileName)
 {
     // The tag comes from the device: every separator, ".." and control character is replaced,
-    // so the folder is always directly below the user folder.
+    // so the folder is always directly below the user folder. A device without a tag has none.
+    if (tagFileName.trimmed().isEmpty())
+        return {};
     return userFolder + TextFile::safeFileComponent(tagFileName);
 }
 
@@ -108,7 +110,7 @@ ConnectSequence::Result ConnectSequence::Connect(const QString &portName, int ad
     HealthReader = new TqnHealthStatusReader(mainWindow);
     // 10. the device's data folder
     const QString folder = DeviceFolder(Pellorin->UserFolder, DeviceCfg->TagFileName);
-    if (!QDir().mkpath(folder) && NotificationLog)
+    if (!folder.isEmpty() && !QDir().mkpath(folder) && NotificationLog)
         NotificationLog->AddEntry(QStringLiteral("Cannot create the folder ") + TextFile::oneLine(folder)
                                   + QStringLiteral("\r\nin ConnectSequence\r\nin Connect"));
     // 11. background polling

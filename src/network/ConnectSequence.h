@@ -41,6 +41,7 @@ public:
     /// (`clearModel` also forgets its model text); closes the port; Online := false.
     static void Disconnect(bool clearModel);
 
-    /// The device's data folder: UserFolder + the tag made one safe path component.
+    /// The device's data folder: UserFolder + the tag made one safe path component; empty for
+    /// an empty tag (no device, or one without a tag, has no folder).
     static QString DeviceFolder(const QString &userFolder, const QString &tagFileName);
 };

@@ -761,8 +761,24 @@ void TqnNetwork::EndScan()
     m_scanOnConnection = false;
 }
 
+int TqnNetwork::InstalledTwinOf(int deviceIndex, const TqnDeviceCfg &identity) const
+{
+    const QString address = valueAt(deviceIndex, kAddressValue);
+    const QString serial = QStringLiteral("Valve serial: ") + knownOr(identity.SerialNumber);
+    for (int other : devicesOf(parentOf(deviceIndex))) {
+        if (other == deviceIndex || valueAt(other, kAddressValue) != address)
+            continue;
+        const QList<int> children = childrenOf(other);
+        const auto text = [&](int child) { return child < children.size() ? lineAt(children.at(child)).trimmed() : QString(); };
+        if (text(5) == QStringLiteral("Installed: True") && text(2) == serial)
+            return other;
+    }
+    return -1;
+}
+
 bool TqnNetwork::InstallDevice(int deviceIndex)
 {
+    m_installedTwin = -1;
     if (!isDeviceLine(lineAt(deviceIndex)))
         return false;
     const int port = parentOf(deviceIndex);
@@ -772,8 +788,13 @@ bool TqnNetwork::InstallDevice(int deviceIndex)
     TqnDeviceCfg scratch{QString()};
     bool ok = IdentifyScratch(address, scratch);
     EndScan();
-    if (ok)
+    if (ok) {
+        // the same valve (port, address, serial number) is installed once
+        m_installedTwin = InstalledTwinOf(deviceIndex, scratch);
+        if (m_installedTwin >= 0)
+            return false;
         ok = MarkInstalled(deviceIndex, scratch);
+    }
     return ok;
 }
 

@@ -211,8 +211,15 @@ public:
     /// Install: identifies the device at its address on its port (beside any connection, see
     /// BeginScan) and, when it is identified, marks it installed with what was read from it
     /// (an unsupported firmware with its own version text). False when the device was not
-    /// identified (identifyOutcome(), definitionError()) or the file cannot be written.
+    /// identified (identifyOutcome(), definitionError()), the same valve is installed already
+    /// (installedTwin()) or the file cannot be written.
     bool InstallDevice(int deviceIndex);
+    /// The device line of the same valve as the last InstallDevice's - same port and address,
+    /// same serial number - that was installed before it; -1 when there was none.
+    int installedTwin() const { return m_installedTwin; }
+    /// Another device line of the port with the address of `deviceIndex`, installed, whose
+    /// serial number is that of `identity`; -1 when none.
+    int InstalledTwinOf(int deviceIndex, const TqnDeviceCfg &identity) const;
     /// One address of a search begun with BeginScan: identifies the device and records it
     /// with RecordIdentifiedDevice. Answers the device line, -1 when nothing answered.
     int SearchAddress(int portIndex, int address);
@@ -252,6 +259,7 @@ private:
     QString m_devicePath;
     QString m_appliedPort;
     QString m_definitionError;
+    int m_installedTwin = -1;
     /// The port of the scan under way (the network's or m_scanPortOwned), null when none.
     TqnModbusPort *m_scanPort = nullptr;
     std::unique_ptr<TqnModbusPort> m_scanPortOwned;

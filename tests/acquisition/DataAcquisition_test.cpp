@@ -46,6 +46,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -117,7 +118,8 @@ protected:
             return false;
         });
         UserPrompt::setFileHandler([this](UserPrompt::FileRequest &r) {
-            fileRequests << r.filterIndex;
+            // the file type the dialog starts on
+            fileRequests << r.filter.section(u'|', 2 * (r.filterIndex - 1), 2 * (r.filterIndex - 1));
             return chosenFile;
         });
         AcquiredData::setSignature(nullptr);
@@ -214,7 +216,7 @@ protected:
     InProcessConnection sim;
     TFormDataAcquisition *screen = nullptr;
     QStringList prompts;
-    QList<int> fileRequests;
+    QStringList fileRequests;
     QString chosenFile;
 };
 } // namespace
@@ -243,8 +245,16 @@ TEST_F(DataAcquisitionTest, ARampTestRunsUploadsAndIsSavedUnderTheDeviceFolder)
     QTest::qWait(20);
     EXPECT_EQ(main->shownScreen(), screen) << "the screen's own Close is refused too";
 
+    // the time left during the retrieval reads as a duration, to the second
+    QStringList remainingTexts;
+    QObject::connect(screen->findChild<SignatureTest *>(), &SignatureTest::uploadProgress, screen,
+                     [&] { remainingTexts << child<TqnDisplayPanel>("SignatureRemaining")->text(); });
     ASSERT_TRUE(waitFor([&] { return status() == SignatureTest::kRunning; }));
     ASSERT_TRUE(waitFor([&] { return status() == SignatureTest::kComplete; }));
+    ASSERT_FALSE(remainingTexts.isEmpty());
+    for (const QString &t : std::as_const(remainingTexts))
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^(\\d+ s|\\d+ min \\d\\d s|\\d+ h \\d\\d min)$")).match(t).hasMatch())
+            << qPrintable(t);
     EXPECT_TRUE(screen->CanCloseNow);
     EXPECT_TRUE(main->featureBar()->isEnabled());
     EXPECT_TRUE(main->menuBar()->isEnabled());
@@ -255,7 +265,7 @@ TEST_F(DataAcquisitionTest, ARampTestRunsUploadsAndIsSavedUnderTheDeviceFolder)
     // the retrieval progress at its end: every packet counted, none left
     EXPECT_EQ(child<TqnDisplayPanel>("SignatureCount")->text(), QStringLiteral("240"));
     EXPECT_EQ(child<TqnDisplayPanel>("SignatureRecord")->text(), QStringLiteral("240"));
-    EXPECT_EQ(child<TqnDisplayPanel>("SignatureRemaining")->text(), QStringLiteral("0"));
+    EXPECT_EQ(child<TqnDisplayPanel>("SignatureRemaining")->text(), QStringLiteral("0 s"));
     EXPECT_EQ(child<QProgressBar>("SignatureProgressBar")->value(), 240);
     ASSERT_NE(AcquiredData::signature(), nullptr);
     EXPECT_TRUE(act("ActionFileSave")->isEnabled());
@@ -289,7 +299,7 @@ TEST_F(DataAcquisitionTest, ARampTestRunsUploadsAndIsSavedUnderTheDeviceFolder)
     // Save As: the dialog starts on the signature type; the name gets ".ana"
     chosenFile = tree.path(QStringLiteral("User/copy"));
     act("ActionFileSaveAs")->trigger();
-    EXPECT_EQ(fileRequests, QList<int>{3});
+    EXPECT_EQ(fileRequests, QStringList{QStringLiteral("Performance Test (.ana)")});
     EXPECT_TRUE(QFileInfo::exists(tree.path(QStringLiteral("User/copy.ana"))));
 
     // another tab: nothing to save there

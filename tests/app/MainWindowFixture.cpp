@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppScreens.h"
+#include "app/FeatureBar.h"
 #include "app/TFormLogin.h"
 #include "app/core/AppGlobals.h"
 #include "app/core/TqnSecurity.h"
@@ -75,6 +76,19 @@ bool MainWindowTest::logInThroughScreen(const QString &name, const QString &pass
     QTest::mouseClick(login->okButton(), Qt::LeftButton);
     return Security->CurrentUser == name
         && login->messageLine()->text() == QStringLiteral("Login successful.  You may now access device.");
+}
+
+void MainWindowTest::connectDevice(const QString &model, const QString &tag, int address, const QString &serial)
+{
+    session->identity = {QStringLiteral("COM1:"), address, model, serial, tag};
+    connectDevice(model, tag);
+}
+
+void MainWindowTest::click(const char *actionName)
+{
+    auto *button = main->featureBar()->findChild<QWidget *>(QStringLiteral("Button_") + QString::fromLatin1(actionName));
+    ASSERT_NE(button, nullptr) << actionName;
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void MainWindowTest::connectDevice(const QString &model, const QString &tag)

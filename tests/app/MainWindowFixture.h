@@ -30,11 +30,13 @@ public:
     bool fluid = false;
     bool loadsFail = false;
     QString fileName;
+    DeviceIdentity identity; // the connected device's, while `live`
 
     void setKernelRestPeriod(int ms) override { calls << QStringLiteral("rest %1").arg(ms); }
     void stopKernelAndWait() override { calls << QStringLiteral("stop"); }
     void startKernel() override { calls << QStringLiteral("start"); }
     bool liveConfigValid() const override { return live; }
+    DeviceIdentity liveIdentity() const override { return live ? identity : DeviceIdentity(); }
     QString liveModel() const override { return model; }
     QString liveTag() const override { return tag; }
     void invalidateLiveConfig(bool clearModel) override
@@ -115,6 +117,10 @@ protected:
     void trigger(const char *name) { act(name)->trigger(); }
     /// Marks a device as connected the way the connection screen does.
     void connectDevice(const QString &model, const QString &tag = QStringLiteral("FV-101"));
+    /// The same for a device at an address with a serial number (on "COM1:").
+    void connectDevice(const QString &model, const QString &tag, int address, const QString &serial);
+    /// Clicks the feature bar's button of an action.
+    void click(const char *actionName);
 
     InstallTree tree;
     QString oldCurrent;

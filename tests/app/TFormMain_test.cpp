@@ -298,20 +298,25 @@ TEST_F(MainWindowTest, NewAcceptsOnlyLowerCaseTemplateExtensions)
     EXPECT_TRUE(main->configInMemoryLabel()->isHidden());
 }
 
-TEST_F(MainWindowTest, SaveAsFollowsTheChosenFileType)
+TEST_F(MainWindowTest, SaveAsOffersTheTypeOfTheShownDataFile)
 {
     createMainWindow();
     ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
-    EXPECT_EQ(main->SyncSaveAsType(3), QStringLiteral("ana"));
-    EXPECT_EQ(Pellorin->FileExtension, QStringLiteral(".ana"));
-    saveAsFilterIndex = 4;
+    // the acquisition screen holds a log: it says so through the property
+    main->setProperty("SaveAsFilterIndex", 4);
+    EXPECT_EQ(main->SaveAsFilterIndex(), 4);
+    EXPECT_EQ(Pellorin->FileExtension, QStringLiteral(".lgr"));
     const QString path = Pellorin->UserFolder + QStringLiteral("x.lgr");
     chosenFiles << path;
     main->filesSaveAs();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].folder, Pellorin->UserFolder);
+    EXPECT_EQ(requests[0].filter, QStringLiteral("Log File (.lgr)|*.lgr|Any File (*.*)|*.*"));
     EXPECT_EQ(Pellorin->FileExtension, QStringLiteral(".lgr"));
     EXPECT_EQ(Pellorin->FileName, path);
+    // the screen holds no file any more
+    main->setProperty("SaveAsFilterIndex", 1);
+    EXPECT_FALSE(main->documents().isOpen(OpenDocuments::Kind::DataFile));
 }
 
 TEST_F(MainWindowTest, ACancelledSaveAsLeavesTheOpenFilesTypeForClose)
@@ -516,8 +521,10 @@ TEST_F(MainWindowTest, ScreensOfLaterIssuesAnswerWithTheRegistryMessage)
 {
     createMainWindow();
     ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    chosenFiles << QStringLiteral("/u/c.kct");
+    trigger("ActionFileOpen");
     prompts.clear();
-    Pellorin->FileExtension = QStringLiteral(".kct");
     // Files/Print of a configuration opens "Select Report "; Cancel closes it
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -742,7 +749,11 @@ TEST_F(MainWindowTest, FilesPrintOfAConfigurationOpensItsPreview)
     ASSERT_GT(cfg->LoadTable(), 0);
     delete ConfigInMemory;
     ConfigInMemory = cfg;
-    Pellorin->FileExtension = QStringLiteral(".stf");
+    // the template is the document the user made with Files/New
+    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    chosenFiles << cfg->TableFile;
+    trigger("ActionFileNew");
+    ASSERT_EQ(Pellorin->FileExtension, QStringLiteral(".stf"));
     // the preset report is the configuration report: OK alone opens its preview
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());

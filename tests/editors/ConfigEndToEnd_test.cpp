@@ -22,6 +22,7 @@
 #include "editors/TFormCfgFiles.h"
 #include "editors/TFormCompare.h"
 #include "editors/TFormDownloadConfig.h"
+#include "editors/items/ItemScreen.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
 #include "network/ConnectSequence.h"
@@ -38,8 +39,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -101,6 +104,27 @@ protected:
         sim.stop();
     }
     QAction *act(const char *name) const { return main->action(QString::fromLatin1(name)); }
+    /// The administrator logs in; the Field Device page is shown.
+    void logInAsAdministrator()
+    {
+        main->logIn();
+        auto *login = shown<TFormLogin>();
+        ASSERT_NE(login, nullptr);
+        login->userNameBox()->setCurrentIndex(login->userNameBox()->findText(QStringLiteral("Administrator")));
+        QTest::keyClicks(login->passwordBox(), QStringLiteral("p"));
+        QTest::mouseClick(login->okButton(), Qt::LeftButton);
+        ASSERT_EQ(Security->CurrentUser, QStringLiteral("Administrator"));
+        main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    }
+    /// ... and the device is connected as the connection screen does it.
+    void logInAndConnect()
+    {
+        ASSERT_NO_FATAL_FAILURE(logInAsAdministrator());
+        QString text;
+        ASSERT_EQ(ConnectSequence::Connect(QStringLiteral("COM3:"), 2, main.get(), &text), ConnectSequence::Result::Connected)
+            << qPrintable(text);
+        main->ApplyCurrentUserRights();
+    }
     template <class T> T *shown() const { return qobject_cast<T *>(main->shownScreen()); }
     /// Configure Nemorak without a configuration in memory: the download runs to its end and
     /// the configuration files screen follows.
@@ -129,6 +153,17 @@ protected:
             return QStringLiteral("no compare window");
         QTest::mouseClick(compare->findChild<QToolButton *>(QStringLiteral("ComparisonBrowse")), Qt::LeftButton);
         QTest::mouseClick(compare->findChild<QPushButton *>(QStringLiteral("Compare")), Qt::LeftButton);
+        // both grids show their values whole, inside the window as it opened
+        QCoreApplication::processEvents();
+        for (const char *name : {"CurrentGrid", "ComparisonGrid"}) {
+            auto *grid = compare->findChild<QTableWidget *>(QString::fromLatin1(name));
+            if (!grid || grid->rowCount() == 0)
+                continue; // no differences, no rows
+            const int valueEnd = grid->columnViewportPosition(2) + grid->columnWidth(2);
+            EXPECT_LE(valueEnd, grid->viewport()->width()) << name << ": the value column is cut off";
+            const QString value = grid->item(0, 2)->text();
+            EXPECT_LE(grid->fontMetrics().horizontalAdvance(value), grid->columnWidth(2)) << name << ": " << qPrintable(value);
+        }
         return compare->message()->text();
     }
 
@@ -143,20 +178,7 @@ protected:
 
 TEST_F(ConfigEndToEndTest, RetrieveEditCompareApplyRetrieveCompare)
 {
-    main->logIn();
-    auto *login = shown<TFormLogin>();
-    ASSERT_NE(login, nullptr);
-    login->userNameBox()->setCurrentIndex(login->userNameBox()->findText(QStringLiteral("Administrator")));
-    QTest::keyClicks(login->passwordBox(), QStringLiteral("p"));
-    QTest::mouseClick(login->okButton(), Qt::LeftButton);
-    ASSERT_EQ(Security->CurrentUser, QStringLiteral("Administrator"));
-    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
-
-    // connected as the connection screen connects
-    QString text;
-    ASSERT_EQ(ConnectSequence::Connect(QStringLiteral("COM3:"), 2, main.get(), &text), ConnectSequence::Result::Connected) << qPrintable(text);
-    main->ApplyCurrentUserRights();
-
+    ASSERT_NO_FATAL_FAILURE(logInAndConnect());
     retrieveFromDevice();
     const QString retrieved = Pellorin->UserFolder + QStringLiteral("Retrieved.kct");
     ASSERT_NE(ConfigInMemory, nullptr);
@@ -189,6 +211,10 @@ TEST_F(ConfigEndToEndTest, RetrieveEditCompareApplyRetrieveCompare)
     EXPECT_EQ(apply->findChild<QLabel *>(QStringLiteral("Message"))->text(), ConfigTransferScreen::closeRefusal());
     ASSERT_TRUE(waitFor([&] { return !apply->running(); }));
     EXPECT_TRUE(main->menuBar()->isEnabled());
+    // the progress ends full, on the last row
+    auto *bar = apply->findChild<QProgressBar *>(QStringLiteral("ProgressBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(sim.command(QStringLiteral("get TAG_NO")), QStringLiteral("TAG_NO=FV-EDIT"));
     QTest::mouseClick(apply->findChild<QPushButton *>(QStringLiteral("Close")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return main->shownScreenName() == QStringLiteral("FormConnection"); }));
@@ -203,13 +229,7 @@ TEST_F(ConfigEndToEndTest, RetrieveEditCompareApplyRetrieveCompare)
 
 TEST_F(ConfigEndToEndTest, FilesNewOpenAndOlderFilesShowTheConfigurationFilesScreen)
 {
-    main->logIn();
-    auto *login = shown<TFormLogin>();
-    ASSERT_NE(login, nullptr);
-    login->userNameBox()->setCurrentIndex(login->userNameBox()->findText(QStringLiteral("Administrator")));
-    QTest::keyClicks(login->passwordBox(), QStringLiteral("p"));
-    QTest::mouseClick(login->okButton(), Qt::LeftButton);
-    main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+    ASSERT_NO_FATAL_FAILURE(logInAsAdministrator());
 
     // New from a template: shown, Save disabled (Save As only), no "Configuration in memory"
     nextFile = tree.path(QStringLiteral("Templates/Standard/Nemorak II 02.14.stf"));
@@ -265,4 +285,35 @@ TEST_F(ConfigEndToEndTest, FilesNewOpenAndOlderFilesShowTheConfigurationFilesScr
     act("ActionFileClose")->trigger();
     EXPECT_EQ(ConfigInMemory, nullptr);
     EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormConnection"));
+}
+
+TEST_F(ConfigEndToEndTest, ItemScreenCommandsFollowALostLineAndComeBack)
+{
+    ASSERT_NO_FATAL_FAILURE(logInAndConnect());
+    retrieveFromDevice();
+    auto *files = shown<TFormCfgFiles>();
+    ASSERT_NE(files, nullptr);
+    QTreeWidget *list = files->standardList();
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    auto *item = qobject_cast<ItemScreen *>(files->itemScreen());
+    ASSERT_NE(item, nullptr);
+    auto *retrieve = item->findChild<QPushButton *>(QStringLiteral("RetrieveButton"));
+    auto *apply = item->findChild<QPushButton *>(QStringLiteral("ApplyButton"));
+    ASSERT_NE(retrieve, nullptr);
+    ASSERT_NE(apply, nullptr);
+    ASSERT_TRUE(retrieve->isEnabled());
+
+    // the valve stops answering while the screen is shown
+    sim.command(QStringLiteral("fault silent on"));
+    ASSERT_TRUE(waitFor([&] { return main->connectionLabel()->text().startsWith(QStringLiteral("NO RESPONSE")); }));
+    EXPECT_FALSE(retrieve->isEnabled());
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_EQ(retrieve->statusTip(), QStringLiteral("The device does not answer (NO RESPONSE)."));
+
+    // and answers again: the commands come back by themselves
+    sim.command(QStringLiteral("fault silent off"));
+    ASSERT_TRUE(waitFor([&] { return main->connectionLabel()->text().startsWith(QStringLiteral("ONLINE")); }));
+    EXPECT_TRUE(retrieve->isEnabled());
+    EXPECT_TRUE(retrieve->statusTip().isEmpty());
 }

@@ -20,6 +20,7 @@
 #include "foundation/ValueText.h"
 #include "simulator/SimDevice.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -327,8 +328,36 @@ TEST_F(DeviceInformationTest, ValveGeometryShowsScientificValuesAndAppliesEachPa
 {
     connectTo(QStringLiteral("Nemorak 3"));
     setTableValue(ConfigInMemory, QStringLiteral("CV_A1"), QStringLiteral("7E-005"));
+    setTableValue(ConfigInMemory, QStringLiteral("CV_A2"), QStringLiteral("-5.00000007E-002"));
+    // a desktop font as large as a technician's laptop may have
+    const QFont appFont = QApplication::font();
+    QFont large = appFont;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    struct RestoreFont
+    {
+        QFont font;
+        ~RestoreFont() { QApplication::setFont(font); }
+    } restore{appFont};
     auto *screen = qobject_cast<TFormValveGeometry *>(open(QStringLiteral("Valve Geometry")));
     ASSERT_NE(screen, nullptr);
+    // the widest value is shown whole, exponent included, in the files screen as wide as the
+    // main window leaves it at 1280 x 800
+    files->resize(960, 700);
+    QCoreApplication::processEvents();
+    auto *widest = screen->findChild<QLineEdit *>(QStringLiteral("CV_A2"));
+    ASSERT_NE(widest, nullptr);
+    ASSERT_TRUE(widest->text().contains(QStringLiteral("E-002"))) << qPrintable(widest->text());
+    EXPECT_LE(widest->fontMetrics().horizontalAdvance(widest->text()), widest->contentsRect().width() - 8)
+        << widest->width() << " " << widest->fontMetrics().horizontalAdvance(widest->text());
+    // and no field lies over its neighbour
+    for (const char *pair : {"CV_A1 CV_B1", "CV_B1 CV_C1", "CV_C1 CV_D1", "CV_D1 CV_E1"}) {
+        const QStringList names = QString::fromLatin1(pair).split(u' ');
+        auto *left = screen->findChild<QLineEdit *>(names[0]);
+        auto *right = screen->findChild<QLineEdit *>(names[1]);
+        ASSERT_TRUE(left && right) << pair;
+        EXPECT_LE(left->mapTo(screen, QPoint(left->width(), 0)).x(), right->mapTo(screen, QPoint(0, 0)).x()) << pair;
+    }
     EXPECT_EQ(screen->frame()->title(), QStringLiteral(" Valve Geometry"));
     EXPECT_EQ(screen->findChild<QLineEdit *>(QStringLiteral("CV_A1"))->text(), ValueText::forDisplay(QStringLiteral("7.00000000E-005")));
     EXPECT_TRUE(screen->findChild<QLabel *>(QStringLiteral("Warning"))->text().startsWith(

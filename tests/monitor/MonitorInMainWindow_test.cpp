@@ -15,14 +15,18 @@
 #include "app/UserPrompt.h"
 #include "app/core/AppGlobals.h"
 #include "app/core/TqnSecurity.h"
+#include "foundation/Globals.h"
 #include "foundation/HelpTopics.h"
+#include "foundation/TqnPellorin.h"
 #include "foundation/widgets/TFormHelp.h"
 #include "monitor/MonitorScreens.h"
 #include "monitor/TFormDeviceHealth.h"
+#include "monitor/TFormMntrController.h"
 #include "monitor/TFormMntrPanel.h"
 #include "monitor/TFormTunePositioner.h"
 #include "monitor/TFormTuning.h"
 #include "network/NetworkGlobals.h"
+#include "network/TFormKernal.h"
 #include "network/widgets/NetworkScreens.h"
 #include "simulator/SimBus.h"
 #include "simulator/SimDevice.h"
@@ -30,6 +34,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -248,4 +253,34 @@ TEST_F(MonitorInMainWindowTest, F1InADeviceScreenShowsThatScreensTopic)
             ASSERT_TRUE(waitFor([&] { return pid->dataSeen(); }));
         }
     }
+}
+
+TEST_F(MonitorInMainWindowTest, ASilentValveShowsNoModeAndAnEndedConnectionTakesTheMonitor)
+{
+    // the valve is silent from the start: the controller view has nothing to show
+    sim.bus->faults().silent = true;
+    command("ActionMonitor");
+    auto *monitor = qobject_cast<TFormMntrPanel *>(main->shownScreen());
+    ASSERT_NE(monitor, nullptr);
+    QTest::mouseClick(monitor->viewButton(1), Qt::LeftButton);
+    ASSERT_EQ(monitor->currentViewName(), QStringLiteral("FormMntrController"));
+    auto *controller = monitor->findChild<TFormMntrController *>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(waitFor([&] { return main->connectionLabel()->text().startsWith(QStringLiteral("NO RESPONSE")); }));
+    const quint64 cycles = Kernal->cycleCount();
+    ASSERT_TRUE(waitFor([&] { return Kernal->cycleCount() > cycles + 2; }));
+    for (int value : {0, 1, 2})
+        EXPECT_FALSE(TFormMntrController::isHighlighted(controller->item(QStringLiteral("Active mode"), value))) << value;
+
+    // it answers again: the mode it reports shows
+    setReg("MODE_BASE", 2);
+    sim.bus->faults().silent = false;
+    ASSERT_TRUE(waitFor([&] { return TFormMntrController::isHighlighted(controller->item(QStringLiteral("Active mode"), 2)); }));
+
+    // the connection ends as the Network page's Delete ends it: the monitor goes with it, and
+    // nothing polls on without a device
+    QMetaObject::invokeMethod(main.get(), "EndConnection", Qt::DirectConnection);
+    EXPECT_EQ(main->DeviceActiveForm(), QStringLiteral("FormConnection"));
+    EXPECT_EQ(main->shownScreenName(), QStringLiteral("FormConnection"));
+    EXPECT_FALSE(QFileInfo::exists(Pellorin->UserFolder + QStringLiteral("_")));
 }

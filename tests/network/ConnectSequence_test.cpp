@@ -58,6 +58,8 @@ TEST_F(ConnectSequenceTest, ConnectLoadsTheLiveConfigurationAndStartsPolling)
 
     ConnectSequence::Disconnect(true);
     EXPECT_FALSE(Pellorin->Online);
+    // without a device (or a tag) there is no device folder: "User/_" is never made
+    EXPECT_TRUE(ConnectSequence::DeviceFolder(Pellorin->UserFolder, DeviceCfg->TagFileName).isEmpty());
     EXPECT_FALSE(DeviceCfg->Identified);
     EXPECT_TRUE(DeviceCfg->TagName.isEmpty());
     EXPECT_TRUE(DeviceCfg->Model.isEmpty());

@@ -367,3 +367,54 @@ TEST_F(MainWindowOnSimTest, AQuickScanWhileConnectedKeepsTheConnection)
     const quint64 cycles = Kernal->cycleCount();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Kernal->cycleCount() > cycles + 1; }, 10000)) << "polling goes on";
 }
+
+TEST_F(MainWindowOnSimTest, TheSameValveIsInstalledOnce)
+{
+    writeNetwork(deviceLines(QStringLiteral("FV-3"), 5, QStringLiteral("Nemorak 3"), false)
+                 + deviceLines(QStringLiteral("Unknown"), 5, QStringLiteral("Unknown"), false));
+    clickPage(TFormMain::PageNetwork);
+    auto *net = shown<TFormNetwork>();
+    ASSERT_NE(net, nullptr);
+    net->tree()->setCurrentItem(net->itemOfLine(18));
+    act("ActionInstall")->trigger();
+    ASSERT_EQ(net->messageLabel()->text(), TFormNetwork::kInstalled);
+    // the second node names the same valve: port COM2:, address 5, the same serial number
+    net->tree()->setCurrentItem(net->itemOfLine(27));
+    act("ActionInstall")->trigger();
+    EXPECT_EQ(net->messageLabel()->text(), QStringLiteral("This device is already in the tree as Tag: FV-3."));
+    ASSERT_NE(net->tree()->currentItem(), nullptr);
+    EXPECT_EQ(net->tree()->currentItem(), net->itemOfLine(18));
+    EXPECT_EQ(Network->lineAt(27 + 8), QStringLiteral("\t\tInstalled: False"));
+}
+
+TEST_F(MainWindowOnSimTest, AConnectDuringAQuickScanConnectsOnceTheScanHasEnded)
+{
+    writeNetwork(deviceLines(QStringLiteral("FV-3"), 5, QStringLiteral("Nemorak 3")));
+    clickPage(TFormMain::PageFieldDevice);
+    auto *conn = shown<TFormConnection>();
+    ASSERT_NE(conn, nullptr);
+    conn->editScanValue(conn->findNode(QStringLiteral("Start at: 1"))->child(0));
+    conn->commitScanValue(QStringLiteral("4"));
+    conn->editScanValue(conn->findNode(QStringLiteral("Stop at: 32"))->child(0));
+    conn->commitScanValue(QStringLiteral("9"));
+    // the user picks the installed valve and clicks Connect while the scan runs
+    bool connectAsked = false;
+    QTimer::singleShot(50, main.get(), [&] {
+        conn->clickNode(conn->findNode(QStringLiteral("FV-3")));
+        if (act("ActionConnect")->isEnabled()) {
+            connectAsked = true;
+            QTest::mouseClick(main->featureBar()->findChild<QWidget *>(QStringLiteral("Button_ActionConnect")), Qt::LeftButton);
+        }
+    });
+    conn->clickNode(conn->findNode(QStringLiteral("Go")));
+    ASSERT_TRUE(connectAsked);
+    ASSERT_TRUE(conn->scanIdle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->connectionLabel()->text() == QStringLiteral("ONLINE - FV-3"); }, 10000))
+        << qPrintable(main->connectionLabel()->text());
+    // polled afterwards on the port the connection holds
+    const quint64 cycles = Kernal->cycleCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Kernal->cycleCount() > cycles + 2; }, 10000));
+    EXPECT_EQ(main->connectionLabel()->text(), QStringLiteral("ONLINE - FV-3"));
+    EXPECT_TRUE(Network->Port->IsOpen());
+    EXPECT_TRUE(act("ActionDisconnect")->isEnabled());
+}

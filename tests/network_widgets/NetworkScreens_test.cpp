@@ -221,7 +221,7 @@ TEST_F(NetworkScreensTest, UnsupportedFirmwareIsSaidOnTheConnectionScreen)
     EXPECT_FALSE(DeviceCfg->Identified);
 }
 
-TEST_F(NetworkScreensTest, AStoppedSearchEndsLikeACompleteOne)
+TEST_F(NetworkScreensTest, AStoppedSearchSaysSoAndItsButtonsStayInPlace)
 {
     buildBus({device(QStringLiteral("Nemorak 3"), 2, QStringLiteral("FV-2"))});
     QStringList lines = TqnNetwork::portSubtree(QStringLiteral("COM1:"));
@@ -237,12 +237,18 @@ TEST_F(NetworkScreensTest, AStoppedSearchEndsLikeACompleteOne)
     auto *last = screen.findChild<QSpinBox *>(QStringLiteral("SearchLast"));
     last->setValue(3);
     auto *stop = screen.findChild<QPushButton *>(QStringLiteral("SearchStop"));
+    auto *start = screen.findChild<QPushButton *>(QStringLiteral("SearchStart"));
+    QCoreApplication::processEvents();
+    const QPoint startAt = start->mapTo(&screen, QPoint(0, 0));
     // Stop is clicked while the search lets messages run before its first address
-    QTimer::singleShot(0, stop, [stop] { stop->click(); });
-    screen.findChild<QPushButton *>(QStringLiteral("SearchStart"))->click();
-    EXPECT_EQ(screen.messageLabel()->text(), QStringLiteral("Search complete."));
+    QTimer::singleShot(0, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(screen.messageLabel()->text(), QStringLiteral("Search stopped."));
     EXPECT_EQ(screen.findChild<QLabel *>(QStringLiteral("SearchHint"))->text(),
-              QStringLiteral("Search complete.  Click X to close ->"));
+              QStringLiteral("Search stopped.  Click X to close ->"));
+    // the hint appeared without moving Start from under the pointer
+    QCoreApplication::processEvents();
+    EXPECT_EQ(start->mapTo(&screen, QPoint(0, 0)), startAt);
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_TRUE(screen.findChild<QPushButton *>(QStringLiteral("SearchStart"))->isEnabled());
     EXPECT_TRUE(screen.findChild<QPushButton *>(QStringLiteral("SearchClose"))->isEnabled());

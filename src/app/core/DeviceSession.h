@@ -7,6 +7,8 @@
 // (each load answers false with a message naming what is missing).
 #pragma once
 
+#include "app/core/DeviceIdentity.h"
+
 #include <QString>
 
 class DeviceSession
@@ -26,6 +28,9 @@ public:
     virtual QString liveTag() const = 0;
     /// Marks the live configuration invalid and clears its tag; `clearModel` clears the model too.
     virtual void invalidateLiveConfig(bool clearModel) = 0;
+    /// The connected device's port, address, model, serial number and tag; empty when no device
+    /// is connected.
+    virtual DeviceIdentity liveIdentity() const { return {}; }
 
     // serial port
     virtual bool portOpen() const = 0;

@@ -43,7 +43,8 @@ bool TagRename::rename(const QString &newTag, const TagWriter &writeTag, QString
     const QString oldTag = DeviceCfg->TagName;
     const QString oldFolder = folderOf(oldTag);
     const QString newFolder = folderOf(newTag);
-    const bool moveFolder = oldFolder != newFolder && QFileInfo(oldFolder).isDir();
+    // a device whose tag is cleared keeps its folder under the old name
+    const bool moveFolder = !newFolder.isEmpty() && oldFolder != newFolder && QFileInfo(oldFolder).isDir();
     if (moveFolder && QFileInfo::exists(newFolder))
         return fail(QStringLiteral("The tag %1 cannot be used: the folder %2 already exists.").arg(newTag, newFolder));
 

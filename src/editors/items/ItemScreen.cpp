@@ -119,7 +119,7 @@ ItemGroup *ItemScreen::addGroup(const QString &title, int helpContext, QWidget *
     connect(group->saveToButton(), &QPushButton::clicked, this, [this, group] { SaveTo(group); });
     connect(group->loadFromButton(), &QPushButton::clicked, this, [this, group] { LoadFrom(group); });
     connect(group->helpButton(), &QPushButton::clicked, this, [this, group] { Help(group); });
-    group->setOnline(OnlineState::online());
+    group->setOnline(OnlineState::available());
     return group;
 }
 
@@ -245,7 +245,7 @@ void ItemScreen::showEvent(QShowEvent *event)
 void ItemScreen::updateCommands()
 {
     for (ItemGroup *g : std::as_const(m_groups))
-        g->setOnline(OnlineState::online(), applyAllowed(g));
+        g->setOnline(OnlineState::available(), applyAllowed(g));
 }
 
 bool ItemScreen::applyAllowed(const ItemGroup *) const { return true; }
@@ -358,7 +358,7 @@ QString ItemScreen::failureNotice(bool written, const QStringList &names)
 
 bool ItemScreen::Apply(ItemGroup *group)
 {
-    if (!group || !OnlineState::online())
+    if (!group || !OnlineState::available())
         return false;
     commitFocused();
     QStringList failed;
@@ -382,7 +382,7 @@ bool ItemScreen::Apply(ItemGroup *group)
 
 bool ItemScreen::Retrieve(ItemGroup *group)
 {
-    if (!group || !OnlineState::online())
+    if (!group || !OnlineState::available())
         return false;
     commitFocused();
     QStringList failed;

@@ -157,8 +157,19 @@ TFormEditRegister::TFormEditRegister(int address, const QString &description, QW
     connect(loadFrom, &QPushButton::clicked, this, &TFormEditRegister::LoadFrom);
     connect(standard, &QPushButton::clicked, this, &TFormEditRegister::LoadDefault);
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
-    m_apply->setEnabled(OnlineState::online());
-    m_retrieve->setEnabled(OnlineState::online());
+    // the device commands follow the connection and its answering while the window is open
+    const auto follow = [this] {
+        const bool available = OnlineState::available();
+        for (QPushButton *b : {m_apply, m_retrieve}) {
+            b->setEnabled(available);
+            b->setStatusTip(available ? QString() : OnlineState::unavailableReason());
+            b->setToolTip(available ? b->property("hint").toString() : OnlineState::unavailableReason());
+        }
+    };
+    m_apply->setProperty("hint", m_apply->toolTip());
+    m_retrieve->setProperty("hint", m_retrieve->toolTip());
+    follow();
+    connect(&OnlineState::instance(), &OnlineState::changed, this, follow);
 
     m_register->loadFrom(ConfigInMemory);
     showValue();
@@ -191,7 +202,7 @@ void TFormEditRegister::commitFocused()
 
 bool TFormEditRegister::Apply()
 {
-    if (!OnlineState::online() || !ConfigInMemory)
+    if (!OnlineState::available() || !ConfigInMemory)
         return false;
     commitFocused();
     if (!ConfigValueText::sameValue(ConfigInMemory->GetDataTypeOf(m_number), ConfigInMemory->GetValueOf(m_number), m_remembered)) {
@@ -209,7 +220,7 @@ bool TFormEditRegister::Apply()
 
 bool TFormEditRegister::Retrieve()
 {
-    if (!OnlineState::online())
+    if (!OnlineState::available())
         return false;
     commitFocused();
     const bool read = withQueueStopped([this] { return m_register->read(); });

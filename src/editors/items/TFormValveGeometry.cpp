@@ -52,7 +52,8 @@ ItemNumberBox *TFormValveGeometry::addValue(ItemGroup *group, const QString &nam
 {
     auto *box = new ItemNumberBox(addRegister(group, name, ItemRegister::Kind::Single), valueFormat(), group);
     box->setObjectName(name);
-    box->setMinimumWidth(130);
+    // the widest value the format writes ("-5.00000007E-002") in full, with the frame's room
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-5.00000007E-002")) + 24);
     box->setToolTip(QStringLiteral("What is coefficient %1 of the valve's flow calculation?").arg(name));
     bind(box);
     return box;

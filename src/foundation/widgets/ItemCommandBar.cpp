@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "foundation/widgets/ItemCommandBar.h"
 
+#include "foundation/OnlineState.h"
+
 #include "foundation/SystemEvents.h"
 
 #include <QCoreApplication>
@@ -34,6 +36,17 @@ void ItemCommandBar::setOnline(bool online, bool applyAllowed)
 {
     m_apply->setEnabled(online && applyAllowed);
     m_retrieve->setEnabled(online);
+    // a disabled command says why, where the pointer is and on the status strip
+    QString reason;
+    if (!online) {
+        reason = OnlineState::unavailableReason();
+        if (reason.isEmpty())
+            reason = QStringLiteral("No device is connected.");
+    }
+    for (QPushButton *b : {m_apply, m_retrieve}) {
+        b->setToolTip(reason);
+        b->setStatusTip(reason);
+    }
 }
 
 void ItemCommandBar::configurationChanged(QWidget *screen)

@@ -14,6 +14,9 @@ void WindowPlacement::centreOnParent(QWidget *window, QWidget *parent, const QSi
     QWidget *anchor = parent ? parent->window() : nullptr;
     QScreen *screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
     QSize size = window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(preferred);
+    // a size the window gave itself stands (within the screen)
+    if (window->testAttribute(Qt::WA_Resized))
+        size = size.expandedTo(window->size());
     QRect area;
     if (screen) {
         area = screen->availableGeometry();

@@ -12,7 +12,7 @@ namespace WindowPlacement {
 /// available size less this.
 inline constexpr QSize kFrameRoom(16, 48);
 
-/// Resizes `window` to the larger of `preferred` and its size hint (within the screen) and
-/// centres it on `parent`'s window (on the screen when there is none).
+/// Resizes `window` to the larger of `preferred`, its size hint and a size it gave itself
+/// (within the screen) and centres it on `parent`'s window (on the screen when there is none).
 void centreOnParent(QWidget *window, QWidget *parent, const QSize &preferred = QSize());
 } // namespace WindowPlacement

@@ -29,6 +29,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+
+#include <utility>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -85,7 +87,9 @@ TFormConnection::TFormConnection(QWidget *parent)
 
 TFormConnection::~TFormConnection()
 {
-    MainWindowLink::setActionEnabled(this, QStringLiteral("ActionDisconnect"), false);
+    // A screen freed after its successor is shown must not take Disconnect from a connection.
+    if (!(DeviceCfg && DeviceCfg->Identified))
+        MainWindowLink::setActionEnabled(this, QStringLiteral("ActionDisconnect"), false);
 }
 
 void TFormConnection::loadGroupList()
@@ -136,10 +140,12 @@ void TFormConnection::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     const bool connected = DeviceCfg && DeviceCfg->Identified;
-    if (connected)
+    if (connected) {
         MainWindowLink::applyUserRights(this);
-    else
+        MainWindowLink::setActionEnabled(this, QStringLiteral("ActionDisconnect"), true);
+    } else {
         MainWindowLink::disableDeviceCommands(this);
+    }
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
         m_tree->topLevelItem(i)->setExpanded(true);
     applyClickRules(m_tree->currentItem());
@@ -314,10 +320,15 @@ void TFormConnection::QuickScan()
     m_scanIdle = true;
     m_stopRequested = false;
     m_progressPanel->hide();
+    if (std::exchange(m_connectAfterScan, false)) {
+        // the scan's port is closed now: the connection asked for during it is made
+        ConnectDevice();
+        return;
+    }
     if (opened)
-        m_message->setText(found == 0 && !stopped
-                               ? QStringLiteral("No devices found between addresses %1 and %2.").arg(start).arg(stop)
-                               : QStringLiteral("Search complete."));
+        m_message->setText(stopped      ? QStringLiteral("Search stopped.")
+                           : found == 0 ? QStringLiteral("No devices found between addresses %1 and %2.").arg(start).arg(stop)
+                                        : QStringLiteral("Search complete."));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,6 +336,15 @@ void TFormConnection::QuickScan()
 
 void TFormConnection::ConnectDevice()
 {
+    if (!m_scanIdle) {
+        // The scan holds the port and closes it when it ends: it stops first, then the device
+        // is connected.
+        m_stopRequested = true;
+        m_connectAfterScan = true;
+        m_message->setText(QStringLiteral("Stopping the scan to connect..."));
+        m_message->show();
+        return;
+    }
     QTreeWidgetItem *node = m_tree->currentItem();
     if (!node || !node->parent() || node->parent()->parent() || node->text(0) == QStringLiteral("Scan") || !Network) {
         QApplication::beep();

@@ -65,4 +65,5 @@ private:
     QTreeWidgetItem *m_editItem = nullptr;
     bool m_scanIdle = true;
     bool m_stopRequested = false;
+    bool m_connectAfterScan = false; // Connect was asked for while the scan ran
 };

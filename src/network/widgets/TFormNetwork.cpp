@@ -46,6 +46,8 @@ const QString TFormNetwork::kInstallFailed =
     QStringLiteral("Installation failed!  The system was not found; please check the address and port settings.");
 
 namespace {
+const QString kSearchCompleteHint = QStringLiteral("Search complete.  Click X to close ->");
+const QString kSearchStoppedHint = QStringLiteral("Search stopped.  Click X to close ->");
 constexpr int kLineRole = Qt::UserRole;
 const QString kNewPort = QStringLiteral("COM?:");
 
@@ -109,6 +111,8 @@ TFormNetwork::TFormNetwork(QWidget *parent)
     m_stop->setEnabled(false);
     m_hint = new QLabel(m_searchPanel);
     m_hint->setObjectName(QStringLiteral("SearchHint"));
+    // as wide as its longest text in every state, so the buttons never move under the pointer
+    m_hint->setFixedWidth(m_hint->fontMetrics().horizontalAdvance(kSearchStoppedHint) + 12);
     m_close = new QPushButton(QStringLiteral("X"), m_searchPanel);
     m_close->setObjectName(QStringLiteral("SearchClose"));
     search->addWidget(m_start);
@@ -652,6 +656,12 @@ void TFormNetwork::install()
     QApplication::restoreOverrideCursor();
     if (ok) {
         notify(kInstalled);
+    } else if (const int twin = Network->installedTwin(); twin >= 0) {
+        // the same valve is in the tree already: it is shown, nothing is added
+        rebuild(twin);
+        applySelectionRules();
+        notify(QStringLiteral("This device is already in the tree as %1.").arg(TqnNetwork::textOf(Network->NetworkLines.at(twin))));
+        return;
     } else if (!Network->definitionError().isEmpty()) {
         // the device answered: what is missing is its definition file
         notify(Network->definitionError());
@@ -717,13 +727,16 @@ void TFormNetwork::startSearch()
     if (found < 0 && !Network->openError().isEmpty()) {
         m_message->setText(Network->openError());
     } else {
-        // a stopped search ends as a complete one; Stop has already reset the progress
+        // Stop has already reset the progress
         if (!m_stopRequested)
             m_progress->setValue(m_progress->maximum());
-        m_message->setText(found == 0 && !m_stopRequested
-                               ? QStringLiteral("No devices found between addresses %1 and %2.").arg(first).arg(last)
-                               : QStringLiteral("Search complete."));
-        m_hint->setText(QStringLiteral("Search complete.  Click X to close ->"));
+        if (m_stopRequested)
+            m_message->setText(QStringLiteral("Search stopped."));
+        else if (found == 0)
+            m_message->setText(QStringLiteral("No devices found between addresses %1 and %2.").arg(first).arg(last));
+        else
+            m_message->setText(QStringLiteral("Search complete."));
+        m_hint->setText(m_stopRequested ? kSearchStoppedHint : kSearchCompleteHint);
     }
     m_stop->setEnabled(false);
     m_close->setEnabled(true);
