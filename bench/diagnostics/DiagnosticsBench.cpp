@@ -40,7 +40,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 constexpr int kFull = 65535;
@@ -144,18 +147,16 @@ const QString &rampSignature()
 // Peak resident memory (kB) since the last reset; the reset needs Linux 4.0 or later.
 void resetPeak()
 {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
-long statusKb(const char *key)
+long statusKb(const std::string &key)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').first().toLong();
+    // a /proc file reports no size: read it line by line
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + key.size());
     return 0;
 }
 
