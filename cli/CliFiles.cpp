@@ -62,6 +62,9 @@ int convert(const QStringList &args, CliContext &io)
     const QString source = files.first();
     if (!checkReadable(source, io))
         return 1;
+    TqnSignature signature;
+    if (!loadSignature(signature, source, io))
+        return 1;
     // The analysis program's rule: the same folder and the whole base name, ".ana" for the last
     // extension; an existing file is replaced only when asked to.
     const QString target = SignatureImport::targetPath(source);
@@ -69,9 +72,6 @@ int convert(const QStringList &args, CliContext &io)
         io.err << "pellorin-cli: " << target << " already exists; give --force to replace it\n";
         return 1;
     }
-    TqnSignature signature;
-    if (!loadSignature(signature, source, io))
-        return 1;
     if (!signature.SaveToFile(target)) {
         printError(io, signature.lastError());
         return 1;

@@ -15,6 +15,7 @@
 #include "diagnostics/TFormValveBaselineWiz.h"
 #include "diagnostics/core/AnalysisFiles.h"
 #include "InstallTree.h"
+#include "ZoneScope.h"
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnLog.h"
 #include "foundation/TqnSignature.h"
@@ -45,7 +46,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <ctime>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -858,36 +858,11 @@ TEST_F(AnalysisTest, DataLogGraphsRecordsAgainstTime)
     expectTitlesFit(logGraph);
 }
 
-namespace {
-// The workstation's time zone for as long as it lives (the C library's zone, which Qt follows).
-class ScopedZone
-{
-public:
-    explicit ScopedZone(const char *zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
-} // namespace
-
 // Under a Berlin workstation clock a log that runs through the hour skipped for daylight saving
 // is plotted whole, month first, its axis labelled with the device's clock times.
 TEST_F(AnalysisTest, ALogThroughTheDaylightSavingChangePlotsWhole)
 {
-    const ScopedZone berlin("Europe/Berlin");
+    const ZoneScope berlin("Europe/Berlin");
     QList<QByteArray> stamps;
     QList<LogLine> lines;
     for (int i = 0; i < 10; ++i)

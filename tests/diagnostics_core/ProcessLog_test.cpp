@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The process baseline curves, the log timestamps, the log flow choice and the event view's
 // wrap and grouping rules, on small hand-made files whose expected values are worked out below.
+#include "ZoneScope.h"
 #include "diagnostics/core/LogGraphData.h"
 #include "diagnostics/core/LogTimestampReader.h"
 #include "diagnostics/core/ProcessBaselineAnalysis.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 
 namespace {
 using P = TSignaturePoint;
@@ -185,35 +185,12 @@ TEST(LogTimestamp, SwitchesToDayFirstOnceAndStaysThere)
     EXPECT_FALSE(euro.dayFirst());
 }
 
-// The workstation's time zone for as long as it lives (the C library's zone, which Qt follows).
-class ScopedZone
-{
-public:
-    explicit ScopedZone(const char *zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
-
 // A device clock keeps no daylight saving: a log that runs through the hour a Berlin workstation
 // skips in spring, or through the hour it repeats in autumn, is read whole, one second apart,
 // month first, and forms one event.
 TEST(LogTimestamp, DeviceClockTimesIgnoreTheWorkstationsDaylightSaving)
 {
-    const ScopedZone berlin("Europe/Berlin");
+    const ZoneScope berlin("Europe/Berlin");
     const QDateTime starts[] = {QDateTime(QDate(2026, 3, 29), QTime(1, 59, 56), Qt::UTC),
                                 QDateTime(QDate(2026, 10, 25), QTime(2, 59, 56), Qt::UTC),
                                 QDateTime(QDate(2026, 10, 25), QTime(1, 59, 56), Qt::UTC)};
