@@ -29,9 +29,10 @@
 namespace {
 constexpr double kWheelZoom = 1.25;
 constexpr qreal kMarkerSize = 7.0;
-constexpr int kMarkerCell = 3;      ///< px: markers closer than this to a drawn one are not drawn again
-constexpr int kMinColumns = 1024;   ///< the reduction is made for at least this many columns
-constexpr int kMinRows = 400;
+constexpr int kMarkerCell = 6;      ///< px: a marker in the cell of a drawn one is covered by it
+constexpr int kCompanionCell = 16;  ///< px: the markers that tell a line apart need no more
+constexpr int kMinColumns = 100;    ///< before the view has its size
+constexpr int kMinRows = 100;
 constexpr int kTimeLabels = 4;
 constexpr int kTickIntervals = 5;
 constexpr double kTimePad = 0.02;
@@ -217,7 +218,8 @@ QLineSeries *AnalysisChartView::addCurve(const QString &name, bool rightAxis, bo
     auto *line = new QLineSeries(this);
     line->setName(name);
     line->setObjectName(name);
-    QPen pen(colour, 2);
+    // one pixel wide: the painter draws such lines on its fast path, wider ones are stroked
+    QPen pen(colour, 1);
     if (name.endsWith(QLatin1String("_2")))
         pen.setStyle(Qt::DashLine);
     line->setPen(pen);
@@ -227,6 +229,8 @@ QLineSeries *AnalysisChartView::addCurve(const QString &name, bool rightAxis, bo
     markers->setMarkerSize(kMarkerSize);
     markers->setColor(colour);
     markers->setBorderColor(colour);
+    // filled without an outline: an outlined marker is stroked, which costs many times the fill
+    markers->setPen(Qt::NoPen);
     attach(markers, rightAxis);
     m_curves.append(line);
     m_markers.insert(line, markers);
@@ -372,8 +376,15 @@ void AnalysisChartView::resetView()
         applyView(m_home);
 }
 
+void AnalysisChartView::clearLines()
+{
+    for (QLineSeries *c : std::as_const(m_curves))
+        c->clear();
+}
+
 void AnalysisChartView::applyView(const View &v)
 {
+    clearLines();
     if (QValueAxis *x = xAxis())
         x->setRange(v.x0, v.x1);
     if (m_left)
@@ -434,7 +445,8 @@ void AnalysisChartView::refreshCurve(QLineSeries *c)
     }
     c->replace(PlotReduction::line(d.points, x0, x1, m_columns));
     if (QScatterSeries *m = m_markers.value(c))
-        m->replace(PlotReduction::markers(d.markers, x0, x1, y->min(), y->max(), m_columns, m_rows, kMarkerCell));
+        m->replace(PlotReduction::markers(d.markers, x0, x1, y->min(), y->max(), m_columns, m_rows,
+                                          d.points.isEmpty() ? kMarkerCell : kCompanionCell));
 }
 
 QString AnalysisChartView::readout() const { return m_readout; }
@@ -536,6 +548,7 @@ void AnalysisChartView::mouseMoveEvent(QMouseEvent *event)
         const QPoint now = event->position().toPoint();
         const QPoint delta = now - m_panFrom;
         if (!delta.isNull()) {
+            clearLines();
             chart()->scroll(-delta.x(), delta.y());
             refresh();
             m_panFrom = now;
@@ -587,6 +600,7 @@ void AnalysisChartView::wheelEvent(QWheelEvent *event)
     // keep the point under the pointer where it is
     zoomed.moveLeft(centre.x() - (centre.x() - plot.left()) / factor);
     zoomed.moveTop(centre.y() - (centre.y() - plot.top()) / factor);
+    clearLines();
     chart()->zoomIn(zoomed);
     refresh();
     event->accept();

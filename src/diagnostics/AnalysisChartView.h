@@ -13,7 +13,8 @@
 // pixel size (PlotReduction) whenever the view changes, so a curve of a full file draws as fast
 // as a short one and every point shows once the view is narrow enough. Each curve is a line
 // series; its markers are a scatter series kept as its companion (same axes, shown and hidden
-// with it, not in the legend).
+// with it, not in the legend): of a curve drawn as points only (an event) a marker per 6-pixel
+// cell, of a line (where they tell the curves apart) one per 16-pixel cell.
 //
 // Value axes fit the data with a small margin on round numbers (AxisScale), ticks on round
 // numbers also when zoomed. A time axis takes x as milliseconds since the epoch of the clock
@@ -118,6 +119,9 @@ private:
     void refreshCurve(QLineSeries *curve);
     void updateTicks();
     void applyView(const View &view);
+    /// Empties the drawn lines before the axes change: the lines are drawn again for the new
+    /// view at once, and laying out the old drawing for it would be work thrown away.
+    void clearLines();
     void updateCrosshair(const QPointF &viewPos);
     void hideCrosshair();
     void connectLegend(QLineSeries *curve);

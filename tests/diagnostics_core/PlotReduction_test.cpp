@@ -28,12 +28,10 @@ TEST(PlotReduction, ALongLineKeepsEveryColumnsExtremesAndTheSpikes)
 {
     const QList<QPointF> full = fullCurve();
     const QList<QPointF> drawn = PlotReduction::line(full, 0, full.last().x(), 800);
-    EXPECT_LE(drawn.size(), 4 * 800 + 2);
+    EXPECT_LE(drawn.size(), 2 * 800 + 2);
     EXPECT_GE(drawn.size(), 800);
     EXPECT_TRUE(drawn.contains(full.at(12345)));
     EXPECT_TRUE(drawn.contains(full.at(40000)));
-    EXPECT_EQ(drawn.first(), full.first());
-    EXPECT_EQ(drawn.last(), full.last());
     // each column's minimum and maximum are kept
     const double width = full.last().x() / 800;
     for (int column : {0, 123, 401, 799}) {
@@ -83,7 +81,7 @@ TEST(PlotReduction, EdgeCases)
     for (int i = 0; i < 5000; ++i)
         same.append(QPointF(i / 1000, i % 1000 == 500 ? std::numeric_limits<double>::quiet_NaN() : i % 97));
     const QList<QPointF> drawn = PlotReduction::line(same, 0, 4, 2);
-    EXPECT_LE(drawn.size(), 4 * 5);
+    EXPECT_LE(drawn.size(), 2 * 5);
     bool top = false;
     for (const QPointF &p : drawn)
         top = top || p.y() == 96;

@@ -34,7 +34,7 @@ QList<QPointF> PlotReduction::line(const QList<QPointF> &sorted, double xMin, do
             out.append(sorted.at(i));
         return out;
     }
-    out.reserve(qsizetype(4) * (columns + 2));
+    out.reserve(qsizetype(2) * (columns + 2));
     const double scale = columns / (xMax - xMin);
     auto columnOf = [&](double x) {
         const double c = std::floor((x - xMin) * scale);
@@ -54,16 +54,11 @@ QList<QPointF> PlotReduction::line(const QList<QPointF> &sorted, double xMin, do
             if (high < 0 || y > sorted.at(high).y())
                 high = i;
         }
-        const qsizetype end = i - 1;
-        qsizetype keep[4] = {begin, low, high, end};
-        std::sort(std::begin(keep), std::end(keep));
-        qsizetype previous = -1;
-        for (qsizetype k : keep) {
-            if (k < 0 || k == previous)
-                continue;
-            out.append(sorted.at(k));
-            previous = k;
-        }
+        if (low < 0) // only NaN: the column's first point keeps its place
+            low = high = begin;
+        out.append(sorted.at(std::min(low, high)));
+        if (low != high)
+            out.append(sorted.at(std::max(low, high)));
     }
     return out;
 }

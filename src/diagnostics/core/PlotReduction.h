@@ -5,8 +5,9 @@
 // A line over the x range [xMin, xMax] drawn across `columns` pixel columns: the points inside
 // the range, with the nearest point outside it on either side (the line runs on to the edge of
 // the plot). When they are no more than kFullResolutionPerColumn per column, all of them;
-// otherwise each column keeps its first and last point and the points of its smallest and
-// largest y, in their order, so that no peak or dip is lost and neighbouring columns stay joined.
+// otherwise each column keeps the points of its smallest and largest y, in their order, so that
+// no peak or dip is lost (the line between neighbouring columns joins their extremes, which on
+// the screen is the same pixel column or the next).
 //
 // Markers: the markers inside the plot (x and y in range), at most one per cell of `cell` pixels
 // (the first in order of x); all of them when they are no more than kFullResolutionMarkers.
@@ -20,7 +21,7 @@
 class PlotReduction
 {
 public:
-    static constexpr int kFullResolutionPerColumn = 4;
+    static constexpr int kFullResolutionPerColumn = 2;
     static constexpr int kFullResolutionMarkers = 1000;
 
     static QList<QPointF> line(const QList<QPointF> &sorted, double xMin, double xMax, int columns);
