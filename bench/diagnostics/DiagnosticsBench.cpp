@@ -12,6 +12,7 @@
 //  - Zoom, Pan, Home, Crosshair: one wheel step (Ctrl+wheel, in and out by turns), one pan move
 //    of 40 px, Home after zooming and panning, one crosshair move, each with the chart
 //    repainted, on the data log's percent chart and on the signature's valve chart.
+// DIAGNOSTICS_BENCH_FILES=<folder> keeps the files there.
 // Targets: open under 0.5 s, figures under 50 ms, exports n log n at worst, each interaction
 // under 50 ms, peak memory under 10 times the file.
 #include "diagnostics/AnalysisChartView.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -41,6 +43,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <malloc.h>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -49,9 +52,21 @@ namespace {
 constexpr int kFull = 65535;
 constexpr int kEventSize = 16; // records per event in the many-events log
 
-QTemporaryDir &folder()
+// The files go to a temporary folder, or to the folder DIAGNOSTICS_BENCH_FILES names (kept, to
+// open them in the program).
+struct Folder
 {
-    static QTemporaryDir dir;
+    QTemporaryDir temporary;
+    QString kept = qEnvironmentVariable("DIAGNOSTICS_BENCH_FILES");
+    QString filePath(const QString &name) const
+    {
+        return kept.isEmpty() ? temporary.filePath(name) : QDir(kept).filePath(name);
+    }
+};
+
+Folder &folder()
+{
+    static Folder dir;
     return dir;
 }
 
@@ -180,9 +195,16 @@ void open(benchmark::State &state, const QStringList &paths, bool log, int messa
     qint64 bytes = 0;
     for (const QString &p : paths)
         bytes += QFileInfo(p).size();
+    // the first screen of a kind loads fonts, styles and plugins once per process: not the file's
+    {
+        auto warm = showForm<Form>(0);
+        warm.reset();
+        QCoreApplication::processEvents();
+    }
     double peakMb = 0;
     for (auto _ : state) {
         QCoreApplication::processEvents();
+        malloc_trim(0); // what the previous screen freed goes back, so the peak is this open's
         resetPeak();
         const long before = statusKb("VmRSS:");
         if (log) {

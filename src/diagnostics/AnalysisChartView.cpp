@@ -31,6 +31,7 @@ constexpr double kWheelZoom = 1.25;
 constexpr qreal kMarkerSize = 7.0;
 constexpr int kMarkerCell = 6;      ///< px: a marker in the cell of a drawn one is covered by it
 constexpr int kCompanionCell = 16;  ///< px: the markers that tell a line apart need no more
+constexpr int kMaxMarkers = 1500;   ///< per curve: where more would fill the plot, larger cells
 constexpr int kMinColumns = 100;    ///< before the view has its size
 constexpr int kMinRows = 100;
 constexpr int kTimeLabels = 4;
@@ -62,6 +63,9 @@ struct Range
 
 QList<QPointF> finiteX(const QList<QPointF> &points)
 {
+    // the usual case shares the list (no copy of a full file's points)
+    if (std::all_of(points.cbegin(), points.cend(), [](const QPointF &p) { return std::isfinite(p.x()); }))
+        return points;
     QList<QPointF> out;
     out.reserve(points.size());
     for (const QPointF &p : points)
@@ -281,7 +285,9 @@ void AnalysisChartView::setCurveData(const QString &name, const AnalysisSeries &
     Data &d = m_data[c];
     d.points = finiteX(data.points());
     d.markers = finiteX(data.markers());
-    std::stable_sort(d.markers.begin(), d.markers.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+    const auto byX = [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); };
+    if (!std::is_sorted(d.markers.cbegin(), d.markers.cend(), byX))
+        std::stable_sort(d.markers.begin(), d.markers.end(), byX);
     refreshCurve(c);
 }
 
@@ -385,12 +391,20 @@ void AnalysisChartView::clearLines()
 void AnalysisChartView::applyView(const View &v)
 {
     clearLines();
-    if (QValueAxis *x = xAxis())
-        x->setRange(v.x0, v.x1);
-    if (m_left)
-        m_left->setRange(v.l0, v.l1);
-    if (m_right)
-        m_right->setRange(v.r0, v.r1);
+    // the tick interval first: a wide range with the interval of a narrow one would lay out
+    // thousands of tick labels for a moment
+    auto set = [](QValueAxis *axis, double min, double max) {
+        if (!axis)
+            return;
+        if (axis->tickType() == QValueAxis::TicksDynamic && max > min)
+            axis->setTickInterval(AxisScale::roundStep(max - min, kTickIntervals));
+        axis->setRange(min, max);
+    };
+    set(m_bottom, v.x0, v.x1);
+    if (m_time)
+        m_time->setRange(v.x0, v.x1);
+    set(m_left, v.l0, v.l1);
+    set(m_right, v.r0, v.r1);
     refresh();
 }
 
@@ -438,15 +452,23 @@ void AnalysisChartView::refreshCurve(QLineSeries *c)
     double x0 = 0, x1 = 0;
     const QValueAxis *y = yAxisOf(c);
     if (!xRange(x0, x1) || !y) {
-        c->replace(d.points);
+        // no view yet (fitToData sets it): nothing to draw, rather than every point
+        c->clear();
         if (QScatterSeries *m = m_markers.value(c))
-            m->replace(d.markers);
+            m->clear();
         return;
     }
     c->replace(PlotReduction::line(d.points, x0, x1, m_columns));
-    if (QScatterSeries *m = m_markers.value(c))
-        m->replace(PlotReduction::markers(d.markers, x0, x1, y->min(), y->max(), m_columns, m_rows,
-                                          d.points.isEmpty() ? kMarkerCell : kCompanionCell));
+    if (QScatterSeries *m = m_markers.value(c)) {
+        // a cloud of points that covers the plot is drawn with markers on a coarser grid
+        int cell = d.points.isEmpty() ? kMarkerCell : kCompanionCell;
+        QList<QPointF> drawn = PlotReduction::markers(d.markers, x0, x1, y->min(), y->max(), m_columns, m_rows, cell);
+        while (drawn.size() > kMaxMarkers && cell < m_columns) {
+            cell *= 2;
+            drawn = PlotReduction::markers(d.markers, x0, x1, y->min(), y->max(), m_columns, m_rows, cell);
+        }
+        m->replace(drawn);
+    }
 }
 
 QString AnalysisChartView::readout() const { return m_readout; }

@@ -164,9 +164,10 @@ bool TFormLogGraph::showMessage(SystemMessage &message)
 {
     switch (message.id()) {
     case AnalysisMessage::ShowDataLog: {
-        const std::unique_ptr<TqnLog> log = AnalysisFiles::shared().takeLog();
+        std::unique_ptr<TqnLog> log = AnalysisFiles::shared().takeLog();
         if (log) {
             const TimedRecords timed = prepare(*log);
+            log.reset(); // the timed records hold what the graphs need
             LogSeries series;
             LogGraphData::drawDataLog(timed.records, m_flow.gas, series);
             plot(series);
