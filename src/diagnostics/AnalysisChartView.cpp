@@ -30,7 +30,7 @@ namespace {
 constexpr double kWheelZoom = 1.25;
 constexpr qreal kMarkerSize = 7.0;
 constexpr int kMarkerCell = 6;      ///< px: a marker in the cell of a drawn one is covered by it
-constexpr int kCompanionCell = 16;  ///< px: the markers that tell a line apart need no more
+constexpr int kCompanionCell = 32;  ///< px: the markers that tell a line apart need no more
 constexpr int kMaxMarkers = 1500;   ///< per curve: where more would fill the plot, larger cells
 constexpr int kMinColumns = 100;    ///< before the view has its size
 constexpr int kMinRows = 100;

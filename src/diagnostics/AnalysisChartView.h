@@ -14,7 +14,7 @@
 // as a short one and every point shows once the view is narrow enough. Each curve is a line
 // series; its markers are a scatter series kept as its companion (same axes, shown and hidden
 // with it, not in the legend): of a curve drawn as points only (an event) a marker per 6-pixel
-// cell, of a line (where they tell the curves apart) one per 16-pixel cell; where a cloud of
+// cell, of a line (where they tell the curves apart) one per 32-pixel cell; where a cloud of
 // points covers the plot, cells twice as large until at most 1500 markers are drawn.
 //
 // Value axes fit the data with a small margin on round numbers (AxisScale), ticks on round

@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -379,18 +380,21 @@ bool TFormSignatureAnalysis::openFiles(const QStringList &paths)
         message = AnalysisFiles::isEventLog(first) ? AnalysisMessage::ShowEventLog : AnalysisMessage::ShowDataLog;
         node = NodeLogs;
     }
+    m_choices->setCurrentItem(m_nodes.at(node));
+    QCoreApplication::postEvent(this, new SystemMessage(AnalysisMessage::SelectionProceeded));
+    QCoreApplication::postEvent(this, new SystemMessage(message, 0));
     if (!unused.isEmpty()) {
         QStringList names;
         for (const QString &path : unused)
             names << QDir::toNativeSeparators(path);
-        DiagnosticsPrompt::message(this, DiagnosticsPrompt::Kind::Information,
-                                   QStringLiteral("Diagnostics shows one log, or one or two signatures, at a time. "
-                                                  "These files were not opened:\n%1")
-                                       .arg(names.join(u'\n')));
+        // over the graph, once it is drawn
+        QTimer::singleShot(0, this, [this, names] {
+            DiagnosticsPrompt::message(this, DiagnosticsPrompt::Kind::Information,
+                                       QStringLiteral("Diagnostics shows one log, or one or two signatures, at a "
+                                                      "time. These files were not opened:\n%1")
+                                           .arg(names.join(u'\n')));
+        });
     }
-    m_choices->setCurrentItem(m_nodes.at(node));
-    QCoreApplication::postEvent(this, new SystemMessage(AnalysisMessage::SelectionProceeded));
-    QCoreApplication::postEvent(this, new SystemMessage(message, 0));
     return true;
 }
 

@@ -925,7 +925,7 @@ TEST_F(AnalysisTest, ExtraCommandLineFilesAreNamedAndEvtIsAnyCase)
 {
     ASSERT_TRUE(window->openFiles({file(QStringLiteral("open.ana")), file(QStringLiteral("close.ana")),
                                    file(QStringLiteral("open2.ana"))}));
-    ASSERT_EQ(messages.size(), 1);
+    QTRY_COMPARE(messages.size(), 1);
     EXPECT_TRUE(messages.constFirst().contains(QDir::toNativeSeparators(file(QStringLiteral("open2.ana")))));
     EXPECT_FALSE(messages.constFirst().contains(QDir::toNativeSeparators(file(QStringLiteral("close.ana")))));
     messages.clear();
@@ -937,7 +937,7 @@ TEST_F(AnalysisTest, ExtraCommandLineFilesAreNamedAndEvtIsAnyCase)
     ASSERT_NE(logGraph, nullptr);
     QTRY_VERIFY(logGraph->eventSelector()->isVisible());
     EXPECT_EQ(logGraph->eventCount(), 1);
-    ASSERT_EQ(messages.size(), 1);
+    QTRY_COMPARE(messages.size(), 1);
     EXPECT_TRUE(messages.constFirst().contains(QDir::toNativeSeparators(file(QStringLiteral("open.ana")))));
 }
 
