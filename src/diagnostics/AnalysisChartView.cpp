@@ -34,6 +34,7 @@ constexpr int kCompanionCell = 32;  ///< px: the markers that tell a line apart 
 constexpr int kMaxMarkers = 1500;   ///< per curve: where more would fill the plot, larger cells
 constexpr int kMinColumns = 100;    ///< before the view has its size
 constexpr int kMinRows = 100;
+constexpr int kMinLaidOutRows = 20; ///< a plot at least this high has been laid out
 constexpr int kTimeLabels = 4;
 constexpr int kTickIntervals = 5;
 constexpr double kTimePad = 0.02;
@@ -98,7 +99,7 @@ AnalysisChartView::AnalysisChartView(const QString &title, QWidget *parent)
     m_label->setZValue(21);
     hideCrosshair();
     // after the layout has settled: a lower plot writes its vertical axis titles smaller
-    connect(chart(), &QChart::plotAreaChanged, this, &AnalysisChartView::fitAxisTitles, Qt::QueuedConnection);
+    connect(chart(), &QChart::plotAreaChanged, this, &AnalysisChartView::plotAreaChanged, Qt::QueuedConnection);
 }
 
 void AnalysisChartView::fitAxisTitles()
@@ -433,21 +434,33 @@ void AnalysisChartView::updateTicks()
 
 void AnalysisChartView::refresh()
 {
-    const QRectF plot = chart()->plotArea();
-    m_columns = std::max({kMinColumns, int(std::ceil(plot.width())), viewport()->width()});
-    m_rows = std::max({kMinRows, int(std::ceil(plot.height())), viewport()->height()});
+    measure();
     for (QLineSeries *c : std::as_const(m_curves))
         refreshCurve(c);
     updateTicks();
 }
 
+void AnalysisChartView::measure()
+{
+    // the plot's own pixels once the chart is laid out; before that the whole view's
+    const QRectF plot = chart()->plotArea();
+    const bool laidOut = plot.width() >= kMinColumns && plot.height() >= kMinLaidOutRows;
+    m_columns = laidOut ? int(std::ceil(plot.width())) : std::max(kMinColumns, viewport()->width());
+    m_rows = laidOut ? int(std::ceil(plot.height())) : std::max(kMinRows, viewport()->height());
+}
+
+void AnalysisChartView::plotAreaChanged(const QRectF &plot)
+{
+    fitAxisTitles();
+    // a wider or higher plot than the reduction was made for needs more of the points
+    if (m_columns > 0 && (plot.width() > m_columns + 0.5 || plot.height() > m_rows + 0.5))
+        refresh();
+}
+
 void AnalysisChartView::refreshCurve(QLineSeries *c)
 {
-    if (m_columns <= 0) {
-        const QRectF plot = chart()->plotArea();
-        m_columns = std::max({kMinColumns, int(std::ceil(plot.width())), viewport()->width()});
-        m_rows = std::max({kMinRows, int(std::ceil(plot.height())), viewport()->height()});
-    }
+    if (m_columns <= 0)
+        measure();
     const Data &d = m_data[c];
     double x0 = 0, x1 = 0;
     const QValueAxis *y = yAxisOf(c);
@@ -651,10 +664,3 @@ void AnalysisChartView::contextMenuEvent(QContextMenuEvent *event)
     menu.exec(event->globalPos());
 }
 
-void AnalysisChartView::resizeEvent(QResizeEvent *event)
-{
-    QChartView::resizeEvent(event);
-    // a wider or higher view than the reduction was made for needs more of the points
-    if (m_columns > 0 && (viewport()->width() > m_columns || viewport()->height() > m_rows))
-        refresh();
-}

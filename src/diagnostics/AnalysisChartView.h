@@ -97,7 +97,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Data
@@ -129,6 +128,10 @@ private:
     /// Writes the vertical axis titles smaller (down to half their size) where the plot is
     /// lower than they are long, so they are not cut.
     void fitAxisTitles();
+    /// The pixel columns and rows the reduction is made for.
+    void measure();
+    /// After a layout: titles fitted, and the curves drawn again when the plot grew.
+    void plotAreaChanged(const QRectF &plot);
 
     QValueAxis *m_bottom = nullptr;
     QCategoryAxis *m_time = nullptr;

@@ -143,7 +143,7 @@ protected:
 };
 
 // A full signature draws each pixel column's extremes (the spike stays), not every point; zoomed
-// in far enough every point of the view is drawn; Home brings the first drawing back.
+// in far enough every point of the view is drawn; Home draws the full view per column again.
 TEST_F(AnalysisCharts, LongCurvesDrawPerPixelColumnAndInFullWhenZoomedIn)
 {
     ASSERT_TRUE(writeSteps(path(QStringLiteral("steps.ana")), TqnSignature::kMaxPoints));
@@ -177,7 +177,13 @@ TEST_F(AnalysisCharts, LongCurvesDrawPerPixelColumnAndInFullWhenZoomedIn)
     chart->setFocus();
     QTest::keyClick(chart, Qt::Key_Home);
     EXPECT_EQ(rangesOf(chart), full);
-    EXPECT_EQ(position->count(), drawn);
+    // the full view drawn per column again, with the spike
+    EXPECT_LE(position->count(), 4 * columns + 2);
+    EXPECT_GT(position->count(), drawn / 2);
+    spike = false;
+    for (const QPointF &p : position->points())
+        spike = spike || p.y() == 118.0;
+    EXPECT_TRUE(spike);
 }
 
 // An event log whose records all form one event draws its points one per marker cell.
