@@ -5,6 +5,7 @@
 
 #include "diagnostics/core/ExportTables.h"
 #include "diagnostics/core/ExportWriter.h"
+#include "diagnostics/core/SignatureImport.h"
 #include "diagnostics/core/StepResponseMetrics.h"
 #include "diagnostics/core/TExportList.h"
 #include "foundation/TqnLog.h"
@@ -55,18 +56,23 @@ bool loadSignature(TqnSignature &signature, const QString &path, CliContext &io)
 
 int convert(const QStringList &args, CliContext &io)
 {
-    if (args.size() != 1)
-        return usage(io, QStringLiteral("pellorin-cli convert FILE.sig"));
-    const QString source = args.first();
+    QStringList files = args;
+    const bool force = files.removeAll(QStringLiteral("--force")) > 0;
+    if (files.size() != 1 || files.first().startsWith(QLatin1String("--")))
+        return usage(io, QStringLiteral("pellorin-cli convert FILE.sig [--force]"));
+    const QString source = files.first();
     if (!checkReadable(source, io))
         return 1;
     TqnSignature signature;
     if (!loadSignature(signature, source, io))
         return 1;
-    // The same folder, the name up to its first ".", then ".ana".
-    const QFileInfo info(source);
-    const QString name = info.fileName();
-    const QString target = info.dir().filePath(name.left(name.indexOf(u'.')) + QStringLiteral(".ana"));
+    // The analysis program's rule: the same folder and the whole base name, ".ana" for the last
+    // extension; an existing file is replaced only when asked to.
+    const QString target = SignatureImport::targetPath(source);
+    if (QFileInfo::exists(target) && !force) {
+        io.err << "pellorin-cli: " << target << " already exists; give --force to replace it\n";
+        return 1;
+    }
     if (!signature.SaveToFile(target)) {
         printError(io, signature.lastError());
         return 1;
@@ -186,10 +192,12 @@ int exportFile(const QStringList &args, CliContext &io)
 
 const CliCommands::Registration kConvert(
     QStringLiteral("convert"), QStringLiteral("convert an old .sig signature file to .ana"),
-    QStringLiteral("Usage: pellorin-cli convert FILE.sig\n"
+    QStringLiteral("Usage: pellorin-cli convert FILE.sig [--force]\n"
                    "Reads the old signature file (completing balance and thrust with the actuator area of\n"
-                   "Actsizes.txt) and writes a version 3 .ana file beside it, named after the part of the\n"
-                   "file name before its first \".\". An existing .ana file of that name is replaced."),
+                   "Actsizes.txt) and writes a version 3 .ana file beside it, named as the analysis program's\n"
+                   "import names it: the whole file name with its last extension replaced by \".ana\"\n"
+                   "(\"run.v2.sig\" -> \"run.v2.ana\"). An existing .ana file of that name is replaced only\n"
+                   "with --force; without it the command stops with exit status 1."),
     convert);
 const CliCommands::Registration kDump(
     QStringLiteral("dump"), QStringLiteral("print the header and the points or records of a data file"),

@@ -525,14 +525,20 @@ QString TqnDeviceDef::LabelOf(const QString &name)
             return {};
     }
     const QString key = name.toUpper();
-    for (const QString &line : std::as_const(Labels)) {
-        if (ExtractField(line, u',', 0) != key)
-            continue;
-        QString label = ExtractField(line, u',', 1);
-        LabelUnitKind = ExtractField(line, u'\t', 2).trimmed();
-        return label;
+    // a report asks for every register's label: look names up in an index, not line by line
+    if (!m_labelIndexSource.isSharedWith(Labels) || m_labelIndexSource.size() != Labels.size()) {
+        m_labelIndex.clear();
+        for (qsizetype i = Labels.size() - 1; i >= 0; --i)
+            m_labelIndex.insert(ExtractField(Labels.at(i), u',', 0), i); // the first line of a name wins
+        m_labelIndexSource = Labels;
     }
-    return {};
+    const auto found = m_labelIndex.constFind(key);
+    if (found == m_labelIndex.cend())
+        return {};
+    const QString &line = Labels.at(*found);
+    QString label = ExtractField(line, u',', 1);
+    LabelUnitKind = ExtractField(line, u'\t', 2).trimmed();
+    return label;
 }
 
 QString TqnDeviceDef::UnitLabel(const QString &unitKind, int unitCode, const QString &defaultText)

@@ -17,6 +17,7 @@
 // simulator and the tests all load through it.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -191,4 +192,8 @@ protected:
 
     QString m_lastError;
     QString m_labelLoadError;
+    /// LabelOf's index: the first line of each name in Labels, for the Labels it was built from
+    /// (a change of Labels detaches them from this copy, and the index is built again).
+    QStringList m_labelIndexSource;
+    QHash<QString, qsizetype> m_labelIndex;
 };

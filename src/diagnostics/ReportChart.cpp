@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagnostics/ReportChart.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
 #include <QDateTimeAxis>
@@ -20,11 +21,24 @@ namespace {
 QAbstractAxis *copyAxis(const QAbstractAxis *axis)
 {
     QAbstractAxis *copy = nullptr;
-    if (const auto *v = qobject_cast<const QValueAxis *>(axis)) {
+    if (auto *t = qobject_cast<QCategoryAxis *>(const_cast<QAbstractAxis *>(axis))) {
+        // a time axis: its clock-time labels where the chart put them (the axis's readers are
+        // not const)
+        auto *c = new QCategoryAxis;
+        c->setRange(t->min(), t->max());
+        c->setLabelsPosition(t->labelsPosition());
+        c->setStartValue(t->startValue());
+        for (const QString &label : t->categoriesLabels())
+            c->append(label, t->endValue(label));
+        copy = c;
+    } else if (const auto *v = qobject_cast<const QValueAxis *>(axis)) {
         auto *c = new QValueAxis;
         c->setRange(v->min(), v->max());
         c->setTickCount(v->tickCount());
         c->setLabelFormat(v->labelFormat());
+        c->setTickType(v->tickType());
+        c->setTickAnchor(v->tickAnchor());
+        c->setTickInterval(v->tickInterval());
         copy = c;
     } else if (const auto *d = qobject_cast<const QDateTimeAxis *>(axis)) {
         auto *c = new QDateTimeAxis;

@@ -94,7 +94,10 @@ TFormDirServiceBrowser::TFormDirServiceBrowser(QWidget *parent, const QString &r
     });
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_tree->setCurrentItem(rootItem);
+    QTreeWidgetItem *start = lastFolder().isEmpty() ? nullptr : itemOf(rootItem, lastFolder());
+    m_tree->setCurrentItem(start ? start : rootItem);
+    if (start)
+        m_tree->scrollToItem(start);
 }
 
 void TFormDirServiceBrowser::fillTree(QTreeWidgetItem *item, const QString &path, int depth)
@@ -163,8 +166,27 @@ int TFormDirServiceBrowser::exec()
     return QDialog::exec();
 }
 
+QString &TFormDirServiceBrowser::lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QTreeWidgetItem *TFormDirServiceBrowser::itemOf(QTreeWidgetItem *item, const QString &path) const
+{
+    if (QDir::cleanPath(item->data(0, kPathRole).toString()) == QDir::cleanPath(path))
+        return item;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (QTreeWidgetItem *found = itemOf(item->child(i), path))
+            return found;
+    return nullptr;
+}
+
 void TFormDirServiceBrowser::done(int result)
 {
+    // the next browser opens where this one chose a file
+    if (result == QDialog::Accepted && !m_chosenPath.isEmpty())
+        lastFolder() = m_service.Folder;
     // closing clears the grid; the choice stays readable for the caller
     m_grid->clearContents();
     m_grid->setRowCount(0);

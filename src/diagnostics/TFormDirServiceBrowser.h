@@ -19,7 +19,8 @@ class TFormDirServiceBrowser : public QDialog
 {
     Q_OBJECT
 public:
-    /// The tree is rooted at `rootFolder`; empty: the context's user folder.
+    /// The tree is rooted at `rootFolder`; empty: the context's user folder. It opens at the
+    /// folder a browser last chose a file from in this run of the program, when the tree holds it.
     explicit TFormDirServiceBrowser(QWidget *parent = nullptr, const QString &rootFolder = {});
 
     void setTypeFilter(const QString &filter);
@@ -46,6 +47,8 @@ private:
     void fillTree(QTreeWidgetItem *item, const QString &path, int depth);
     void refill();
     void rowClicked(int row);
+    QTreeWidgetItem *itemOf(QTreeWidgetItem *item, const QString &path) const;
+    static QString &lastFolder();
 
     TqnDirectoryServices m_service;
     QString m_root;

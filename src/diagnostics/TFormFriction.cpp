@@ -5,10 +5,13 @@
 
 #include "diagnostics/AnalysisChartView.h"
 #include "diagnostics/AnalysisMessages.h"
+#include "diagnostics/FigureTable.h"
 #include "diagnostics/core/AnalysisFiles.h"
+#include "diagnostics/core/StepResponseMetrics.h"
 #include "foundation/HelpTopics.h"
 #include "foundation/TqnSignature.h"
 
+#include <QHBoxLayout>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -36,9 +39,13 @@ TFormFriction::TFormFriction(QWidget *parent)
         thrust->addCurve(QStringLiteral("ThrustIncrease") + suffix, false, first);
         thrust->addCurve(QStringLiteral("ThrustDecrease") + suffix, false, first);
     }
+    m_table = new FigureTable(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(response, 1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(response, 3);
+    top->addWidget(m_table, 1);
+    layout->addLayout(top, 1);
     layout->addWidget(thrust, 1);
 }
 
@@ -51,6 +58,8 @@ std::unique_ptr<TFormReport> TFormFriction::createReport() const
     report->setFiles(m_first, m_third);
     report->setFileNames(m_fileNames);
     report->setCharts(charts());
+    if (m_figures.size() > 1)
+        report->setTable(QStringLiteral("Response Figures"), m_figures);
     return report;
 }
 
@@ -109,6 +118,9 @@ bool TFormFriction::standard(std::unique_ptr<TqnSignature> increasing, std::uniq
     m_pair1 = FrictionSeries();
     FrictionAnalysis::analysePair(*increasing, *decreasing, m_units.factor, FrictionAnalysis::kFirstPairSteps, m_pair1);
     plot(m_pair1);
+    // the pair's two one-way ramps give the ramp figures together
+    m_figures = StepResponseMetrics::table(*increasing, decreasing.get());
+    m_table->showRows(m_figures);
     return true;
 }
 

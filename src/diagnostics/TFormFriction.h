@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class FigureTable;
 class TqnSignature;
 
 class TFormFriction : public TFormAnalysisGraph
@@ -27,6 +28,8 @@ public:
     const SignatureReportItems &thirdFile() const { return m_third; }
     /// File names of the pairs: files 1, 2 (and 3, 4).
     const QStringList &fileNames() const { return m_fileNames; }
+    /// The ramp figures of the first pair (hysteresis, dead band), beside the response graph.
+    FigureTable *figuresTable() const { return m_table; }
 
     QString reportTitle() const override { return QStringLiteral("Friction Report"); }
     std::unique_ptr<TFormReport> createReport() const override;
@@ -44,6 +47,8 @@ private:
     SignatureReportItems m_first;
     SignatureReportItems m_third;
     QStringList m_fileNames;
+    QList<QStringList> m_figures;
+    FigureTable *m_table = nullptr;
     FrictionSeries m_pair1;
     FrictionSeries m_pair2{QStringLiteral("_2")};
 };

@@ -66,8 +66,8 @@ void TFormLogBrowser::proceed(const QStringList &files)
             DiagnosticsPrompt::message(this, DiagnosticsPrompt::Kind::Error, error);
             return;
         }
-        message = files.constFirst().contains(QStringLiteral(".evt")) ? AnalysisMessage::ShowEventLog
-                                                                      : AnalysisMessage::ShowDataLog;
+        message = AnalysisFiles::isEventLog(files.constFirst()) ? AnalysisMessage::ShowEventLog
+                                                                : AnalysisMessage::ShowDataLog;
     }
     QWidget *target = window();
     QCoreApplication::postEvent(target, new SystemMessage(AnalysisMessage::SelectionProceeded));

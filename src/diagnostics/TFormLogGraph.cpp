@@ -7,11 +7,9 @@
 #include "diagnostics/core/AnalysisFiles.h"
 #include "foundation/TqnLog.h"
 
-#include <QDateTimeAxis>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
+#include <QLegend>
 #include <QToolButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -22,6 +20,7 @@ namespace {
 const QString kMonthFirst = QStringLiteral("MM/dd/yy hh:mm:ss");
 const QString kDayFirst = QStringLiteral("dd/MM/yy hh:mm:ss");
 const QString kTime = QStringLiteral("Time");
+constexpr int kChartMinimumHeight = 150;
 
 QToolButton *selectorButton(QWidget *parent, Qt::ArrowType arrow, const QString &text, const QString &tip,
                             const QString &name)
@@ -109,41 +108,19 @@ TFormLogGraph::TFormLogGraph(QWidget *parent)
     m_notice->setWordWrap(true);
     m_notice->hide();
 
-    // Three graphs one above the other: each keeps the height its axis titles need and the
-    // column scrolls when the window is lower than that, rather than cutting titles and labels.
-    auto *column = new QWidget(this);
-    auto *charts = new QVBoxLayout(column);
-    charts->setContentsMargins(0, 0, 0, 0);
-    for (AnalysisChartView *chart : {process, percent, temperature})
-        charts->addWidget(chart, 1);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("LogGraphs"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(column);
-    fitChartHeights();
-
+    // Three graphs one above the other share the height of the screen at any window size (each
+    // chart fits its axis titles to its height).
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_selector);
-    layout->addWidget(scroll, 1);
-    layout->addWidget(m_notice);
-}
-
-void TFormLogGraph::fitChartHeights()
-{
-    // Room a chart needs besides its plot area: its title, the time axis labels and title, the
-    // legend and the margins, in pixels.
-    constexpr int kAroundPlot = 180;
-    for (AnalysisChartView *chart : charts()) {
-        int longest = 0;
-        for (const QValueAxis *axis : {chart->leftAxis(), chart->rightAxis()}) {
-            if (axis)
-                longest = std::max(longest, QFontMetrics(axis->titleFont()).horizontalAdvance(axis->titleText()));
-        }
-        chart->setMinimumHeight(longest + kAroundPlot);
+    for (AnalysisChartView *chart : {process, percent, temperature}) {
+        chart->setMinimumHeight(kChartMinimumHeight);
+        chart->chart()->setMargins(QMargins(4, 2, 4, 2));
+        chart->chart()->legend()->setAlignment(Qt::AlignRight); // the height goes to the plot
+        layout->addWidget(chart, 1);
     }
+    layout->addWidget(m_notice);
 }
 
 AnalysisChartView *TFormLogGraph::processChart() const { return charts().at(0); }
@@ -167,13 +144,12 @@ TimedRecords TFormLogGraph::prepare(const TqnLog &log)
     TimedRecords timed = LogGraphData::readTimes(log);
     const QString format = timed.dayFirst ? kDayFirst : kMonthFirst;
     for (AnalysisChartView *chart : charts())
-        chart->timeAxis()->setFormat(format);
+        chart->setTimeFormat(format);
     processChart()->leftAxis()->setTitleText(QStringLiteral("Upstream / Downstream (")
                                              + log.UnitText(TqnLog::ufProcessPressure) + u')');
     processChart()->rightAxis()->setTitleText(QStringLiteral("Flow (") + m_flow.unit + u')');
     temperatureChart()->leftAxis()->setTitleText(QStringLiteral("Temperature (")
                                                  + log.UnitText(TqnLog::ufProcessTemperature) + u')');
-    fitChartHeights();
     if (timed.stopRecord > 0) {
         m_notice->setText(QStringLiteral("The plot ends at record %1 of %2: %3.")
                               .arg(timed.stopRecord)
@@ -188,9 +164,10 @@ bool TFormLogGraph::showMessage(SystemMessage &message)
 {
     switch (message.id()) {
     case AnalysisMessage::ShowDataLog: {
-        const std::unique_ptr<TqnLog> log = AnalysisFiles::shared().takeLog();
+        std::unique_ptr<TqnLog> log = AnalysisFiles::shared().takeLog();
         if (log) {
             const TimedRecords timed = prepare(*log);
+            log.reset(); // the timed records hold what the graphs need
             LogSeries series;
             LogGraphData::drawDataLog(timed.records, m_flow.gas, series);
             plot(series);

@@ -2,7 +2,8 @@
 // "Logger": the records of a data log (".lgr") against time, or the events of an event log
 // (".evt") one at a time with the event selector. Three graphs stacked: Graph #1 the process
 // (upstream, downstream, flow), Graph #2 setpoint, process variable, auxiliary, position and
-// command, Graph #3 temperature with the discrete input; all against date-time axes.
+// command, Graph #3 temperature with the discrete input; all against time axes. The three share
+// the screen's height.
 // Takes the log from AnalysisFiles and frees it once read; the events stay with the screen.
 // A record whose timestamp cannot be read ends the plot there; the screen says which and why.
 #pragma once
@@ -47,8 +48,6 @@ protected:
     bool showMessage(SystemMessage &message) override;
 
 private:
-    /// Gives each graph the height its longest axis title needs.
-    void fitChartHeights();
     TimedRecords prepare(const TqnLog &log);
     void selectEvent(int index);
     void plot(const LogSeries &series);

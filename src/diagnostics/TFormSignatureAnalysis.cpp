@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -360,8 +361,10 @@ bool TFormSignatureAnalysis::openFiles(const QStringList &paths)
     const QString first = paths.constFirst();
     int message = 0;
     int node = NodeStandard;
+    // one log, or one or two signatures; the rest is named, not dropped in silence
+    const bool two = isSignatureFile(first) && paths.size() >= 2 && isSignatureFile(paths.at(1));
+    const QStringList unused = paths.mid(two ? 2 : 1);
     if (isSignatureFile(first)) {
-        const bool two = paths.size() >= 2 && isSignatureFile(paths.at(1));
         if (!files.loadSignature(1, first, &error) || (two && !files.loadSignature(2, paths.at(1), &error))) {
             files.freeSignatures();
             DiagnosticsPrompt::message(this, DiagnosticsPrompt::Kind::Error, error);
@@ -374,13 +377,24 @@ bool TFormSignatureAnalysis::openFiles(const QStringList &paths)
             DiagnosticsPrompt::message(this, DiagnosticsPrompt::Kind::Error, error);
             return false;
         }
-        message = first.contains(QStringLiteral(".evt"), Qt::CaseInsensitive) ? AnalysisMessage::ShowEventLog
-                                                                               : AnalysisMessage::ShowDataLog;
+        message = AnalysisFiles::isEventLog(first) ? AnalysisMessage::ShowEventLog : AnalysisMessage::ShowDataLog;
         node = NodeLogs;
     }
     m_choices->setCurrentItem(m_nodes.at(node));
     QCoreApplication::postEvent(this, new SystemMessage(AnalysisMessage::SelectionProceeded));
     QCoreApplication::postEvent(this, new SystemMessage(message, 0));
+    if (!unused.isEmpty()) {
+        QStringList names;
+        for (const QString &path : unused)
+            names << QDir::toNativeSeparators(path);
+        // over the graph, once it is drawn
+        QTimer::singleShot(0, this, [this, names] {
+            DiagnosticsPrompt::message(this, DiagnosticsPrompt::Kind::Information,
+                                       QStringLiteral("Diagnostics shows one log, or one or two signatures, at a "
+                                                      "time. These files were not opened:\n%1")
+                                           .arg(names.join(u'\n')));
+        });
+    }
     return true;
 }
 

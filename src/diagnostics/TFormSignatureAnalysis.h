@@ -60,7 +60,8 @@ public:
     /// Node n of the analysis tree in display order: 1 process, 3 valve, 4 friction, 5 logs.
     void chooseNode(int n);
     /// Opens files given on the command line: one or two signatures show the valve graph
-    /// (standard or overlay), a ".lgr" or ".evt" the log graph. False when none could be opened.
+    /// (standard or overlay), a ".lgr" or ".evt" the log graph. Files beyond those are named in
+    /// a message. False when none could be opened.
     bool openFiles(const QStringList &paths);
 
 public slots:

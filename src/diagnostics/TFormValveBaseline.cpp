@@ -3,6 +3,7 @@
 
 #include "diagnostics/AnalysisChartView.h"
 #include "diagnostics/AnalysisMessages.h"
+#include "diagnostics/FigureTable.h"
 #include "diagnostics/TFormVlvReport.h"
 #include "diagnostics/core/AnalysisFiles.h"
 #include "diagnostics/core/StepResponseMetrics.h"
@@ -11,8 +12,6 @@
 #include "foundation/TqnSignature.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QTableWidget>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -50,12 +49,7 @@ TFormValveBaseline::TFormValveBaseline(QWidget *parent)
     balance->addCurve(QStringLiteral("Balance"));
     balance->addCurve(QStringLiteral("Balance_2"), false, false);
 
-    m_table = new QTableWidget(this);
-    m_table->setObjectName(QStringLiteral("ResponseFigures"));
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->hide();
-    m_table->setMinimumWidth(220);
-    m_table->hide();
+    m_table = new FigureTable(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -155,26 +149,10 @@ void TFormValveBaseline::standard(const TqnSignature &signature, bool timeAxis)
     showFigures(signature);
 }
 
-void TFormValveBaseline::showFigures(const TqnSignature &signature)
+void TFormValveBaseline::showFigures(const TqnSignature &signature, const TqnSignature *partner)
 {
-    m_figures = StepResponseMetrics::table(signature);
-    m_table->clear();
-    if (m_figures.isEmpty())
-        return;
-    const QStringList &heading = m_figures.first();
-    m_table->setColumnCount(static_cast<int>(heading.size()));
-    m_table->setHorizontalHeaderLabels(heading);
-    m_table->setRowCount(static_cast<int>(m_figures.size()) - 1);
-    const QLocale locale;
-    for (int r = 1; r < m_figures.size(); ++r)
-        for (int c = 0; c < m_figures[r].size(); ++c) {
-            bool number = false;
-            const double value = m_figures[r][c].toDouble(&number);
-            m_table->setItem(r - 1, c, new QTableWidgetItem(number && c > 0 ? locale.toString(value, 'g', 4)
-                                                                            : m_figures[r][c]));
-        }
-    m_table->resizeColumnsToContents();
-    m_table->show();
+    m_figures = StepResponseMetrics::table(signature, partner);
+    m_table->showRows(m_figures);
 }
 
 void TFormValveBaseline::keepSecond(const TqnSignature &second)
@@ -194,6 +172,9 @@ void TFormValveBaseline::overlay(const TqnSignature *first, const TqnSignature *
     if (!second)
         return;
     keepSecond(*second);
+    // two one-way ramps of the valve in opposite directions give the ramp figures together
+    if (first)
+        showFigures(*first, second);
     ValveSeries series(QStringLiteral("_2"));
     ValveBaselineAnalysis::draw(*second, timeAxis, m_units.factor, ValveBaselineAnalysis::kSecondFileSteps, series);
     plot(series);

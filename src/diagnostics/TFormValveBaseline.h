@@ -9,7 +9,7 @@
 #include "diagnostics/core/ForceUnits.h"
 #include "diagnostics/core/SignatureReportItems.h"
 
-class QTableWidget;
+class FigureTable;
 class TqnSignature;
 struct ValveSeries;
 
@@ -32,7 +32,7 @@ public:
     /// The response figures of file 1 (steps of a step test, or dead band and hysteresis of a
     /// ramp): first row the headings; shown beside the graphs and printed in the full report.
     const QList<QStringList> &responseFigures() const { return m_figures; }
-    QTableWidget *figuresTable() const { return m_table; }
+    FigureTable *figuresTable() const { return m_table; }
 
 protected:
     bool showMessage(SystemMessage &message) override;
@@ -45,12 +45,12 @@ private:
     void setTitles(const QString &valve, const QString &thrust, const QString &balance);
     void plot(const ValveSeries &series);
     void fitAll();
-    void showFigures(const TqnSignature &signature);
+    void showFigures(const TqnSignature &signature, const TqnSignature *partner = nullptr);
     void keepSecond(const TqnSignature &second);
 
     ForceUnits m_units;
     SignatureReportItems m_first;
     SignatureReportItems m_second;
     QList<QStringList> m_figures;
-    QTableWidget *m_table = nullptr;
+    FigureTable *m_table = nullptr;
 };

@@ -81,14 +81,26 @@ QByteArray oldSignature()
 TEST_F(CliFiles, ConvertWritesTheAnaFileBesideTheOldOne)
 {
     writeBytes(bin("run.v2.sig"), oldSignature());
-    writeBytes(bin("run.ana"), "previous contents");
-    const CliRun r = run({"convert", "run.v2.sig"});
+    writeBytes(bin("run.ana"), "another run");
+    // The analysis program's import rule: the whole base name, the last extension replaced.
+    CliRun r = run({"convert", "run.v2.sig"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("run.v2.ana")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("2 points")) << r.out.toStdString();
+    EXPECT_EQ(readBytes(bin("run.ana")), QByteArray("another run"));
 
-    // Named after the part before the first ".", replacing the file that was there.
-    const QByteArray ana = readBytes(bin("run.ana"));
+    // An existing target stays unless --force is given.
+    writeBytes(bin("run.v2.ana"), "previous contents");
+    r = run({"convert", "run.v2.sig"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("already exists")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("--force")) << r.err.toStdString();
+    EXPECT_EQ(readBytes(bin("run.v2.ana")), QByteArray("previous contents"));
+    r = run({"convert", "--force", "run.v2.sig"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const QByteArray ana = readBytes(bin("run.v2.ana"));
     ASSERT_EQ(ana.size(), 682 + 2 * 56);
     EXPECT_EQ(ana.mid(33, 4), QByteArray("3.0\0", 4));
     EXPECT_EQ(ana.mid(62, 7), QByteArray("FV-101\0", 7));

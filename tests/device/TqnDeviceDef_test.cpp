@@ -227,6 +227,18 @@ TEST(TqnDeviceDef, LabelsFromTheLabelFile)
     EXPECT_TRUE(def.LabelOf(QStringLiteral("NO_SUCH")).isEmpty());
     TqnDeviceDef missing(tree.path(QStringLiteral("Bin/none.txt")));
     EXPECT_FALSE(missing.labelLoadError().isEmpty());
+
+    // the first line of a name counts; labels changed after a look-up are looked up anew
+    def.Labels << QStringLiteral("LOP_HOLD_TIME,Second line,");
+    EXPECT_EQ(def.LabelOf(QStringLiteral("LOP_HOLD_TIME")), QStringLiteral("Hold time"));
+    def.Labels[0] = QStringLiteral("LOP_HOLD_TIME,Holding time,\tII\tSECONDS");
+    EXPECT_EQ(def.LabelOf(QStringLiteral("LOP_HOLD_TIME")), QStringLiteral("Holding time"));
+    def.Labels.removeFirst();
+    EXPECT_EQ(def.LabelOf(QStringLiteral("LOP_HOLD_TIME")), QStringLiteral("Second line"));
+    TqnDeviceDef copy = def;
+    copy.Labels.clear();
+    EXPECT_TRUE(copy.LabelOf(QStringLiteral("LOP_HOLD_TIME")).isEmpty());
+    EXPECT_EQ(def.LabelOf(QStringLiteral("LOP_HOLD_TIME")), QStringLiteral("Second line"));
 }
 
 TEST(TqnDeviceDef, LoadDefinitionAndMissingFile)

@@ -15,6 +15,7 @@
 #include "diagnostics/TFormValveBaselineWiz.h"
 #include "diagnostics/core/AnalysisFiles.h"
 #include "InstallTree.h"
+#include "ZoneScope.h"
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnLog.h"
 #include "foundation/TqnSignature.h"
@@ -24,7 +25,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChart>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -44,6 +45,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -216,7 +218,8 @@ protected:
     static int points(AnalysisChartView *chart, const QString &name)
     {
         QLineSeries *c = chart->curve(name);
-        return c ? static_cast<int>(c->count()) : -1;
+        // the points of the curve's data (the chart draws a reduction of them for its view)
+        return c ? static_cast<int>(chart->curvePoints(name).size()) : -1;
     }
     static bool shown(AnalysisChartView *chart, const QString &name)
     {
@@ -747,7 +750,7 @@ TEST_F(AnalysisTest, ChartsZoomReadOutAndPrint)
 
     const double before = chart->bottomAxis()->max() - chart->bottomAxis()->min();
     QWheelEvent wheel(QPointF(centre), QPointF(chart->viewport()->mapToGlobal(centre)), QPoint(), QPoint(0, 240),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(chart->viewport(), &wheel);
     const double zoomed = chart->bottomAxis()->max() - chart->bottomAxis()->min();
     EXPECT_LT(zoomed, before * 0.8);
@@ -846,12 +849,112 @@ TEST_F(AnalysisTest, DataLogGraphsRecordsAgainstTime)
     ASSERT_EQ(flow->count(), 3); // record 4 (day 31 of February either way) ends the plot
     EXPECT_EQ(flow->at(2).y(), 12);
     EXPECT_EQ(flow->at(1).x() - flow->at(0).x(), 5000);
-    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(qint64(flow->at(0).x())), QDateTime(QDate(2024, 1, 2), QTime(10, 0)));
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(qint64(flow->at(0).x()), Qt::UTC),
+              QDateTime(QDate(2024, 1, 2), QTime(10, 0), Qt::UTC));
     EXPECT_TRUE(logGraph->notice().contains(QStringLiteral("record 4 of 5")));
-    EXPECT_EQ(logGraph->percentChart()->timeAxis()->format(), QStringLiteral("dd/MM/yy hh:mm:ss"));
+    EXPECT_EQ(logGraph->percentChart()->timeFormat(), QStringLiteral("dd/MM/yy hh:mm:ss"));
     EXPECT_EQ(logGraph->percentChart()->leftAxis()->min(), -25);
     EXPECT_EQ(logGraph->percentChart()->rightAxis()->max(), 110);
     expectTitlesFit(logGraph);
+}
+
+// Under a Berlin workstation clock a log that runs through the hour skipped for daylight saving
+// is plotted whole, month first, its axis labelled with the device's clock times.
+TEST_F(AnalysisTest, ALogThroughTheDaylightSavingChangePlotsWhole)
+{
+    const ZoneScope berlin("Europe/Berlin");
+    QList<QByteArray> stamps;
+    QList<LogLine> lines;
+    for (int i = 0; i < 10; ++i)
+        stamps << QDateTime(QDate(2026, 3, 29), QTime(1, 59, 56), Qt::UTC).addSecs(i).toString(QStringLiteral("hh:mm:ss MM/dd/yy")).toLatin1();
+    for (int i = 0; i < 10; ++i)
+        lines.append({stamps.at(i).constData(), float(i), 0, float(10 * i)});
+    ASSERT_TRUE(writeLog(file(QStringLiteral("spring.lgr")), false, lines));
+    ASSERT_TRUE(window->openFiles({file(QStringLiteral("spring.lgr"))}));
+    auto *logGraph = waitForGraph<TFormLogGraph>();
+    ASSERT_NE(logGraph, nullptr);
+    EXPECT_EQ(logGraph->notice(), QString());
+    EXPECT_EQ(points(logGraph->percentChart(), QStringLiteral("SP")), 10);
+    EXPECT_EQ(logGraph->percentChart()->timeFormat(), QStringLiteral("MM/dd/yy hh:mm:ss"));
+    const QList<QPointF> sp = logGraph->percentChart()->curvePoints(QStringLiteral("SP"));
+    EXPECT_EQ(sp.last().x() - sp.first().x(), 9000.0);
+    // the labels are the device's clock times, in the hour Berlin skips
+    const QStringList labels = logGraph->percentChart()->timeAxis()->categoriesLabels();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QString &label : labels)
+        EXPECT_TRUE(label.startsWith(QStringLiteral("03/29/26 01:59")) || label.startsWith(QStringLiteral("03/29/26 02:00")))
+            << label.toStdString();
+    // the crosshair reads out the clock time of the point under the pointer
+    AnalysisChartView *chart = logGraph->percentChart();
+    QLineSeries *spCurve = chart->curve(QStringLiteral("SP"));
+    const QPoint over = chart->mapFromScene(chart->chart()->mapToScene(chart->chart()->mapToPosition(sp.at(5), spCurve)));
+    QTest::mouseMove(chart->viewport(), over);
+    QTRY_VERIFY(chart->readout().startsWith(QStringLiteral("SP: 03/29/26 02:00:01")));
+}
+
+// The three log graphs share the window's height at any size from 1024 x 700 up: each is whole
+// inside the window, of a useful height, with its axis titles fitting beside the plot.
+TEST_F(AnalysisTest, TheThreeLogGraphsShareTheWindowsHeight)
+{
+    ASSERT_TRUE(writeLog(file(QStringLiteral("data.lgr")), false,
+                         {{"10:00:00 01/02/24", 10, 0, 1}, {"10:00:05 01/02/24", 10, 0, 2}}));
+    window->showNormal();
+    for (const QSize size : {QSize(1024, 700), QSize(1280, 800), QSize(1590, 960)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        const QPointer<QWidget> previous = window->graphScreen();
+        ASSERT_TRUE(window->openFiles({file(QStringLiteral("data.lgr"))}));
+        QTRY_VERIFY(previous.isNull() && qobject_cast<TFormLogGraph *>(window->graphScreen()));
+        auto *logGraph = qobject_cast<TFormLogGraph *>(window->graphScreen());
+        EXPECT_EQ(logGraph->processChart()->curvePoints(QStringLiteral("Flow")).size(), 2);
+        QTRY_COMPARE(window->size(), size);
+        QApplication::processEvents();
+        const QRect inside = window->rect();
+        for (AnalysisChartView *chart : {logGraph->processChart(), logGraph->percentChart(), logGraph->temperatureChart()}) {
+            const QRect r(chart->mapTo(window.get(), QPoint(0, 0)), chart->size());
+            EXPECT_TRUE(inside.contains(r)) << chart->objectName().toStdString();
+            EXPECT_GE(chart->height(), 150);
+            EXPECT_TRUE(chart->isVisible());
+        }
+        expectTitlesFit(logGraph);
+    }
+}
+
+// Files beyond what a graph shows are named in a message; ".EVT" is an event log as ".evt" is.
+TEST_F(AnalysisTest, ExtraCommandLineFilesAreNamedAndEvtIsAnyCase)
+{
+    ASSERT_TRUE(window->openFiles({file(QStringLiteral("open.ana")), file(QStringLiteral("close.ana")),
+                                   file(QStringLiteral("open2.ana"))}));
+    QTRY_COMPARE(messages.size(), 1);
+    EXPECT_TRUE(messages.constFirst().contains(QDir::toNativeSeparators(file(QStringLiteral("open2.ana")))));
+    EXPECT_FALSE(messages.constFirst().contains(QDir::toNativeSeparators(file(QStringLiteral("close.ana")))));
+    messages.clear();
+
+    ASSERT_TRUE(writeLog(file(QStringLiteral("EVENTS.EVT")), true,
+                         {{"10:00:00 01/02/24", 1, 0, 1}, {"10:00:05 01/02/24", 1, 0, 2}}, 5));
+    ASSERT_TRUE(window->openFiles({file(QStringLiteral("EVENTS.EVT")), file(QStringLiteral("open.ana"))}));
+    auto *logGraph = waitForGraph<TFormLogGraph>();
+    ASSERT_NE(logGraph, nullptr);
+    QTRY_VERIFY(logGraph->eventSelector()->isVisible());
+    EXPECT_EQ(logGraph->eventCount(), 1);
+    QTRY_COMPARE(messages.size(), 1);
+    EXPECT_TRUE(messages.constFirst().contains(QDir::toNativeSeparators(file(QStringLiteral("open.ana")))));
+}
+
+// The signature browser opens again at the folder the last file was chosen from.
+TEST_F(AnalysisTest, TheSignatureBrowserReopensAtTheFolderLastUsed)
+{
+    clickNode(NodeFriction);
+    pick(1, QStringLiteral("open.ana"));
+    QString folder;
+    onModal([&](QWidget *modal) {
+        auto *browser = qobject_cast<TFormDirServiceBrowser *>(modal);
+        ASSERT_NE(browser, nullptr);
+        folder = browser->folder();
+        QTest::mouseClick(browser->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(wizard()->lookupButton(2), Qt::LeftButton);
+    EXPECT_EQ(QDir::cleanPath(folder), QDir::cleanPath(device()));
 }
 
 // Event log: the records before the wrap are dropped, gaps above rate + 1 s split events, and

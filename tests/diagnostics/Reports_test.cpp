@@ -10,6 +10,7 @@
 #include "diagnostics/TFormLogGraph.h"
 #include "diagnostics/TFormProcessBaseline.h"
 #include "diagnostics/TFormReport.h"
+#include "diagnostics/FigureTable.h"
 #include "diagnostics/TFormValveBaseline.h"
 #include "diagnostics/core/AnalysisFiles.h"
 #include "foundation/TqnLog.h"

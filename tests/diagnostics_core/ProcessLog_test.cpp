@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The process baseline curves, the log timestamps, the log flow choice and the event view's
 // wrap and grouping rules, on small hand-made files whose expected values are worked out below.
+#include "ZoneScope.h"
 #include "diagnostics/core/LogGraphData.h"
 #include "diagnostics/core/LogTimestampReader.h"
 #include "diagnostics/core/ProcessBaselineAnalysis.h"
@@ -8,6 +9,7 @@
 #include "foundation/TqnSignature.h"
 
 #include <gtest/gtest.h>
+
 
 namespace {
 using P = TSignaturePoint;
@@ -150,11 +152,11 @@ TEST(LogTimestamp, ReadsMonthFirstAndTwoDigitYears)
         QDateTime expected;
     };
     const Case cases[] = {
-        {"13:05:09 02/01/24", false, QDateTime(QDate(2024, 2, 1), QTime(13, 5, 9))},
-        {"13:05:09 02/01/24", true, QDateTime(QDate(2024, 1, 2), QTime(13, 5, 9))},
-        {"00:00:00 12/31/69", false, QDateTime(QDate(2069, 12, 31), QTime(0, 0, 0))},
-        {"23:59:59 01/01/70", false, QDateTime(QDate(1970, 1, 1), QTime(23, 59, 59))},
-        {"7:5:9 1/2/99", false, QDateTime(QDate(1999, 1, 2), QTime(7, 5, 9))},
+        {"13:05:09 02/01/24", false, QDateTime(QDate(2024, 2, 1), QTime(13, 5, 9), Qt::UTC)},
+        {"13:05:09 02/01/24", true, QDateTime(QDate(2024, 1, 2), QTime(13, 5, 9), Qt::UTC)},
+        {"00:00:00 12/31/69", false, QDateTime(QDate(2069, 12, 31), QTime(0, 0, 0), Qt::UTC)},
+        {"23:59:59 01/01/70", false, QDateTime(QDate(1970, 1, 1), QTime(23, 59, 59), Qt::UTC)},
+        {"7:5:9 1/2/99", false, QDateTime(QDate(1999, 1, 2), QTime(7, 5, 9), Qt::UTC)},
         {"13:05:09 25/01/24", false, QDateTime()}, // month 25
         {"24:00:00 01/01/24", false, QDateTime()},
         {"13:05 01/01/24", false, QDateTime()},
@@ -181,6 +183,42 @@ TEST(LogTimestamp, SwitchesToDayFirstOnceAndStaysThere)
     LogTimestampReader euro(true); // day-first file: swapped back before reading
     EXPECT_EQ(euro.read(QStringLiteral("10:00:00 25/03/24")).date(), QDate(2024, 3, 25));
     EXPECT_FALSE(euro.dayFirst());
+}
+
+// A device clock keeps no daylight saving: a log that runs through the hour a Berlin workstation
+// skips in spring, or through the hour it repeats in autumn, is read whole, one second apart,
+// month first, and forms one event.
+TEST(LogTimestamp, DeviceClockTimesIgnoreTheWorkstationsDaylightSaving)
+{
+    const ZoneScope berlin("Europe/Berlin");
+    const QDateTime starts[] = {QDateTime(QDate(2026, 3, 29), QTime(1, 59, 56), Qt::UTC),
+                                QDateTime(QDate(2026, 10, 25), QTime(2, 59, 56), Qt::UTC),
+                                QDateTime(QDate(2026, 10, 25), QTime(1, 59, 56), Qt::UTC)};
+    for (const QDateTime &first : starts) {
+        SCOPED_TRACE(first.toString(Qt::ISODate).toStdString());
+        QList<QByteArray> stamps;
+        for (int i = 0; i < 10; ++i)
+            stamps.append(first.addSecs(i).toString(QStringLiteral("hh:mm:ss MM/dd/yy")).toLatin1());
+        QList<LogRow> rows;
+        for (const QByteArray &stamp : stamps)
+            rows.append({stamp.constData()});
+        const TimedRecords timed = LogGraphData::readTimes(logOf(rows));
+        EXPECT_EQ(timed.stopRecord, 0) << timed.stopReason.toStdString();
+        ASSERT_EQ(timed.records.size(), 10);
+        EXPECT_FALSE(timed.dayFirst);
+        for (int i = 0; i < 10; ++i) {
+            // the clock time as written, whatever the zone
+            EXPECT_EQ(timed.records.at(i).time.toString(QStringLiteral("hh:mm:ss MM/dd/yy")),
+                      QString::fromLatin1(stamps.at(i)));
+            if (i > 0)
+                EXPECT_EQ(timed.records.at(i - 1).time.msecsTo(timed.records.at(i).time), 1000);
+        }
+        EXPECT_EQ(LogGraphData::groupEvents(timed.records, 1).size(), 1);
+        LogSeries out;
+        LogGraphData::drawDataLog(timed.records, false, out);
+        ASSERT_EQ(out.sp.size(), 10);
+        EXPECT_EQ(out.sp.at(9).x() - out.sp.at(0).x(), 9000.0);
+    }
 }
 
 TEST(LogGraph, UnreadableTimestampEndsThePlotAtThatRecord)

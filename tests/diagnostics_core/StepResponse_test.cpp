@@ -132,5 +132,79 @@ TEST(StepResponse, RampDeadBandAndHysteresis)
     const RampMetrics one = StepResponseMetrics::ramp(up);
     EXPECT_TRUE(std::isnan(one.hysteresis));
     EXPECT_TRUE(one.deadBands.isEmpty());
-    EXPECT_EQ(StepResponseMetrics::table(up)[1], QStringList({QStringLiteral("Hysteresis"), QString()}));
+}
+
+namespace {
+// A device ramp: one way only, from `from` to `to` in 0.5 % steps; the position follows the
+// command, `lag` % behind it when the command falls (a valve with that much backlash).
+TqnSignature oneWayRamp(double from, double to, double lag, const QString &tag = QStringLiteral("FV-101"))
+{
+    TqnSignature s;
+    s.SetTag(tag);
+    const int n = int(std::fabs(to - from) / 0.5);
+    const double dir = to > from ? 1 : -1;
+    for (int i = 0; i <= n; ++i) {
+        const double cmd = from + dir * i * 0.5;
+        TSignaturePoint &p = s.AddPoint();
+        p.Values[P::Time] = float(i * 0.1);
+        p.Values[P::Cmd] = float(cmd);
+        p.Values[P::Pos] = float(dir > 0 ? cmd : std::min(from, cmd + lag));
+    }
+    return s;
+}
+} // namespace
+
+// A device ramp runs one way: alone it has no ramp figures, and no table rather than an empty row.
+TEST(StepResponse, AOneWayRampAloneHasNoFigureTable)
+{
+    EXPECT_TRUE(StepResponseMetrics::table(oneWayRamp(0, 100, 0)).isEmpty());
+    EXPECT_TRUE(StepResponseMetrics::table(oneWayRamp(100, 0, 4)).isEmpty());
+}
+
+// With the ramp of the same valve in the other direction the pair gives hysteresis and dead
+// band, in either order. Two ramps the same way, or of two valves, are no pair.
+TEST(StepResponse, OneWayRampsFiguresComeFromTheOppositePair)
+{
+    const TqnSignature up = oneWayRamp(0, 100, 0);
+    const TqnSignature down = oneWayRamp(100, 0, 4);
+    EXPECT_EQ(StepResponseMetrics::rampDirection(up), 1);
+    EXPECT_EQ(StepResponseMetrics::rampDirection(down), -1);
+    for (const auto &[a, b] : {std::pair{&up, &down}, std::pair{&down, &up}}) {
+        const RampMetrics m = StepResponseMetrics::rampPair(*a, *b);
+        EXPECT_NEAR(m.hysteresis, 4, 1e-4);
+        ASSERT_EQ(m.deadBands.size(), 1);
+        EXPECT_NEAR(m.deadBands.first(), 4 + StepResponseMetrics::kDeadBandThreshold, 0.5);
+        const QList<QStringList> table = StepResponseMetrics::table(*a, b);
+        ASSERT_EQ(table.size(), 3);
+        EXPECT_EQ(table[1][0], QStringLiteral("Hysteresis"));
+        EXPECT_NEAR(table[1][1].toDouble(), 4, 1e-3);
+    }
+    EXPECT_TRUE(StepResponseMetrics::table(up, &up).isEmpty());
+    const TqnSignature otherValve = oneWayRamp(100, 0, 4, QStringLiteral("FV-202"));
+    EXPECT_TRUE(StepResponseMetrics::table(up, &otherValve).isEmpty());
+}
+
+// A response that still creeps upward at the end of its step (a slow drift after the fast
+// part) has not settled: no overshoot beyond a final value it has not reached, no settling time,
+// and the tables say so. Its dead time and T63 are still measured.
+TEST(StepResponse, ACreepingResponseHasNotSettled)
+{
+    const double creep = 0.0032; // of the step per second: 0.38 % over the tail
+    auto creeping = [&](double t) { return 1.0 - std::exp(-t / 0.5) + creep * t; };
+    const TqnSignature s = stepSignature(20, 30, 2.0, 14.0, 0.05, creeping);
+    const auto steps = StepResponseMetrics::steps(s);
+    ASSERT_EQ(steps.size(), 1);
+    EXPECT_TRUE(std::isnan(steps.first().overshoot)) << steps.first().overshoot;
+    EXPECT_TRUE(std::isnan(steps.first().settlingTime));
+    EXPECT_FALSE(std::isnan(steps.first().t63));
+    const QList<QStringList> table = StepResponseMetrics::table(s);
+    ASSERT_EQ(table.size(), 2);
+    EXPECT_EQ(table[1][8], QStringLiteral("not settled"));
+    EXPECT_EQ(table[1][9], QStringLiteral("not settled"));
+
+    // the same response without the creep has settled, with numbers
+    auto settling = [](double t) { return 1.0 - std::exp(-t / 0.5); };
+    const QList<QStringList> settled = StepResponseMetrics::table(stepSignature(20, 30, 2.0, 14.0, 0.05, settling));
+    EXPECT_NEAR(settled[1][8].toDouble(), 0, 0.01);
+    EXPECT_NEAR(settled[1][9].toDouble(), 0.5 * std::log(50.0), 0.01);
 }

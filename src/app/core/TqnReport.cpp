@@ -73,6 +73,7 @@ TqnReport::TqnReport(TqnDeviceDef &table, const QString &model) : m_table(table)
 
 void TqnReport::First()
 {
+    m_unitRows.clear();
     m_row = 0;
     m_eof = m_table.Lines.isEmpty();
     if (!m_eof)
@@ -131,7 +132,10 @@ void TqnReport::loadRow(int row)
         Units = TqnDeviceDef::UnitLabel(kind, 0, QString());
         return;
     }
-    const int unitRow = m_table.IndexOfName(unitRegister);
+    auto cached = m_unitRows.constFind(unitRegister);
+    if (cached == m_unitRows.cend())
+        cached = m_unitRows.insert(unitRegister, m_table.IndexOfName(unitRegister));
+    const int unitRow = *cached;
     if (unitRow < 0)
         return;
     bool ok = false;

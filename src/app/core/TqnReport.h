@@ -8,6 +8,7 @@
 
 #include "app/core/ReportDocument.h"
 
+#include <QHash>
 #include <QString>
 
 class TqnDeviceDef;
@@ -64,4 +65,6 @@ private:
     QString m_model;
     int m_row = 0;
     bool m_eof = true;
+    /// Rows of the unit registers met in this walk (each looked up once, not once per register).
+    QHash<QString, int> m_unitRows;
 };

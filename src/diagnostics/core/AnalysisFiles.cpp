@@ -4,6 +4,8 @@
 #include "foundation/TqnLog.h"
 #include "foundation/TqnSignature.h"
 
+#include <QFileInfo>
+
 namespace {
 bool validSlot(int slot) { return slot >= 1 && slot <= AnalysisFiles::kSlots; }
 
@@ -95,4 +97,9 @@ bool AnalysisFiles::loadLog(const QString &path, QString *error)
     if (error)
         *error = loadFailure(path, log.lastError());
     return false;
+}
+
+bool AnalysisFiles::isEventLog(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("evt"), Qt::CaseInsensitive) == 0;
 }

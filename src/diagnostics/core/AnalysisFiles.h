@@ -41,6 +41,9 @@ public:
     bool loadSignature(int slot, const QString &path, QString *error = nullptr);
     bool loadLog(const QString &path, QString *error = nullptr);
 
+    /// True for an event log's name (".evt" in any case), false for anything else (a data log).
+    static bool isEventLog(const QString &path);
+
 private:
     std::array<std::unique_ptr<TqnSignature>, kSlots> m_signatures;
     std::unique_ptr<TqnLog> m_log;

@@ -36,6 +36,12 @@ const QList<QPointF> &AnalysisSeries::points() const
     return m_points;
 }
 
+void AnalysisSeries::reserve(int count, bool markers)
+{
+    QList<QPointF> &list = markers ? m_markers : m_points;
+    list.reserve(list.size() + count);
+}
+
 void AnalysisSeries::clear()
 {
     m_points.clear();

@@ -27,6 +27,8 @@ public:
     bool isEmpty() const { return m_points.isEmpty(); }
     const QPointF &at(int index) const { return points().at(index); }
     void clear();
+    /// Room for `count` more points (or markers), so a long file's curve is not moved as it grows.
+    void reserve(int count, bool markers = false);
 
     /// True for the n-th, 2n-th ... sample when samples are counted from 1 (n > 0).
     static bool markedFromOne(int sample, int n) { return n > 0 && sample % n == 0; }

@@ -27,6 +27,8 @@ const Curve kCurves[] = {
 // Data log: the lines with markers on every n-th record. Event: the points only (no line).
 void draw(const QList<TimedRecord> &records, bool gasFlow, bool markers, LogSeries &out)
 {
+    for (const Curve &c : kCurves)
+        (out.*c.series).reserve(static_cast<int>(records.size()), !markers);
     int sample = 0;
     for (const TimedRecord &r : records) {
         ++sample;
@@ -78,6 +80,7 @@ LogFlowChoice LogGraphData::chooseFlow(const TqnLog &log)
 TimedRecords LogGraphData::readTimes(const TqnLog &log)
 {
     TimedRecords out;
+    out.records.reserve(log.Count());
     LogTimestampReader reader(log.EuroTime());
     int number = 0;
     for (const TLogRecord &r : log.Records()) {

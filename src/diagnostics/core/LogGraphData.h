@@ -44,8 +44,8 @@ struct TimedRecords
 };
 
 /// The ten curves of the log graphs ("SP", "PV", "Aux", "Position", "Command", "Upstream",
-/// "Downstream", "Flow", "Temperature", "Discrete"); x is the record's time in milliseconds since
-/// the epoch (local clock).
+/// "Downstream", "Flow", "Temperature", "Discrete"); x is the record's clock time in milliseconds
+/// since the epoch, read as UTC (the device clock keeps no daylight saving).
 struct LogSeries
 {
     LogSeries();

@@ -19,7 +19,8 @@ QDateTime LogTimestampReader::parse(const QString &text, bool swapDayMonth)
     const QTime time(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     if (!date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time);
+    // the device clock keeps no daylight saving: a plain clock time, whatever the zone here
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QDateTime LogTimestampReader::read(const QString &text)

@@ -16,13 +16,15 @@ class LogTimestampReader
 public:
     explicit LogTimestampReader(bool euroTime) : m_euroTime(euroTime) {}
 
-    /// The record's date and time (a local clock time, Qt::LocalTime); invalid when unreadable
-    /// even with day and month swapped.
+    /// The record's date and time as the device's clock wrote it, held as UTC (the clock keeps no
+    /// time zone or daylight saving, so neither does the time read; every clock time exists
+    /// once); invalid when unreadable even with day and month swapped.
     QDateTime read(const QString &text);
     /// True once a text has been read with day and month swapped.
     bool dayFirst() const { return m_dayFirst; }
 
-    /// Month-first reading of the date "mm/dd/yy" and time "hh:nn:ss"; invalid when no date.
+    /// Month-first reading of the date "mm/dd/yy" and time "hh:nn:ss" (as UTC); invalid when no
+    /// date.
     static QDateTime parse(const QString &text, bool swapDayMonth);
     /// Seconds since the epoch of the clock time as written (no time-zone or daylight shift), so
     /// gaps between records are the device's own.

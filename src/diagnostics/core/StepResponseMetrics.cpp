@@ -50,20 +50,45 @@ QString number(double v)
     return QString::number(v, 'g', 6);
 }
 
-/// Position at command `c` on a curve (samples in order of command), linear between samples.
+/// Position at command `c` on a curve (samples in order of command), linear between samples: the
+/// first pair of neighbours that encloses `c`, found by bisection.
 double positionAt(const QList<QPair<double, double>> &curve, double c)
 {
-    for (int i = 1; i < curve.size(); ++i) {
-        const auto &a = curve[i - 1];
-        const auto &b = curve[i];
-        if (c >= a.first && c <= b.first) {
-            if (b.first == a.first)
-                return b.second;
-            return a.second + (c - a.first) / (b.first - a.first) * (b.second - a.second);
-        }
-    }
-    return kNaN;
+    if (curve.size() < 2 || c < curve.first().first || c > curve.last().first)
+        return kNaN;
+    // the first sample at or beyond c; the pair that ends there encloses c
+    auto it = std::lower_bound(curve.cbegin(), curve.cend(), c, [](const auto &p, double v) { return p.first < v; });
+    qsizetype i = it - curve.cbegin();
+    if (i == 0)
+        i = 1;
+    const auto &a = curve[i - 1];
+    const auto &b = curve[i];
+    if (b.first == a.first)
+        return b.second;
+    return a.second + (c - a.first) / (b.first - a.first) * (b.second - a.second);
 }
+
+/// Least-squares slope of position over time of the samples [begin, end).
+double slope(const QList<Sample> &s, int begin, int end)
+{
+    const int n = end - begin;
+    if (n < 2)
+        return 0;
+    double st = 0, sy = 0;
+    for (int i = begin; i < end; ++i) {
+        st += s[i].t;
+        sy += s[i].pos;
+    }
+    const double mt = st / n, my = sy / n;
+    double stt = 0, sty = 0;
+    for (int i = begin; i < end; ++i) {
+        stt += (s[i].t - mt) * (s[i].t - mt);
+        sty += (s[i].t - mt) * (s[i].pos - my);
+    }
+    return stt > 0 ? sty / stt : 0;
+}
+
+RampMetrics rampOf(const QList<Sample> &s);
 } // namespace
 
 QList<StepMetrics> StepResponseMetrics::steps(const TqnSignature &signature)
@@ -100,22 +125,30 @@ QList<StepMetrics> StepResponseMetrics::steps(const TqnSignature &signature)
             out.append(m);
             continue;
         }
+        const int tailBegin = end - n;
+        const double drift = slope(s, tailBegin, end) * (s[end - 1].t - s[tailBegin].t);
         m.deadTime = firstCrossing(s, begin, end, y0, span, kDeadTimeFraction, m.startTime);
         m.t63 = firstCrossing(s, begin, end, y0, span, kT63Fraction, m.startTime);
         m.t86 = firstCrossing(s, begin, end, y0, span, kT86Fraction, m.startTime);
-        double peak = 1.0;
-        for (int i = begin; i < end; ++i)
-            peak = std::max(peak, (s[i].pos - y0) / span);
-        m.overshoot = (peak - 1.0) * 100.0;
         // The last sample outside the band; the response enters the band between it and the next.
         int last = -1;
         for (int i = begin; i < end; ++i)
             if (std::fabs((s[i].pos - y0) / span - 1.0) > kSettlingBand)
                 last = i;
+        m.settled = last < end - 1 && highest - lowest <= kSettlingBand * std::fabs(span)
+                    && std::fabs(drift) <= kSettledDrift * std::fabs(span);
+        if (!m.settled) {
+            // the final value is not reached yet: no overshoot beyond it, no settling
+            m.overshoot = m.settlingTime = kNaN;
+            out.append(m);
+            continue;
+        }
+        double peak = 1.0;
+        for (int i = begin; i < end; ++i)
+            peak = std::max(peak, (s[i].pos - y0) / span);
+        m.overshoot = (peak - 1.0) * 100.0;
         if (last < 0) {
             m.settlingTime = 0;
-        } else if (last == end - 1 || highest - lowest > kSettlingBand * std::fabs(span)) {
-            m.settlingTime = kNaN;
         } else {
             const double r0 = (s[last].pos - y0) / span - 1.0;
             const double r1 = (s[last + 1].pos - y0) / span - 1.0;
@@ -128,9 +161,31 @@ QList<StepMetrics> StepResponseMetrics::steps(const TqnSignature &signature)
     return out;
 }
 
-RampMetrics StepResponseMetrics::ramp(const TqnSignature &signature)
+RampMetrics StepResponseMetrics::ramp(const TqnSignature &signature) { return rampOf(samplesOf(signature)); }
+
+int StepResponseMetrics::rampDirection(const TqnSignature &signature)
 {
-    const QList<Sample> s = samplesOf(signature);
+    if (signature.Count() < 2)
+        return 0;
+    const double change = signature.Points().back().Values[P::Cmd] - signature.Points().front().Values[P::Cmd];
+    return change > kStepThreshold ? 1 : change < -kStepThreshold ? -1 : 0;
+}
+
+RampMetrics StepResponseMetrics::rampPair(const TqnSignature &first, const TqnSignature &second)
+{
+    const int a = rampDirection(first);
+    const int b = rampDirection(second);
+    if (a == 0 || b != -a || first.Tag() != second.Tag())
+        return RampMetrics{{}, kNaN, false, false};
+    // the rising run, then the falling one: the command reverses where they meet
+    const QList<Sample> rising = samplesOf(a > 0 ? first : second);
+    const QList<Sample> falling = samplesOf(a > 0 ? second : first);
+    return rampOf(rising + falling);
+}
+
+namespace {
+RampMetrics rampOf(const QList<Sample> &s)
+{
     RampMetrics m;
     QList<QPair<double, double>> opening, closing;
     int direction = 0; // +1 rising, -1 falling
@@ -146,7 +201,7 @@ RampMetrics StepResponseMetrics::ramp(const TqnSignature &signature)
             double band = kNaN;
             for (int j = i; j < s.size(); ++j) {
                 const double moved = (s[j].pos - y0) * now;
-                if (moved >= kDeadBandThreshold) {
+                if (moved >= StepResponseMetrics::kDeadBandThreshold) {
                     band = std::fabs(s[j].cmd - c0);
                     break;
                 }
@@ -188,6 +243,7 @@ RampMetrics StepResponseMetrics::ramp(const TqnSignature &signature)
     }
     return m;
 }
+} // namespace
 
 QStringList StepResponseMetrics::stepHeading()
 {
@@ -199,14 +255,22 @@ QStringList StepResponseMetrics::stepHeading()
 
 QStringList StepResponseMetrics::stepRow(const StepMetrics &m)
 {
+    // a response that moved but has not settled: say so rather than leave the figures empty
+    const bool unsettled = !m.settled && !std::isnan(m.t63);
+    const QString overshoot = unsettled ? notSettled() : number(m.overshoot);
+    const QString settling = unsettled ? notSettled() : number(m.settlingTime);
     return {QString::number(m.step), number(m.startTime), number(m.fromCommand), number(m.toCommand),
-            number(m.size), number(m.deadTime), number(m.t63), number(m.t86), number(m.overshoot),
-            number(m.settlingTime)};
+            number(m.size), number(m.deadTime), number(m.t63), number(m.t86), overshoot, settling};
 }
+
+QString StepResponseMetrics::notSettled() { return QStringLiteral("not settled"); }
 
 QList<QStringList> StepResponseMetrics::rampRows(const RampMetrics &m)
 {
     QList<QStringList> rows;
+    // a ramp that runs one way has neither figure: no table rather than an empty one
+    if (std::isnan(m.hysteresis) && m.deadBands.isEmpty())
+        return rows;
     rows.append({QStringLiteral("Figure"), QStringLiteral("Value (%)")});
     rows.append({QStringLiteral("Hysteresis"), number(m.hysteresis)});
     for (int i = 0; i < m.deadBands.size(); ++i)
@@ -214,7 +278,7 @@ QList<QStringList> StepResponseMetrics::rampRows(const RampMetrics &m)
     return rows;
 }
 
-QList<QStringList> StepResponseMetrics::table(const TqnSignature &signature)
+QList<QStringList> StepResponseMetrics::table(const TqnSignature &signature, const TqnSignature *partner)
 {
     if (signature.TestKind() == 1) {
         QList<QStringList> rows{stepHeading()};
@@ -222,5 +286,8 @@ QList<QStringList> StepResponseMetrics::table(const TqnSignature &signature)
             rows.append(stepRow(m));
         return rows;
     }
-    return rampRows(ramp(signature));
+    RampMetrics m = ramp(signature);
+    if (std::isnan(m.hysteresis) && m.deadBands.isEmpty() && partner && partner->TestKind() != 1)
+        m = rampPair(signature, *partner);
+    return rampRows(m);
 }
