@@ -297,14 +297,14 @@ TEST_F(CliFiles, SavesWriteRegularFilesOnly)
     // a pipe and a read-only file in place of the output are refused and stay as they were
     const QByteArray fifo = QFile::encodeName(bin("pipe.txt"));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
-    const CliRun toPipe = run({"export", "run.ana", "--text", "pipe.txt"});
+    const CliRun toPipe = run({"export", "run.v2.ana", "--text", "pipe.txt"});
     EXPECT_EQ(toPipe.exitCode, 1);
     EXPECT_TRUE(toPipe.err.contains(QStringLiteral("not a regular file"))) << qPrintable(toPipe.err);
     EXPECT_TRUE(QFileInfo(bin("pipe.txt")).isFile() == false && QFileInfo::exists(bin("pipe.txt")));
 
     writeBytes(bin("kept.txt"), "kept");
     ASSERT_TRUE(QFile::setPermissions(bin("kept.txt"), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    const CliRun toReadOnly = run({"export", "run.ana", "--xlsx", "kept.txt"});
+    const CliRun toReadOnly = run({"export", "run.v2.ana", "--xlsx", "kept.txt"});
     EXPECT_EQ(toReadOnly.exitCode, 1);
     EXPECT_TRUE(toReadOnly.err.contains(QStringLiteral("is read-only"))) << qPrintable(toReadOnly.err);
     EXPECT_EQ(readBytes(bin("kept.txt")), QByteArray("kept"));
