@@ -112,8 +112,10 @@ std::optional<SimBus::Answer> SimBus::answerRequest(const QByteArray &frame)
     if (address == 0) {
         // Broadcast: every device acts on a write, nobody answers.
         if (static_cast<quint8>(pdu[0]) == 16) {
-            for (const auto &d : m_devices)
+            for (const auto &d : m_devices) {
                 d->handle(pdu);
+                d->takeLostAnswer(); // nobody answers a broadcast anyway
+            }
         }
         return std::nullopt;
     }
@@ -127,6 +129,10 @@ std::optional<SimBus::Answer> SimBus::answerRequest(const QByteArray &frame)
     Answer a;
     a.adu.append(static_cast<char>(address));
     a.adu += d->handle(pdu);
+    if (d->takeLostAnswer()) {
+        ++m_counters.dropped;
+        return std::nullopt;
+    }
     if (m_trace)
         m_trace(true, a.adu);
     a.corrupt = m_faults.corrupt > 0 && m_random.generateDouble() < m_faults.corrupt;
