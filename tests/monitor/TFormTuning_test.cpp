@@ -431,9 +431,9 @@ TEST_F(TuningTest, ExportAddsTheSuffixAndANoticeDoesNotMoveTheButtons)
         if (!edit)
             return;
         timer->stop();
+        // the name as a whole (typed letters would open the completer, which takes Return)
         edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, bare);
+        edit->setText(bare);
         QTest::keyClick(edit, Qt::Key_Return);
     });
     timer->start();
