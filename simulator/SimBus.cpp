@@ -112,8 +112,10 @@ std::optional<SimBus::Answer> SimBus::answerRequest(const QByteArray &frame)
     if (address == 0) {
         // Broadcast: every device acts on a write, nobody answers.
         if (static_cast<quint8>(pdu[0]) == 16) {
-            for (const auto &d : m_devices)
+            for (const auto &d : m_devices) {
                 d->handle(pdu);
+                d->takeLostAnswer(); // nobody answers a broadcast anyway
+            }
         }
         return std::nullopt;
     }
@@ -135,6 +137,10 @@ std::optional<SimBus::Answer> SimBus::answerRequest(const QByteArray &frame)
     Answer a;
     a.adu.append(static_cast<char>(address));
     a.adu += d->handle(pdu);
+    if (d->takeLostAnswer()) {
+        ++m_counters.dropped;
+        return std::nullopt;
+    }
     if (m_trace)
         m_trace(true, a.adu);
     if (m_faults.loseWriteAnswers > 0 && static_cast<quint8>(pdu[0]) == 16) {

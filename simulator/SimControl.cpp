@@ -24,7 +24,9 @@ QString SimControl::helpText()
 {
     return QStringLiteral(
         "get NAME | set NAME VALUE | device A | devices | fault drop P | fault corrupt P | "
-        "fault delay MS | fault silent on|off | fault lose-write N | fault mute NAME|off | fault off | fault packet N K | fault | unplug [mid-answer] | plug | "
+        "fault delay MS | fault silent on|off | fault lose-write N | fault lose-write NAME K | "
+        "fault refuse NAME K | fault mute NAME|off | fault off | fault packet N K | fault | "
+        "unplug [mid-answer] | plug | "
         "help | quit");
 }
 
@@ -203,6 +205,23 @@ QString SimControl::fault(const QStringList &words)
         if (!r)
             return error(QStringLiteral("no register \"%1\"").arg(words[2]));
         f.muted.append({r->number, r->last()});
+        return QStringLiteral("ok");
+    }
+    // "fault lose-write NAME K" / "fault refuse NAME K": the next K writes of one register
+    if ((kind == u"lose-write" && words.size() == 4) || kind == u"refuse") {
+        bool okTimes = false;
+        const int times = words.size() == 4 ? words[3].toInt(&okTimes) : 0;
+        if (!okTimes || times < 0)
+            return error(QStringLiteral("usage: fault %1 NAME K (the next K writes of register NAME)").arg(kind));
+        SimDevice *d = selected();
+        if (!d)
+            return error(QStringLiteral("no device"));
+        if (!d->memory().find(words[2]))
+            return error(QStringLiteral("no register \"%1\"").arg(words[2]));
+        if (kind == u"refuse")
+            d->refuseWrites(words[2], times);
+        else
+            d->loseWriteAnswers(words[2], times);
         return QStringLiteral("ok");
     }
     if (kind == u"off" && words.size() == 2) {

@@ -13,6 +13,10 @@
 //   fault off             clears every fault; "fault" alone shows them
 //   fault packet N K      the selected device leaves the next K load requests of packet N
 //                         unserved (its load flag stays 1)
+//   fault lose-write NAME K  the selected device carries out its next K writes of register NAME
+//                         but their answers are lost
+//   fault refuse NAME K   the selected device refuses its next K writes of register NAME
+//                         (exception 3, nothing changes)
 //   unplug                takes the line away (the pseudo-terminal and its link path go, a TCP
 //                         port stops listening and drops its client), as a pulled adapter
 //   unplug mid-answer     the same, halfway through the next answer

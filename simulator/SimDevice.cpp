@@ -145,6 +145,41 @@ void SimDevice::failPacketLoads(int number, int times)
         m_failLoads.remove(number);
 }
 
+void SimDevice::loseWriteAnswers(const QString &name, int times)
+{
+    if (times > 0)
+        m_loseWrites[name] = times;
+    else
+        m_loseWrites.remove(name);
+}
+
+void SimDevice::refuseWrites(const QString &name, int times)
+{
+    if (times > 0)
+        m_refuseWrites[name] = times;
+    else
+        m_refuseWrites.remove(name);
+}
+
+bool SimDevice::takeLostAnswer()
+{
+    const bool lost = m_answerLost;
+    m_answerLost = false;
+    return lost;
+}
+
+bool SimDevice::writeFault(QHash<QString, int> &faults, quint16 start, quint16 count)
+{
+    for (auto it = faults.begin(); it != faults.end(); ++it) {
+        if (!touches(start, count, it.key()))
+            continue;
+        if (--it.value() <= 0)
+            faults.erase(it);
+        return true;
+    }
+    return false;
+}
+
 void SimDevice::loadRequested(quint16 start, quint16 count)
 {
     // Packet handshakes: a 1 written to a load flag loads packet packet_number into the packet
@@ -318,6 +353,8 @@ QByteArray SimDevice::writeMultiple(const QByteArray &pdu)
     QList<quint16> words;
     for (int i = 0; i < count; ++i)
         words.append(be16(pdu, 6 + 2 * i));
+    if (writeFault(m_refuseWrites, start, count))
+        return exception(16, 3);
     switch (m_memory.checkWrite(start, words)) {
     case RegisterMemory::Check::BadAddress:
         return exception(16, 2);
@@ -328,6 +365,8 @@ QByteArray SimDevice::writeMultiple(const QByteArray &pdu)
     }
     m_memory.write(start, words);
     afterWrite(start, count);
+    if (writeFault(m_loseWrites, start, count))
+        m_answerLost = true;
     QByteArray out;
     out.append(char(16));
     put16(out, start);

@@ -76,6 +76,14 @@ public:
     /// The next `times` load requests (any load flag) of packet `number` are not served: the
     /// flag stays 1, as when the device cannot load the packet. 0 clears the fault.
     void failPacketLoads(int number, int times);
+    /// The next `times` writes that touch register `name` are carried out, but their answers
+    /// are lost (the master sees a time-out for a value the device holds). 0 clears the fault.
+    void loseWriteAnswers(const QString &name, int times);
+    /// The next `times` writes that touch register `name` are refused with exception 3 and
+    /// change nothing. 0 clears the fault.
+    void refuseWrites(const QString &name, int times);
+    /// Whether the answer handle() has just made is to be lost (and clears the mark).
+    bool takeLostAnswer();
 
     /// The AGA8 compressibility table the device interpolates in: 49 rows of 21 Z values. A
     /// write of r + 1 (1 ... 49) to AGA8_TBLINDEX copies the row buffer AGA8ARRAY_1 into row r.
@@ -131,4 +139,9 @@ private:
     SimSignature m_signature{m_memory};
     SimLogger m_logger{m_memory};
     QHash<int, int> m_failLoads; // packet number -> load requests still to fail
+    QHash<QString, int> m_loseWrites;  // register name -> write answers still to lose
+    QHash<QString, int> m_refuseWrites; // register name -> writes still to refuse
+    bool m_answerLost = false;
+    /// Whether a write fault of `faults` touches the span, and counts it down.
+    bool writeFault(QHash<QString, int> &faults, quint16 start, quint16 count);
 };

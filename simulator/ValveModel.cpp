@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "simulator/ValveModel.h"
 
+#include "monitor/core/MonitorRules.h"
 #include "simulator/RegisterMemory.h"
 
 #include <algorithm>
@@ -238,34 +239,32 @@ double ValveModel::sourcePercent(int source, const QString &digitalCode) const
 
 double ValveModel::processValue(int source, double &low, double &full) const
 {
-    low = 0;
-    switch (source) {
-    case 1:
-        full = m_mem.number(QStringLiteral("FS_PV_FLOW_Q"));
-        return m_mem.number(QStringLiteral("flow_q"));
-    case 2:
-        full = m_mem.number(QStringLiteral("FS_PV_P1"));
-        return m_mem.number(QStringLiteral("P1_isa"));
-    case 3:
-        full = m_mem.number(QStringLiteral("FS_PV_P2"));
-        return m_mem.number(QStringLiteral("P2_isa"));
-    case 4:
-        full = m_mem.number(QStringLiteral("FS_PV_DP"));
-        return m_mem.number(QStringLiteral("dP_isa"));
-    case 5:
-        low = m_mem.number(QStringLiteral("OFF_PV_TEMP"));
-        full = m_mem.number(QStringLiteral("FS_PV_TEMP"));
-        return m_mem.number(QStringLiteral("eng_Tpro"));
-    case 6:
-        full = m_mem.number(QStringLiteral("FS_PV_FLOW_W"));
-        return m_mem.number(QStringLiteral("flow_w"));
-    case 7:
-        low = m_mem.number(QStringLiteral("OFF_AUX"));
-        full = m_mem.number(QStringLiteral("FS_PV_AUX"), m_mem.number(QStringLiteral("FS_AUX"), 100));
-        return m_mem.number(QStringLiteral("units_aux"));
-    default: // no process variable: the loop holds the position itself
+    // What a setpoint code stands for follows the configurator's own rule of each kind's range
+    // (its full-scale and low-end registers), so the device and the screens agree on it.
+    MonitorRules::ProcessKind kind;
+    if (!MonitorRules::processKind(source, kind)) {
+        // no process variable: the loop holds the position itself
+        low = 0;
         full = 100;
         return m_position;
+    }
+    low = kind.lowEnd.isEmpty() ? 0.0 : m_mem.number(kind.lowEnd);
+    full = m_mem.number(kind.fullScale, source == 7 ? m_mem.number(QStringLiteral("FS_AUX"), 100) : 0.0);
+    switch (source) {
+    case 1:
+        return m_mem.number(QStringLiteral("flow_q"));
+    case 2:
+        return m_mem.number(QStringLiteral("P1_isa"));
+    case 3:
+        return m_mem.number(QStringLiteral("P2_isa"));
+    case 4:
+        return m_mem.number(QStringLiteral("dP_isa"));
+    case 5:
+        return m_mem.number(QStringLiteral("eng_Tpro"));
+    case 6:
+        return m_mem.number(QStringLiteral("flow_w"));
+    default:
+        return m_mem.number(QStringLiteral("units_aux"));
     }
 }
 
@@ -421,14 +420,17 @@ void ValveModel::publish()
     const double reportedCount = m.number(QStringLiteral("adc_posn")); // after clamping to the register's type
     set("eng_posn", (reportedCount - posZero) * posSpan);
 
-    // Actuator ports: the opening port fills with the position, the other vents.
-    const double x = m_position / 100.0;
+    // Actuator ports: the opening port fills with the position, the other vents; at the end
+    // stops one port holds the full supply and the other is vented to 0 psig.
+    const double x = std::clamp(m_position / 100.0, 0.0, 1.0);
     // With friction the port that drives the travel holds more, the other less.
     const double friction = m_frictionBand > 0 ? m_travel * m_frictionPsi : 0.0;
-    const double opening = supply * (0.1 + 0.8 * x) + friction;
-    const double closing = supply * (0.9 - 0.8 * x) - friction;
+    const double opening = std::clamp(supply * x + friction, 0.0, supply);
+    const double closing = std::clamp(supply * (1.0 - x) - friction, 0.0, supply);
     const double top = airToClose ? closing : opening;
     const double bottom = airToClose ? opening : closing;
+    m_portPsig[0] = top;
+    m_portPsig[1] = bottom;
     const struct { const char *adc, *zero, *span, *user; double psig; bool top; } ports[] = {
         {"adc_Ptop", "ZERO_Ptop", "SPAN_Ptop", "Ptop_user", top, true},
         {"adc_Pbot", "ZERO_Pbot", "SPAN_Pbot", "Pbot_user", bottom, false},

@@ -61,6 +61,8 @@ public:
     /// The counts the position sensor gives at a position, and a port sensor at a gauge pressure.
     double positionCount(double percent) const;
     double portCount(bool top, double psig) const;
+    /// The gauge pressure (psig) the valve holds at its top or bottom actuator port.
+    double portPressure(bool top) const { return m_portPsig[top ? 0 : 1]; }
 
     /// Amplitude of the measurement noise (1 = normal, 0 = none).
     void setNoise(double scale) { m_noise = scale; }
@@ -142,4 +144,5 @@ private:
     double m_frictionPsi = 0;
     int m_travel = 0;          // direction of the last movement (+1 opening, -1 closing)
     double m_discrete = 0;
+    double m_portPsig[2] = {0, 0}; // top, bottom
 };

@@ -131,10 +131,10 @@ void TAnalogCalWizard::setValueCaption(bool full)
 
 void TAnalogCalWizard::setFactor(double factor) { m_factor->setText(QString::asprintf("%1.7f", factor)); }
 
-void TAnalogCalWizard::showReview(qint32 defaultZero, qint32 defaultMax, bool badWhenEqual)
+bool TAnalogCalWizard::showReview(qint32 defaultZero, qint32 defaultMax, bool badWhenEqual)
 {
     if (!loadPage(docPrefix() + QStringLiteral("CalStep4.rtf")))
-        return;
+        return false;
     m_reviewPanel->show();
     const qint32 zero = heldZero(), max = heldMax();
     if (badWhenEqual ? max - zero <= 0 : zero >= max) {
@@ -144,6 +144,7 @@ void TAnalogCalWizard::showReview(qint32 defaultZero, qint32 defaultMax, bool ba
     }
     m_zeroField->setValue(heldZero());
     m_maxField->setValue(heldMax());
+    return true;
 }
 
 void TAnalogCalWizard::design()
@@ -182,8 +183,10 @@ bool TAnalogCalWizard::leavePage(int page)
         return true;
     case 5:
         CountRegister::setValue(m_max, m_count);
+        // a review page that cannot be shown keeps this page
+        if (!review())
+            return false;
         m_valuePanel->hide();
-        review();
         return true;
     case 6:
         m_zeroField->interpretText();
@@ -232,7 +235,8 @@ bool TAnalogCalWizard::backFrom(int page)
         messageLine()->clearMessage();
         return true;
     case 7:
-        review();
+        if (!review())
+            return false;
         setLastPage(false);
         m_calibratedPanel->hide();
         return true;
@@ -249,10 +253,10 @@ bool TAnalogCalWizard::finish()
     CountRegister::setValue(m_max, m_maxField->value());
     static_cast<TqnSingle *>(m_span)->SetValue(m_factor->text().toDouble());
     stopKernel();
-    writeDirect(m_zero);
-    writeDirect(m_max);
-    writeDirect(m_span);
+    const bool written = writeResults({m_zero, m_max, m_span});
     startKernel();
+    if (!written)
+        return false;
     m_calibratedPanel->hide();
     return true;
 }

@@ -51,7 +51,7 @@ protected:
     qint32 heldMax() const;
 
     virtual QString firstStepDocument() const = 0;
-    virtual void review() = 0;
+    virtual bool review() = 0;
     virtual double factorOf(qint32 zero, qint32 max) const = 0;
     virtual void designValues(qint32 &zero, qint32 &max) const = 0;
     /// Whether "Next" on the review page checks the two fields.
@@ -60,7 +60,7 @@ protected:
     virtual void enteringPoint(bool full) { Q_UNUSED(full) }
 
     /// The review from ZERO and MAX (the message and defaults when MAX is not above ZERO).
-    void showReview(qint32 defaultZero, qint32 defaultMax, bool badWhenEqual);
+    bool showReview(qint32 defaultZero, qint32 defaultMax, bool badWhenEqual);
     void setFactor(double factor);
     QString docPrefix() const { return m_output ? QStringLiteral("AO") : QStringLiteral("AI"); }
 

@@ -4,6 +4,7 @@
 #include "calibration/TCalMessageLine.h"
 #include "calibration/TSupplyPressureField.h"
 #include "device/CountRegister.h"
+#include "calibration/core/DeviceRunStart.h"
 #include "calibration/core/DeviceRunStatus.h"
 #include "device/TqnDeviceDef.h"
 #include "device/TqnSingle.h"
@@ -119,6 +120,7 @@ void TFormActCal::start()
     m_start->setEnabled(false);
     messageLine()->showMessage(QStringLiteral("Calibrating..."), false);
     m_running = true;
+    m_run.started();
     setLockout(true);
     m_supply->SetValue(m_supplyField->psig());
     m_supply->Write();
@@ -129,6 +131,7 @@ void TFormActCal::start()
 
 void TFormActCal::abort()
 {
+    m_run.abortRequested();
     if (m_kind.quick) {
         m_command->PollMode = TqnRegister::kQueuedWrite;
         m_command->SetValue(DeviceRunStatus::kCompleted);
@@ -162,18 +165,17 @@ void TFormActCal::registerNotice(const QString &name, bool success, int, TqnRegi
         m_posnPanel->setValue(QString::number(CountRegister::value(reg)));
     } else if (reg == m_command && name == QStringLiteral("calibration_reg")) {
         if (m_command->PollMode == TqnRegister::kQueuedWrite) {
-            // the command (or abort) has been written: from now on the status is read
-            if (!success && m_command->Value == m_kind.command) {
-                // the device never got the command, so there is no run to watch
-                finish(QStringLiteral("Calibration aborted"));
-                return;
-            }
+            // The command (or abort) has been sent: from now on the status is read. A write
+            // without an answer may still have reached the device, so only the status tells
+            // whether the run started.
+            if (m_command->Value == m_kind.command)
+                m_run.commandWritten(success);
             m_command->PollMode = TqnRegister::kPolled;
             return;
         }
         if (!m_running)
             return;
-        if (const QString end = DeviceRunStatus::endMessage(m_command->Value); !end.isEmpty())
+        if (const QString end = DeviceRunStart::endMessage(m_run.statusRead(success, m_command->Value)); !end.isEmpty())
             finish(end);
     }
 }

@@ -2,13 +2,15 @@
 // The device-run actuator calibration ("FormActCal", "Nemorak II" and "Nemorak 3"): the user
 // enters the supply pressure and presses Start; the wizard writes "SUPPLY_PRESS" and gives the
 // command 1 through "calibration_reg" as a queued write, then polls the same register for the
-// device's status (0 completed, 65535 aborted, anything else running). Abort queues 65535.
+// device's status (0 completed, 65535 aborted, anything else running). Abort queues 65535. The
+// run is judged by that status alone (DeviceRunStart), never by the answer to the command.
 //
 // The quick calibration (TFormQuickCal) is the same run with command 4, an abort of 0 queued
 // without stopping the kernel queue, both calibration dates and the position reading.
 #pragma once
 
 #include "calibration/TCalibrationWizard.h"
+#include "calibration/core/DeviceRunStart.h"
 
 class QPushButton;
 class TSupplyPressureField;
@@ -62,4 +64,5 @@ private:
     QPushButton *m_start = nullptr;
     QPushButton *m_abort = nullptr;
     bool m_running = false;
+    DeviceRunStart m_run;
 };

@@ -45,12 +45,14 @@ QString TFormCalAI::firstStepDocument() const
     return QStringLiteral("SP1") + channel2 + QStringLiteral("CalStep1.rtf");
 }
 
-void TFormCalAI::review()
+bool TFormCalAI::review()
 {
-    showReview(GuidedCalMath::kInputDefaultZero, GuidedCalMath::kInputDefaultMax, true);
+    if (!showReview(GuidedCalMath::kInputDefaultZero, GuidedCalMath::kInputDefaultMax, true))
+        return false;
     const double span = GuidedCalMath::inputSpan(heldZero(), heldMax());
     static_cast<TqnSingle *>(m_span)->SetValue(span);
     setFactor(span);
+    return true;
 }
 
 double TFormCalAI::factorOf(qint32 zero, qint32 max) const { return GuidedCalMath::inputFactor(zero, max); }

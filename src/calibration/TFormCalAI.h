@@ -18,7 +18,7 @@ public:
 protected:
     void registerNotice(const QString &name, bool success, int tag, TqnRegister *reg) override;
     QString firstStepDocument() const override;
-    void review() override;
+    bool review() override;
     double factorOf(qint32 zero, qint32 max) const override;
     void designValues(qint32 &zero, qint32 &max) const override;
     bool checksReview() const override { return true; }

@@ -97,14 +97,16 @@ void TFormCalAO::enteringPoint(bool full)
     m_slider->setValue(std::min(full ? max : zero, m_fullScale));
 }
 
-void TFormCalAO::review()
+bool TFormCalAO::review()
 {
     qint32 zero = 0, max = 0;
     GuidedCalMath::outputDesign(m_fullScale, zero, max);
-    showReview(zero, max, false);
+    if (!showReview(zero, max, false))
+        return false;
     const double span = GuidedCalMath::outputSpan(heldZero(), heldMax());
     static_cast<TqnSingle *>(m_span)->SetValue(span);
     setFactor(span);
+    return true;
 }
 
 double TFormCalAO::factorOf(qint32 zero, qint32 max) const { return GuidedCalMath::outputSpan(zero, max); }

@@ -281,13 +281,11 @@ void TFormCalSP1IP::apply()
         return;
     }
     stopKernel();
-    nextButton()->setEnabled(true);
     m_zero->SetValue(static_cast<quint16>(m_min->value()));
     m_max->SetValue(static_cast<quint16>(m_maxField->value()));
     m_span->SetValue(m_factor->text().toDouble());
-    writeDirect(m_zero);
-    writeDirect(m_max);
-    writeDirect(m_span);
+    // the check-out goes on only with constants the device has taken
+    nextButton()->setEnabled(writeResults({m_zero, m_max, m_span}));
     m_range = m_maxField->value() - m_min->value();
     startKernel();
 }

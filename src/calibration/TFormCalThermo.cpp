@@ -171,10 +171,10 @@ double TFormCalThermo::fromF(double fahrenheit)
     return m_converter.Result;
 }
 
-void TFormCalThermo::review()
+bool TFormCalThermo::review()
 {
     if (!loadPage(QStringLiteral("ThermCalStep4.rtf")))
-        return;
+        return false;
     m_reviewPanel->show();
     if (m_max->Value <= m_min->Value) {
         messageLine()->showMessage(QStringLiteral("High value must be > Low value. Using defaults."), true);
@@ -185,6 +185,7 @@ void TFormCalThermo::review()
     m_high->setValue(m_max->Value);
     m_span->SetValue(GuidedCalMath::temperatureSpan(m_highF, m_offset->Value, m_min->Value, m_max->Value));
     m_factor->setText(QString::asprintf("%1.7f", m_span->Value));
+    return true;
 }
 
 void TFormCalThermo::refreshFactor()
@@ -229,8 +230,10 @@ bool TFormCalThermo::leavePage(int page)
         m_max->SetValue(m_adc->Value);
         m_reference->interpretText();
         m_highF = toF(m_reference->value());
+        // a review page that cannot be shown keeps this page
+        if (!review())
+            return false;
         m_adPanel->hide();
-        review();
         return true;
     case 6:
         m_low->interpretText();
@@ -277,7 +280,8 @@ bool TFormCalThermo::backFrom(int page)
         messageLine()->clearMessage();
         return true;
     case 7:
-        review();
+        if (!review())
+            return false;
         setLastPage(false);
         m_calibratedPanel->hide();
         return true;
@@ -299,16 +303,17 @@ bool TFormCalThermo::finish()
 {
     takeReview();
     stopKernel();
-    if (m_hasDate && m_date) {
+    // the date is written only once every constant has been taken
+    bool written = writeResults({m_min, m_max, m_span, m_offset});
+    if (written && m_hasDate && m_date) {
         m_date->SetValue(calibrationDate());
-        writeDirect(m_date);
-        m_dateLabel->setText(m_date->Value);
+        written = writeResults({m_date});
+        if (written)
+            m_dateLabel->setText(m_date->Value);
     }
-    writeDirect(m_min);
-    writeDirect(m_max);
-    writeDirect(m_span);
-    writeDirect(m_offset);
     startKernel();
+    if (!written)
+        return false;
     m_calibratedPanel->hide();
     return true;
 }

@@ -45,7 +45,7 @@ protected:
 private:
     float toF(double value);
     double fromF(double fahrenheit);
-    void review();
+    bool review();
     void refreshFactor();
     /// MIN_Tpro, MAX_Tpro and SPAN_Tpro from the review fields.
     void takeReview();

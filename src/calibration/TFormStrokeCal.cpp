@@ -3,6 +3,7 @@
 
 #include "calibration/TCalMessageLine.h"
 #include "device/CountRegister.h"
+#include "calibration/core/DeviceRunStart.h"
 #include "calibration/core/DeviceRunStatus.h"
 #include "calibration/core/StrokeReadings.h"
 #include "device/TqnDeviceDef.h"
@@ -158,6 +159,7 @@ void TFormStrokeCal::start()
     m_strokeReg->SetValue(m_stroke->value());
     m_strokeReg->Write();
     m_armed = true;
+    m_run.started();
     startKernel();
     m_abort->setEnabled(true);
     m_start->setEnabled(false);
@@ -169,6 +171,7 @@ void TFormStrokeCal::start()
 void TFormStrokeCal::abort()
 {
     m_start->setEnabled(true);
+    m_run.abortRequested();
     m_command->SetValue(DeviceRunStatus::kCompleted);
     m_abort->setEnabled(false);
 }
@@ -192,14 +195,14 @@ void TFormStrokeCal::registerNotice(const QString &, bool success, int tag, TqnR
 {
     switch (tag) {
     case TagCommand:
-        // A start command the device never got leaves nothing to wait for.
-        if (reg == m_command && !success && m_armed && m_command->Value == DeviceRunStatus::kStroke)
-            finish(QStringLiteral("Calibration aborted"));
+        // A write without an answer may still have reached the device: the status decides.
+        if (reg == m_command && m_armed && m_command->Value == DeviceRunStatus::kStroke)
+            m_run.commandWritten(success);
         break;
     case TagStatus:
         if (!m_armed || reg != m_status)
             break;
-        if (const QString end = DeviceRunStatus::endMessage(m_status->Value); !end.isEmpty())
+        if (const QString end = DeviceRunStart::endMessage(m_run.statusRead(success, m_status->Value)); !end.isEmpty())
             finish(end);
         break;
     case TagPort1:

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "calibration/TCalibrationWizard.h"
+#include "calibration/core/DeviceRunStart.h"
 
 class QDoubleSpinBox;
 class QLabel;
@@ -45,6 +46,7 @@ private:
 
     bool m_model3 = false;
     bool m_armed = false;
+    DeviceRunStart m_run;
     TqnWord *m_command = nullptr;
     TqnWord *m_status = nullptr;
     TqnRegister *m_port1 = nullptr;

@@ -3,6 +3,9 @@
 
 #include "calibration/TCalDocumentView.h"
 #include "calibration/TCalMessageLine.h"
+#include "device/TqnRegister.h"
+#include "foundation/Globals.h"
+#include "foundation/TqnNotificationLog.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -37,7 +40,12 @@ TGuidedCalibrationWizard::TGuidedCalibrationWizard(const QString &heading, QWidg
 
 QString TGuidedCalibrationWizard::calibrationDate()
 {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return calibrationDate(QDate::currentDate(), QLocale::system());
+}
+
+QString TGuidedCalibrationWizard::calibrationDate(const QDate &date, const QLocale &locale)
+{
+    return locale.toString(date, QLocale::ShortFormat);
 }
 
 bool TGuidedCalibrationWizard::loadPage(const QString &document)
@@ -46,6 +54,25 @@ bool TGuidedCalibrationWizard::loadPage(const QString &document)
     if (m_pageText->loadDocument(document, &error))
         return true;
     messageLine()->showMessage(error, false);
+    return false;
+}
+
+bool TGuidedCalibrationWizard::writeResults(const QList<TqnRegister *> &registers)
+{
+    QStringList names, details;
+    for (TqnRegister *r : registers) {
+        if (!r || r->Write())
+            continue;
+        names << r->Name;
+        details << QStringLiteral("%1 = %2").arg(r->Name, r->AsText());
+    }
+    if (names.isEmpty())
+        return true;
+    messageLine()->showMessage(
+        QStringLiteral("Calibration incomplete: the device did not take %1.").arg(names.join(QStringLiteral(", "))), true);
+    if (NotificationLog)
+        NotificationLog->AddEntry(QStringLiteral("Calibration incomplete: the device did not take %1\r\nin %2\r\nin Finish")
+                                      .arg(details.join(QStringLiteral(", ")), objectName()));
     return false;
 }
 

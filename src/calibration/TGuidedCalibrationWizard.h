@@ -15,6 +15,8 @@
 
 #include "calibration/TCalibrationWizard.h"
 
+class QDate;
+class QLocale;
 class QPushButton;
 class TCalDocumentView;
 
@@ -32,6 +34,8 @@ public:
 
     /// Today's date as the workstation's short date text (the calibration date registers).
     static QString calibrationDate();
+    /// A date as the short date text of a locale ("1/15/24" in en_US, "15.01.24" in de_DE).
+    static QString calibrationDate(const QDate &date, const QLocale &locale);
     /// The review check: the high point must lie above the low point.
     static bool reviewOk(double low, double high) { return high - low > 0; }
 
@@ -53,6 +57,11 @@ protected:
     virtual bool skipPage(int page) { return leavePage(page); }
     /// "Finish" on the last page: write the results. False keeps the page.
     virtual bool finish() = 0;
+    /// Writes the results in the order given (the caller brackets it with the kernel stop and
+    /// start). Every register the device did not take is named in the message line ("Calibration
+    /// incomplete: ...") and in the operations log with the value it was to hold; the answer is
+    /// then false, so "Finish" keeps the page and the user can try again.
+    bool writeResults(const QList<TqnRegister *> &registers);
     /// The introduction's document, loaded again after "Finish".
     virtual QString introDocument() const = 0;
 

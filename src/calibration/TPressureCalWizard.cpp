@@ -505,35 +505,40 @@ bool TPressureCalWizard::backFrom(int page)
 
 bool TPressureCalWizard::finish()
 {
-    m_calibratedPanel->hide();
     applyReview();
     stopKernel();
     const QString date = calibrationDate();
     m_atmos->SetValue(m_atmosPsia);
+    QList<TqnRegister *> constants;
+    QList<const Port *> ports;
     if (twoPort()) {
         const Port &p1 = *port(1);
         const Port &p2 = *port(2);
-        for (TqnRegister *r : {static_cast<TqnRegister *>(p1.zero), static_cast<TqnRegister *>(p2.zero),
-                               static_cast<TqnRegister *>(p2.max), static_cast<TqnRegister *>(p1.max),
-                               static_cast<TqnRegister *>(p1.span), static_cast<TqnRegister *>(p2.span)})
-            writeDirect(r);
-        for (const Port *p : {&p1, &p2}) {
-            p->date->SetValue(date);
-            writeDirect(p->date);
-            p->dateLabel->setText(date);
-        }
-        writeDirect(m_atmos);
+        constants = {p1.zero, p2.zero, p2.max, p1.max, p1.span, p2.span, m_atmos};
+        ports = {&p1, &p2};
     } else {
-        Port &p = m_ports.first();
-        writeDirect(p.zero);
-        writeDirect(p.max);
-        writeDirect(p.span);
-        writeDirect(m_atmos);
-        p.date->SetValue(date);
-        writeDirect(p.date);
-        p.dateLabel->setText(date);
+        const Port &p = m_ports.first();
+        constants = {p.zero, p.max, p.span, m_atmos};
+        ports = {&p};
+    }
+    // the dates are written only once every constant has been taken
+    bool written = writeResults(constants);
+    if (written) {
+        QList<TqnRegister *> dates;
+        for (const Port *p : ports) {
+            p->date->SetValue(date);
+            dates << p->date;
+        }
+        written = writeResults(dates);
+        if (written) {
+            for (const Port *p : ports)
+                p->dateLabel->setText(date);
+        }
     }
     startKernel();
+    if (!written)
+        return false;
+    m_calibratedPanel->hide();
     return true;
 }
 

@@ -24,6 +24,8 @@ namespace {
 constexpr double kVisible = 200;
 
 QString number(double v) { return QLocale::c().toString(v, 'g', 15); }
+// A sample as the file keeps it: the shortest text that reads back as the same number.
+QString sampleText(double v) { return QLocale::c().toString(v, 'g', QLocale::FloatingPointShortest); }
 } // namespace
 
 RecorderChart::RecorderChart(const QList<Trace> &traces, const QString &leftTitle, const QString &rightTitle,
@@ -278,9 +280,9 @@ bool RecorderChart::exportCsv(const QString &path, QString *error) const
         head << d.title;
     lines << head.join(QLatin1Char(','));
     for (qsizetype i = 0; i < sampleCount(); ++i) {
-        QStringList row = {number(m_traces.first().store.at(i).x())};
+        QStringList row = {sampleText(m_traces.first().store.at(i).x())};
         for (const TraceData &d : m_traces)
-            row << number(d.store.at(i).y());
+            row << sampleText(d.store.at(i).y());
         lines << row.join(QLatin1Char(','));
     }
     if (!TextFile::writeLines(path, lines)) {

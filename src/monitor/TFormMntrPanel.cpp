@@ -73,6 +73,17 @@ TqnDisplayPanel *valuePanel(const QString &name, QWidget *parent)
     return p;
 }
 
+// The peak markers start at the meter's first value: the value marker moves there first, so
+// the peaks are not pulled back to where the value marker stood before any value arrived.
+void startPeaks(TvrLineMeter *meter, double value)
+{
+    if (!std::isfinite(value))
+        return;
+    meter->setMarkerValue(LineMeterRules::mkValue, value);
+    meter->setMarkerValue(LineMeterRules::mkPeakMin, value);
+    meter->setMarkerValue(LineMeterRules::mkPeakMax, value);
+}
+
 void setPeakVisible(TvrLineMeter *meter, LineMeterRules::Marker marker, bool visible)
 {
     TVrLiniarIndicator ind = meter->rules().Indicator(marker);
@@ -498,9 +509,7 @@ void TFormMntrPanel::notice(const QString &name, TqnRegister *reg)
         const double v = MonitorRegisters::number(m_position);
         if (m_firstPosition) {
             m_firstPosition = false;
-            const double r = std::round(v);
-            m_positionMeter->setMarkerValue(LineMeterRules::mkPeakMin, r);
-            m_positionMeter->setMarkerValue(LineMeterRules::mkPeakMax, r);
+            startPeaks(m_positionMeter, v);
             return;
         }
         m_positionMeter->setMarkerValue(LineMeterRules::mkValue, v);
@@ -511,10 +520,12 @@ void TFormMntrPanel::notice(const QString &name, TqnRegister *reg)
     }
     if (reg && reg == m_processValue) {
         const double v = MonitorRegisters::number(m_processValue);
-        if (m_firstPV)
+        if (m_firstPV) {
             m_firstPV = false;
-        else
+            startPeaks(m_processMeter, v);
+        } else {
             m_pv->setValue(numberText(v));
+        }
         m_processMeter->setMarkerValue(LineMeterRules::mkValue, v);
         return;
     }
@@ -526,9 +537,6 @@ void TFormMntrPanel::notice(const QString &name, TqnRegister *reg)
             if (!std::isfinite(position) || std::abs(position) > 2e9)
                 position = 1; // a setpoint that gives no slider position counts as 1
             m_processSlider->setValue(static_cast<int>(std::lround(position)));
-            const double r = std::isfinite(v) ? std::round(v) : 1;
-            m_processMeter->setMarkerValue(LineMeterRules::mkPeakMin, r);
-            m_processMeter->setMarkerValue(LineMeterRules::mkPeakMax, r);
             m_cvReg = MonitorRegisters::create(this, 0, TqnRegister::kPolled, QStringLiteral("cv"));
         } else {
             m_sp->setValue(numberText(v));

@@ -3,6 +3,8 @@
 
 #include "monitor/ColorButton.h"
 #include "monitor/TFormTuning.h"
+#include "monitor/TuneDoubleSpinBox.h"
+#include "monitor/TuneSpinBox.h"
 #include "monitor/core/MonitorRules.h"
 #include "monitor/core/TuneSettings.h"
 #include "network/widgets/MainWindowLink.h"
@@ -25,7 +27,7 @@
 namespace {
 QDoubleSpinBox *rangeField(const QString &name, const QString &hint, QWidget *parent)
 {
-    auto *f = new QDoubleSpinBox(parent);
+    auto *f = new TuneDoubleSpinBox(parent);
     f->setObjectName(name);
     f->setDecimals(2);
     f->setRange(-1e12, 1e12);
@@ -59,7 +61,7 @@ TFormRecorderOptions::TFormRecorderOptions(TFormTuning *screen)
     rate->setObjectName(QStringLiteral("RatePage"));
     auto *rg = new QGridLayout(rate);
     rg->addWidget(new QLabel(QStringLiteral("Update graph every"), rate), 0, 0);
-    m_rate = new QSpinBox(rate);
+    m_rate = new TuneSpinBox(rate);
     m_rate->setObjectName(QStringLiteral("RateField"));
     m_rate->setRange(0, 60);
     m_rate->setToolTip(QStringLiteral("Modify graph update rate"));
@@ -82,7 +84,9 @@ TFormRecorderOptions::TFormRecorderOptions(TFormTuning *screen)
     scale->setObjectName(QStringLiteral("ScalePage"));
     auto *sl = new QVBoxLayout(scale);
     const QString units = screen->ProcessUnits();
-    auto *spGroup = new QGroupBox(QStringLiteral("Setpoint && Process").replace(QStringLiteral("&&"), QStringLiteral("&")), scale);
+    // a group title takes "&" as a mnemonic: "&&" shows one ampersand
+    auto *spGroup = new QGroupBox(QStringLiteral("Setpoint && Process"), scale);
+    spGroup->setObjectName(QStringLiteral("SetpointGroup"));
     auto *sg = new QGridLayout(spGroup);
     m_spMin = rangeField(QStringLiteral("SetpointMinField"), QStringLiteral("Enter graph setpoint and process minimum value."), spGroup);
     m_spMax = rangeField(QStringLiteral("SetpointMaxField"), QStringLiteral("Enter graph setpoint and process maximum value."), spGroup);
@@ -98,7 +102,8 @@ TFormRecorderOptions::TFormRecorderOptions(TFormTuning *screen)
     spApply->setAutoDefault(false);
     sg->addWidget(spApply, 2, 2);
     sl->addWidget(spGroup);
-    auto *cmdGroup = new QGroupBox(QStringLiteral("Command & Position"), scale);
+    auto *cmdGroup = new QGroupBox(QStringLiteral("Command && Position"), scale);
+    cmdGroup->setObjectName(QStringLiteral("CommandGroup"));
     auto *cg = new QGridLayout(cmdGroup);
     m_cmdMin = rangeField(QStringLiteral("CommandMinField"), QStringLiteral("Enter graph command and position minimum value."), cmdGroup);
     m_cmdMax = rangeField(QStringLiteral("CommandMaxField"), QStringLiteral("Enter graph command and position maximum value."), cmdGroup);

@@ -11,6 +11,7 @@
 #include "monitor/RecorderChart.h"
 #include "monitor/RotarySwitch.h"
 #include "monitor/TuneCommandBox.h"
+#include "monitor/TuneSpinBox.h"
 #include "monitor/core/MonitorRegisters.h"
 #include "monitor/core/MonitorRules.h"
 #include "monitor/core/RecorderTiming.h"
@@ -45,7 +46,7 @@ const QString kGreen = QStringLiteral("#008000");
 
 QSpinBox *gainBox(const char *name, int max, const char *hint, QWidget *parent)
 {
-    auto *b = new QSpinBox(parent);
+    auto *b = new TuneSpinBox(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setRange(0, max);
     b->setSingleStep(1);

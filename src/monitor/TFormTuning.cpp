@@ -15,6 +15,8 @@
 #include "monitor/RecorderChart.h"
 #include "monitor/TFormRecorderOptions.h"
 #include "monitor/TuneCommandBox.h"
+#include "monitor/TuneDoubleSpinBox.h"
+#include "monitor/TuneSpinBox.h"
 #include "monitor/core/MonitorRegisters.h"
 #include "monitor/core/MonitorRules.h"
 #include "monitor/core/TuningRules.h"
@@ -157,7 +159,7 @@ void TFormTuning::buildScreen()
     m_gainBand->addItems({QStringLiteral("Gain"), QStringLiteral("Band")});
     m_gainBand->setToolTip(QStringLiteral("Switch between band or gain."));
     pg->addWidget(m_gainBand, 0, 0);
-    m_gainField = new QDoubleSpinBox(pid);
+    m_gainField = new TuneDoubleSpinBox(pid);
     m_gainField->setObjectName(QStringLiteral("GainField"));
     m_gainField->setDecimals(2);
     m_gainField->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -168,7 +170,7 @@ void TFormTuning::buildScreen()
     m_gainUnit->setObjectName(QStringLiteral("GainUnit"));
     pg->addWidget(m_gainUnit, 0, 2);
     pg->addWidget(new QLabel(QStringLiteral("Integral"), pid), 1, 0);
-    m_integral = new QSpinBox(pid);
+    m_integral = new TuneSpinBox(pid);
     m_integral->setObjectName(QStringLiteral("IntegralField"));
     m_integral->setRange(1, 9999);
     m_integral->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -176,7 +178,7 @@ void TFormTuning::buildScreen()
     pg->addWidget(m_integral, 1, 1);
     pg->addWidget(new QLabel(QStringLiteral("reps/min"), pid), 1, 2);
     pg->addWidget(new QLabel(QStringLiteral("Derivative"), pid), 2, 0);
-    m_derivative = new QSpinBox(pid);
+    m_derivative = new TuneSpinBox(pid);
     m_derivative->setObjectName(QStringLiteral("DerivativeField"));
     m_derivative->setRange(0, 9999);
     m_derivative->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -245,6 +247,11 @@ void TFormTuning::buildScreen()
     top->addWidget(rec, 1);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("MessageLabel"));
+    // the line keeps its room when empty or hidden, so a notice never moves the buttons above it
+    m_message->setFixedHeight(m_message->fontMetrics().lineSpacing() + 2 * m_message->margin() + 2);
+    QSizePolicy keep = m_message->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_message->setSizePolicy(keep);
     top->addWidget(m_message);
 
     // Values outside a field's range go to the nearest limit when the field is left.
@@ -801,10 +808,23 @@ void TFormTuning::configureRecorder()
     m_options->show();
 }
 
+QString TFormTuning::askSavePath(const QString &title, const QString &filter, const QString &suffix)
+{
+    // A bare name gets the file type's suffix, and the dialog asks before it replaces a file
+    // of that full name.
+    QFileDialog dialog(this, title, MonitorLink::deviceFolder(), filter);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 void TFormTuning::exportCsv()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export recorded samples"),
-                                                      MonitorLink::deviceFolder(), QStringLiteral("CSV files (*.csv)"));
+    const QString path = askSavePath(QStringLiteral("Export recorded samples"), QStringLiteral("CSV files (*.csv)"),
+                                     QStringLiteral("csv"));
     QString error;
     if (!path.isEmpty() && !m_chart->exportCsv(path, &error))
         say(error);
@@ -812,8 +832,8 @@ void TFormTuning::exportCsv()
 
 void TFormTuning::exportPng()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save chart picture"),
-                                                      MonitorLink::deviceFolder(), QStringLiteral("PNG pictures (*.png)"));
+    const QString path = askSavePath(QStringLiteral("Save chart picture"), QStringLiteral("PNG pictures (*.png)"),
+                                     QStringLiteral("png"));
     QString error;
     if (!path.isEmpty() && !m_chart->exportPng(path, &error))
         say(error);

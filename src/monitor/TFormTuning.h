@@ -115,6 +115,9 @@ private:
     void configureRecorder();
     void exportCsv();
     void exportPng();
+    /// The save dialog: the chosen path, with the suffix added to a bare name; empty when
+    /// cancelled.
+    QString askSavePath(const QString &title, const QString &filter, const QString &suffix);
     void say(const QString &text);
     void teardown();
     QList<double> sampleValues() const;

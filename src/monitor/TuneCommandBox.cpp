@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 
 TuneCommandBox::TuneCommandBox(QWidget *parent)
-    : QDoubleSpinBox(parent)
+    : TuneDoubleSpinBox(parent)
 {
     setDecimals(2);
     setKeyboardTracking(false);
@@ -37,10 +37,8 @@ void TuneCommandBox::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         // A typed value above the maximum becomes the maximum; below the minimum the minimum.
-        const double typed = valueFromText(cleanText());
-        QString text = lineEdit()->text();
-        int pos = 0;
-        if (validate(text, pos) == QValidator::Acceptable)
+        double typed = 0;
+        if (typedValue(typed))
             setValue(typed);
         else
             interpretText();

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The command box of the tuning screens: a two-decimal spin box that also takes typed values.
 // Its step is the chosen step size (spin buttons, Up and Down, the wheel); Page Up, Page Down
-// and the wheel with Ctrl move it by 10. Enter takes the typed value (brought into the range)
-// and reports it with entered(); every spin reports the new value with stepped(), optionally
+// and the wheel with Ctrl move it by 10. Enter takes the typed value (a value beyond a limit
+// becomes that limit) and reports it with entered(); every spin reports the new value with stepped(), optionally
 // only while the box has the focus.
 #pragma once
 
-#include <QDoubleSpinBox>
+#include "monitor/TuneDoubleSpinBox.h"
 
-class TuneCommandBox : public QDoubleSpinBox
+class TuneCommandBox : public TuneDoubleSpinBox
 {
     Q_OBJECT
 public:

@@ -264,3 +264,58 @@ TEST_F(DeviceRunTest, HelpOpensTheWizardsTopic)
     QTest::keyClick(quick->startButton(), Qt::Key_F1);
     EXPECT_EQ(host->helpTopics, (QList<int>{1670, 70}));
 }
+
+TEST_F(DeviceRunTest, AStartWithoutAnAnswerIsJudgedByTheDevicesStatus)
+{
+    // The answers to the start command are lost (every try of the port): the device runs the
+    // calibration all the same, and the screen follows the run to its end. A command the device
+    // refuses starts nothing, and the screen says so once the status shows it.
+    struct Case
+    {
+        const char *what;
+        int tag;
+        quint16 command;
+        bool refused;
+        const char *end;
+    };
+    const Case cases[] = {
+        {"actuator, answer lost", 0, 1, false, "Calibration completed"},
+        {"stroke, answer lost", 6, 2, false, "Calibration completed"},
+        {"actuator, command refused", 0, 1, true, "Calibration not started"},
+        {"stroke, command refused", 6, 2, true, "Calibration not started"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        connectAndShow(QStringLiteral("Nemorak II"));
+        sim()->setFastCalibration(false); // a few seconds at this time scale: long enough to watch
+        choose(c.tag);
+        auto *w = qobject_cast<TCalibrationWizard *>(screen->wizard());
+        ASSERT_NE(w, nullptr);
+        auto *start = w->findChild<QPushButton *>(QStringLiteral("StartButton"));
+        if (c.refused)
+            sim()->refuseWrites(QStringLiteral("calibration_reg"), 10);
+        else
+            sim()->loseWriteAnswers(QStringLiteral("calibration_reg"), 10);
+        const int dropped = bus->counters().dropped;
+        click(start);
+        if (!c.refused) {
+            ASSERT_TRUE(waitFor([&] { return sim()->calibrationRunning() == c.command; }));
+            ASSERT_TRUE(waitFor([&] { return bus->counters().dropped > dropped; })) << "the answer was lost";
+            // several status reads later the screen still follows the run
+            const quint64 cycles = Kernal->cycleCount();
+            ASSERT_TRUE(waitFor([&] { return Kernal->cycleCount() > cycles + 5; }));
+            EXPECT_EQ(w->messageLine()->text(), QStringLiteral("Calibrating..."));
+            EXPECT_TRUE(lockedEverywhere()) << "locked while the device runs its calibration";
+            EXPECT_FALSE(screen->canClose());
+        }
+        ASSERT_TRUE(waitFor([&] { return w->messageLine()->text() == QString::fromLatin1(c.end); }, 20000))
+            << qPrintable(w->messageLine()->text());
+        EXPECT_EQ(sim()->calibrationRunning(), 0);
+        EXPECT_TRUE(releasedEverywhere());
+        EXPECT_TRUE(start->isEnabled());
+        sim()->loseWriteAnswers(QStringLiteral("calibration_reg"), 0);
+        sim()->refuseWrites(QStringLiteral("calibration_reg"), 0);
+    }
+}

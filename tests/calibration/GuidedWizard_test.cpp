@@ -135,8 +135,22 @@ TEST_F(GuidedWizardTest, AMissingOrBrokenDocumentStopsTheButtonWithAMessage)
 
 TEST_F(GuidedWizardTest, CalibrationDateIsTheWorkstationsShortDate)
 {
-    EXPECT_EQ(TGuidedCalibrationWizard::calibrationDate(),
-              QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    struct Case
+    {
+        QLocale locale;
+        QDate date;
+        const char *text;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), QDate(2024, 1, 15), "1/15/24"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QDate(2009, 12, 3), "12/3/09"},
+        {QLocale(QLocale::German, QLocale::Germany), QDate(2024, 1, 15), "15.01.24"},
+        {QLocale(QLocale::German, QLocale::Germany), QDate(2009, 12, 3), "03.12.09"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), QDate(2024, 1, 15), "15/01/2024"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TGuidedCalibrationWizard::calibrationDate(c.date, c.locale), QString::fromLatin1(c.text))
+            << qPrintable(c.locale.name()) << " " << qPrintable(c.date.toString(Qt::ISODate));
     EXPECT_TRUE(TGuidedCalibrationWizard::reviewOk(1, 2));
     EXPECT_FALSE(TGuidedCalibrationWizard::reviewOk(2, 2));
 }

@@ -15,6 +15,7 @@
 #include "simulator/SimDevice.h"
 
 #include <QAbstractSpinBox>
+#include <QFile>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -27,6 +28,22 @@ class GuidedWizardsTest : public CalibrationFixture
 protected:
     ValveModel &valve() { return sim()->process(); }
     void apply(const char *input, double value) { ASSERT_TRUE(valve().setInput(QString::fromLatin1(input), value)); }
+    /// From the temperature wizard's first page to its review: the low reference 50 (applied
+    /// before) and the high reference 400 are typed once the sensor's counts show.
+    void temperatureToReview(TFormCalThermo *w, double lowCount, double highCount)
+    {
+        for (int i = 0; i < 3; ++i)
+            next(w);
+        ASSERT_EQ(w->page(), 4);
+        ASSERT_TRUE(countNear([w] { return w->adText(); }, lowCount));
+        type(w->referenceField(), QStringLiteral("50"));
+        next(w);
+        apply("ref_Tpro", 400);
+        ASSERT_TRUE(countNear([w] { return w->adText(); }, highCount));
+        type(w->referenceField(), QStringLiteral("400"));
+        next(w);
+        ASSERT_EQ(w->page(), 6);
+    }
     void openPressure(const char *button)
     {
         choose(5);
@@ -189,19 +206,11 @@ TEST_F(GuidedWizardsTest, TemperatureCalibrationTakesTheLowReferenceAsOffsetAndW
     auto *w = wizard<TFormCalThermo>();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->datePanel()->isVisible());
-    for (int i = 0; i < 3; ++i)
-        next(w);
-    ASSERT_EQ(w->page(), 4);
     const double lowCount = std::round(min0 + (50 - offset0) / span0);
-    ASSERT_TRUE(countNear([w] { return w->adText(); }, lowCount));
-    type(w->referenceField(), QStringLiteral("50"));
-    next(w);
-    apply("ref_Tpro", 400);
     const double highCount = std::round(min0 + (400 - offset0) / span0);
-    ASSERT_TRUE(countNear([w] { return w->adText(); }, highCount));
-    type(w->referenceField(), QStringLiteral("400"));
-    next(w);
-    ASSERT_EQ(w->page(), 6);
+    temperatureToReview(w, lowCount, highCount);
+    if (HasFatalFailure())
+        return;
     EXPECT_NEAR(w->factorText().toDouble(), 350 / (highCount - lowCount), 1e-6);
     // a review with High not above Low stays, with the defaults
     type(w->highField(), QString::number(lowCount));
@@ -435,4 +444,107 @@ TEST_F(GuidedWizardsTest, AnalogOutputOfATwelveBitModelUsesItsOwnScale)
     EXPECT_EQ(simNumber(QStringLiteral("ZERO_dac2")), 686);
     EXPECT_EQ(simNumber(QStringLiteral("MAX_dac2")), 3414);
     EXPECT_NEAR(simNumber(QStringLiteral("SPAN_dac2")), 27.28, 1e-5);
+}
+
+TEST_F(GuidedWizardsTest, FinishNamesEveryWriteTheDeviceRefusedAndKeepsThePage)
+{
+    connectAndShow(QStringLiteral("Nemorak 3"));
+    apply("noise", 0);
+    const QString date0 = simText(QStringLiteral("Tpro_CAL_DATE"));
+    const double min0 = simNumber(QStringLiteral("MIN_Tpro")), span0 = simNumber(QStringLiteral("SPAN_Tpro"));
+    const double offset0 = simNumber(QStringLiteral("OFFSET_Tpro"));
+    apply("ref_Tpro", 50);
+    choose(7);
+    auto *w = wizard<TFormCalThermo>();
+    ASSERT_NE(w, nullptr);
+    const double lowCount = std::round(min0 + (50 - offset0) / span0);
+    const double highCount = std::round(min0 + (400 - offset0) / span0);
+    temperatureToReview(w, lowCount, highCount);
+    if (HasFatalFailure())
+        return;
+    next(w);
+    ASSERT_EQ(w->page(), 7);
+
+    // the device refuses the low count and the offset; the span and the high count are taken
+    setSimNumber(QStringLiteral("MIN_Tpro"), 1693);
+    sim()->refuseWrites(QStringLiteral("MIN_Tpro"), 10);
+    sim()->refuseWrites(QStringLiteral("OFFSET_Tpro"), 10);
+    next(w); // Finish
+    EXPECT_EQ(w->page(), 7) << "the page stays";
+    EXPECT_EQ(w->nextButton()->text(), QStringLiteral("Finish"));
+    EXPECT_EQ(w->messageLine()->text(),
+              QStringLiteral("Calibration incomplete: the device did not take MIN_Tpro, OFFSET_Tpro."));
+    EXPECT_NE(w->messageLine()->text(), QStringLiteral("Calibration completed."));
+    EXPECT_EQ(simNumber(QStringLiteral("MIN_Tpro")), 1693) << "refused";
+    EXPECT_EQ(simNumber(QStringLiteral("MAX_Tpro")), highCount) << "taken";
+    EXPECT_EQ(simText(QStringLiteral("Tpro_CAL_DATE")), date0) << "no date for an incomplete calibration";
+    EXPECT_TRUE(logText().contains(QStringLiteral("Calibration incomplete: the device did not take MIN_Tpro = %1, "
+                                                  "OFFSET_Tpro = ")
+                                       .arg(lowCount)))
+        << qPrintable(logText());
+
+    // once the device takes them, Finish completes
+    sim()->refuseWrites(QStringLiteral("MIN_Tpro"), 0);
+    sim()->refuseWrites(QStringLiteral("OFFSET_Tpro"), 0);
+    next(w);
+    EXPECT_EQ(w->page(), 1);
+    EXPECT_EQ(w->messageLine()->text(), QStringLiteral("Calibration completed."));
+    EXPECT_EQ(simNumber(QStringLiteral("MIN_Tpro")), lowCount);
+    EXPECT_NEAR(simNumber(QStringLiteral("OFFSET_Tpro")), 50, 1e-4);
+    EXPECT_EQ(simText(QStringLiteral("Tpro_CAL_DATE")), TGuidedCalibrationWizard::calibrationDate());
+}
+
+TEST_F(GuidedWizardsTest, PressureFinishWithARefusedMinimumIsIncomplete)
+{
+    connectAndShow(QStringLiteral("Nemorak 3"));
+    apply("noise", 0);
+    apply("ref_P1", 0);
+    openPressure("ChooseP1");
+    auto *w = wizard<TPressureCalWizard>();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 4; ++i)
+        next(w);
+    ASSERT_EQ(w->page(), 5);
+    next(w);
+    apply("ref_P1", 100);
+    type(w->referenceField(), QStringLiteral("100"));
+    next(w);
+    next(w);
+    ASSERT_EQ(w->page(), 8);
+    const QString date0 = simText(QStringLiteral("P1_CAL_DATE"));
+    sim()->refuseWrites(QStringLiteral("ZERO_P1"), 10);
+    next(w);
+    EXPECT_EQ(w->page(), 8);
+    EXPECT_EQ(w->messageLine()->text(), QStringLiteral("Calibration incomplete: the device did not take ZERO_P1."));
+    EXPECT_EQ(simText(QStringLiteral("P1_CAL_DATE")), date0);
+    host->setCalibrationForm(QString());
+}
+
+TEST_F(GuidedWizardsTest, AMissingReviewDocumentKeepsThePageOfEveryGuidedWizard)
+{
+    struct Case
+    {
+        const char *model;
+        int tag;
+        const char *document;
+        int pagesBefore;
+    };
+    for (const Case &c : {Case{"Nemorak 3", 7, "ThermCalStep4.rtf", 5}, Case{"Nemorak NTJ", 1, "AICalStep4.rtf", 5},
+                          Case{"Nemorak 3", 3, "AOCalStep4.rtf", 5}}) {
+        SCOPED_TRACE(c.document);
+        TearDown();
+        SetUp();
+        connectAndShow(QString::fromLatin1(c.model));
+        choose(c.tag);
+        auto *w = qobject_cast<TGuidedCalibrationWizard *>(screen->wizard());
+        ASSERT_NE(w, nullptr);
+        for (int i = 1; i < c.pagesBefore; ++i)
+            next(w);
+        ASSERT_EQ(w->page(), c.pagesBefore);
+        ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("Bin/Documents/") + QString::fromLatin1(c.document))));
+        next(w);
+        EXPECT_EQ(w->page(), c.pagesBefore) << "the page stays";
+        EXPECT_EQ(w->messageLine()->text(),
+                  QStringLiteral("Cannot open the document \"%1\".").arg(QString::fromLatin1(c.document)));
+    }
 }

@@ -64,19 +64,39 @@ TEST_F(SweepTest, ActuatorSweepWritesZeroMaximumAndSpanOfBothPorts)
 
         const double supply = simNumber(QStringLiteral("SUPPLY_PRESS"));
         EXPECT_NEAR(supply, 60.0, 0.01);
-        // closed: top port at 10 % of supply, bottom at 90 %; open: the reverse
-        EXPECT_NEAR(simNumber(QStringLiteral("ZERO_Ptop")), valve().portCount(true, 0.1 * supply), 3);
-        EXPECT_NEAR(simNumber(QStringLiteral("MAX_Ptop")), valve().portCount(true, 0.9 * supply), 3);
-        EXPECT_NEAR(simNumber(QStringLiteral("ZERO_Pbot")), valve().portCount(false, 0.1 * supply), 3);
-        EXPECT_NEAR(simNumber(QStringLiteral("MAX_Pbot")), valve().portCount(false, 0.9 * supply), 3);
+        // closed: top port vented, bottom at supply; open: the reverse
+        EXPECT_NEAR(simNumber(QStringLiteral("ZERO_Ptop")), valve().portCount(true, 0), 3);
+        EXPECT_NEAR(simNumber(QStringLiteral("MAX_Ptop")), valve().portCount(true, supply), 3);
+        EXPECT_NEAR(simNumber(QStringLiteral("ZERO_Pbot")), valve().portCount(false, 0), 3);
+        EXPECT_NEAR(simNumber(QStringLiteral("MAX_Pbot")), valve().portCount(false, supply), 3);
         EXPECT_FLOAT_EQ(simNumber(QStringLiteral("SPAN_Ptop")),
                         static_cast<float>(supply / (simNumber(QStringLiteral("MAX_Ptop")) - simNumber(QStringLiteral("ZERO_Ptop")))));
         EXPECT_FLOAT_EQ(simNumber(QStringLiteral("SPAN_Pbot")),
                         static_cast<float>(supply / (simNumber(QStringLiteral("MAX_Pbot")) - simNumber(QStringLiteral("ZERO_Pbot")))));
         EXPECT_EQ(simNumber(QStringLiteral("dac_chan1")), QString::fromLatin1(c.model) == QStringLiteral("Nemorak NT") ? 65535 : 4095);
+        // The device's calibrated readings are the pressures at the ports: at the open end ...
+        auto readsThePorts = [this] {
+            return waitFor([this] {
+                return std::abs(simNumber(QStringLiteral("Ptop_user")) - valve().portPressure(true)) < 0.5
+                       && std::abs(simNumber(QStringLiteral("Pbot_user")) - valve().portPressure(false)) < 0.5;
+            });
+        };
+        EXPECT_TRUE(readsThePorts()) << simNumber(QStringLiteral("Ptop_user")) << " psig read, "
+                                     << valve().portPressure(true) << " psig at the top port";
 
         host->setCalibrationForm(QString());
         EXPECT_EQ(simNumber(QStringLiteral("MODE_BASE")), 1) << "the mode is restored when the wizard goes";
+        // ... and in between, where the manual command takes the valve
+        setSimNumber(QStringLiteral("MODE_CMD_SRC"), 1);
+        setSimNumber(QStringLiteral("NORM_DIG_CMD"), 5000); // 50 %
+        ASSERT_TRUE(waitFor([this] {
+            bus->advance();
+            return std::abs(valve().position() - 50) < 0.5;
+        }));
+        bus->advance();
+        EXPECT_NEAR(valve().portPressure(true), supply / 2, 1);
+        EXPECT_NEAR(simNumber(QStringLiteral("Ptop_user")), valve().portPressure(true), 0.5);
+        EXPECT_NEAR(simNumber(QStringLiteral("Pbot_user")), valve().portPressure(false), 0.5);
     }
 }
 

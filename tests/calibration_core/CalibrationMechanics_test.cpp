@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The calibration list by model, the sweep's settle and confirm watch, the sweep numbers and
-// the stroke screen's pressure display.
+// the stroke screen's pressure display, and how a device-run calibration is judged by its status.
 #include "calibration/core/CalibrationList.h"
+#include "calibration/core/DeviceRunStart.h"
 #include "calibration/core/DeviceRunStatus.h"
 #include "calibration/core/SettleWatch.h"
 #include "calibration/core/StrokeReadings.h"
@@ -162,4 +163,46 @@ TEST(StrokeReadings, PortPressureByUnitAndStrokeLabels)
     EXPECT_EQ(DeviceRunStatus::of(0), DeviceRunStatus::State::Completed);
     EXPECT_EQ(DeviceRunStatus::of(65535), DeviceRunStatus::State::Aborted);
     EXPECT_EQ(DeviceRunStatus::of(2), DeviceRunStatus::State::Running);
+}
+
+TEST(DeviceRunStart, TheStatusAloneDecidesWhetherARunStarted)
+{
+    using V = DeviceRunStart::Verdict;
+    struct Read
+    {
+        bool success;
+        quint16 status;
+        V verdict;
+    };
+    struct Case
+    {
+        const char *what;
+        bool writeAnswered;
+        bool abortAsked;
+        QList<Read> reads;
+    };
+    const Case cases[] = {
+        {"answered command, run completes", true, false, {{true, 1, V::Running}, {true, 0, V::Completed}}},
+        {"answered command, status 0 at once", true, false, {{true, 0, V::Completed}}},
+        {"lost answer, the device runs it", false, false,
+         {{false, 0, V::Waiting}, {true, 1, V::Running}, {true, 1, V::Running}, {true, 0, V::Completed}}},
+        {"lost answer, the device aborts later", false, false, {{true, 2, V::Running}, {true, 65535, V::Aborted}}},
+        {"lost command, idle status 0", false, false, {{false, 7, V::Waiting}, {true, 0, V::NotStarted}}},
+        {"lost command, status of an earlier abort", false, false, {{true, 65535, V::NotStarted}}},
+        {"lost command, aborted by the user", false, true, {{true, 65535, V::Aborted}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceRunStart run;
+        run.started();
+        EXPECT_EQ(run.statusRead(true, 0), V::Waiting) << "a status read before the command was sent";
+        run.commandWritten(c.writeAnswered);
+        if (c.abortAsked)
+            run.abortRequested();
+        for (const Read &r : c.reads)
+            EXPECT_EQ(run.statusRead(r.success, r.status), r.verdict) << r.status;
+    }
+    EXPECT_EQ(DeviceRunStart::endMessage(V::NotStarted), QStringLiteral("Calibration not started"));
+    EXPECT_EQ(DeviceRunStart::endMessage(V::Aborted), QStringLiteral("Calibration aborted"));
+    EXPECT_TRUE(DeviceRunStart::endMessage(V::Running).isEmpty());
 }

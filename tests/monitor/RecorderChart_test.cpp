@@ -31,6 +31,32 @@ TEST(RecorderChartTest, StaysHighEnoughForItsAxisTitles)
     }
 }
 
+TEST(RecorderChartTest, ExportedSamplesReadBackAsTheSameNumbers)
+{
+    RecorderChart chart({{QStringLiteral("Setpoint"), Qt::black, true}, {QStringLiteral("Process"), Qt::red, true}},
+                        QStringLiteral("Setpoint & Process"), QString());
+    const QList<QList<double>> samples = {{0.1 + 0.2, 25.3}, {1e-5, 1.0 / 3}, {123456.789012345678, -0.000123}};
+    for (const QList<double> &s : samples)
+        chart.appendSample(s);
+    QTemporaryDir dir;
+    QString error;
+    const QString csv = dir.filePath(QStringLiteral("rec.csv"));
+    ASSERT_TRUE(chart.exportCsv(csv, &error)) << qPrintable(error);
+    QStringList lines;
+    ASSERT_TRUE(TextFile::readLines(csv, lines));
+    ASSERT_EQ(lines.size(), samples.size() + 1);
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        const QStringList fields = lines.at(i + 1).split(QLatin1Char(','));
+        ASSERT_EQ(fields.size(), 3) << qPrintable(lines.at(i + 1));
+        for (int k = 0; k < 2; ++k) {
+            bool ok = false;
+            EXPECT_EQ(QLocale::c().toDouble(fields.at(k + 1), &ok), samples.at(i).at(k)) << qPrintable(fields.at(k + 1));
+            EXPECT_TRUE(ok);
+        }
+    }
+    EXPECT_EQ(lines.at(1).section(QLatin1Char(','), 2), QStringLiteral("25.3")) << "no digits beyond what it takes";
+}
+
 TEST(RecorderChartTest, KeepsEverySampleAndExportsThem)
 {
     RecorderChart chart({{QStringLiteral("Command"), Qt::blue, false}, {QStringLiteral("Position"), Qt::red, false}},

@@ -132,6 +132,66 @@ TEST_F(MonitorPanelTest, PositionSliderStartsAtTheDigitalCommandAndWritesItsCode
     EXPECT_TRUE(later.isAccepted());
 }
 
+TEST_F(MonitorPanelTest, PeakMarkersStartAtTheFirstValueOfEachMeter)
+{
+    connectTo(QStringLiteral("Nemorak NT"));
+    setReg("MODE_BASE", 1);
+    setReg("MODE_CMD_SRC", 1);
+    setReg("MODE_PV_SRC", 3); // downstream pressure: well above 0 with the valve open
+    setReg("NORM_DIG_CMD", 5800); // 60 %
+    // nothing polls the valve yet: its process time is moved on here
+    ASSERT_TRUE(waitFor([this] {
+        bus->advance();
+        return std::abs(valve().process().position() - 60) < 0.5;
+    }));
+    open();
+    const LineMeterRules &position = panel->positionMeter()->rules();
+    const LineMeterRules &process = panel->processMeter()->rules();
+    ASSERT_TRUE(waitFor([&] { return !panel->panel("Pos")->Value().isEmpty() && !panel->panel("PV")->Value().isEmpty(); }));
+    struct Meter
+    {
+        const char *name;
+        const LineMeterRules &rules;
+        double low; // the first value lies above this
+    };
+    for (const Meter &m : {Meter{"position", position, 55}, Meter{"process", process, 1}}) {
+        SCOPED_TRACE(m.name);
+        const double min = m.rules.Indicator(LineMeterRules::mkPeakMin).Value;
+        const double max = m.rules.Indicator(LineMeterRules::mkPeakMax).Value;
+        const double value = m.rules.Indicator(LineMeterRules::mkValue).Value;
+        EXPECT_GT(min, m.low) << "the minimum starts at the first value, not at 0";
+        EXPECT_LE(min, value);
+        EXPECT_GE(max, value);
+        EXPECT_LT(max - min, 5) << "a steady valve keeps its peaks together";
+    }
+}
+
+TEST_F(MonitorPanelTest, AuxiliaryInputSetpointMeansTheSameToTheScreenAndTheDevice)
+{
+    // The auxiliary input's range runs from 0 to its full scale for both the monitor and the
+    // device, whatever the input's own 4 mA value is.
+    connectTo(QStringLiteral("Nemorak 3"));
+    setReg("MODE_BASE", 2);
+    setReg("MODE_CMD_SRC", 1);
+    setReg("MODE_PV_SRC", 7);
+    setReg("FS_PV_AUX", 100);
+    setReg("OFF_AUX", 20);
+    setReg("FS_AUX", 100);
+    open();
+    QSlider *sp = panel->processSlider();
+    EXPECT_EQ(sp->minimum(), 0);
+    EXPECT_EQ(sp->maximum(), 100);
+    sp->setFocus();
+    QTest::keyClick(sp, Qt::Key_Home);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(sp, Qt::Key_PageUp);
+    ASSERT_EQ(sp->value(), 50);
+    ASSERT_TRUE(waitFor([this] { return reg("NORM_DIG_SP") == 5000; })) << reg("NORM_DIG_SP");
+    ASSERT_TRUE(waitFor([this] { return std::abs(reg("units_SP") - 50) < 0.01; })) << reg("units_SP");
+    EXPECT_TRUE(waitFor([this] { return std::abs(shown(panel->panel("SP")) - 50) < 0.01; }))
+        << qPrintable(panel->panel("SP")->Value());
+}
+
 TEST_F(MonitorPanelTest, TemperatureScaleStartsAtItsLowEndAndSetpointCodesAreRelativeToIt)
 {
     connectTo(QStringLiteral("Nemorak 3"));

@@ -193,6 +193,32 @@ TEST_F(PositionerTest, CustomGainsEditedAndPresetSizesApplied)
     EXPECT_TRUE(child<QGroupBox>("SizeGroup")->isVisible());
 }
 
+TEST_F(PositionerTest, AValueTypedBeyondALimitBecomesThatLimit)
+{
+    connectTo(QStringLiteral("Nemorak II"));
+    setGains(4000, 3000, 0);
+    open();
+    auto *box = child<TuneCommandBox>("CommandBox");
+    for (const auto &[typed, code] : {std::pair{"150", 9800}, std::pair{"-50", 200}}) {
+        SCOPED_TRACE(typed);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return reg("NORM_DIG_CMD") == code; })) << reg("NORM_DIG_CMD");
+    }
+    choose(child<QComboBox>("SizeList"), 14);
+    click("SizeEditGains");
+    auto *prop = child<QSpinBox>("ProportionalGainBox");
+    prop->setFocus();
+    QTest::keyClick(prop, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(prop, QStringLiteral("25000"));
+    QTest::keyClick(prop, Qt::Key_Tab);
+    EXPECT_EQ(prop->value(), 20000);
+    click("EditApply");
+    EXPECT_EQ(reg("GAIN_BASIC"), 20000);
+}
+
 TEST_F(PositionerTest, NoClosesAndWritesTheUnchangedModesBack)
 {
     connectTo(QStringLiteral("Nemorak II"));

@@ -5,6 +5,7 @@
 // buffers and remembered range, the settings file and the Recorder Options dialog.
 #include "MonitorFixture.h"
 
+#include "foundation/TextFile.h"
 #include "foundation/widgets/TqnDisplayPanel.h"
 #include "monitor/RecorderChart.h"
 #include "monitor/TFormRecorderOptions.h"
@@ -12,7 +13,16 @@
 #include "monitor/TuneCommandBox.h"
 #include "monitor/core/TuneSettings.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -181,6 +191,54 @@ TEST_F(TuningTest, GainAndBandFieldAndApply)
     EXPECT_EQ(reg("DER_TIME"), 2);
 }
 
+TEST_F(TuningTest, AValueTypedBeyondALimitBecomesThatLimit)
+{
+    connectTo(QStringLiteral("Nemorak NT"));
+    setReg("MODE_SOURCE", 0);
+    setReg("MODE_BASE", 1);
+    setReg("MODE_CMD_SRC", 1);
+    setReg("NORM_DIG_CMD", 2600);
+    setReg("PROP_GAIN", 50);
+    setReg("INT_TIME", 5);
+    setReg("DER_TIME", 1);
+    open();
+    // the command box, -10 to 110 %: code (v + 12.5) x 80
+    auto *box = child<TuneCommandBox>("CommandBox");
+    struct Command
+    {
+        const char *typed;
+        int code;
+    };
+    for (const Command &c : {Command{"150", 9800}, Command{"-50", 200}, Command{"55", 5400}, Command{"1000", 9800},
+                             Command{"-10", 200}}) {
+        SCOPED_TRACE(c.typed);
+        typeInto(box, LocaleScope::shown(QString::fromLatin1(c.typed), box->locale()));
+        ASSERT_TRUE(waitFor([&] { return reg("NORM_DIG_CMD") == c.code; })) << reg("NORM_DIG_CMD");
+    }
+    // the PID fields, left with Tab or Enter
+    struct Field
+    {
+        const char *name;
+        const char *typed;
+        double shown;
+    };
+    for (const Field &f : {Field{"GainField", "250", 100}, Field{"IntegralField", "12000", 9999},
+                           Field{"DerivativeField", "-3", 0}, Field{"IntegralField", "0", 1}}) {
+        SCOPED_TRACE(std::string(f.name) + " " + f.typed);
+        auto *field = child<QAbstractSpinBox>(f.name);
+        typeInto(field, LocaleScope::shown(QString::fromLatin1(f.typed), field->locale()), Qt::Key_Tab);
+        if (auto *d = qobject_cast<QDoubleSpinBox *>(field))
+            EXPECT_DOUBLE_EQ(d->value(), f.shown);
+        else
+            EXPECT_EQ(qobject_cast<QSpinBox *>(field)->value(), f.shown);
+    }
+    typeInto(child<QSpinBox>("IntegralField"), QStringLiteral("99999"), Qt::Key_Return);
+    click("ApplyButton");
+    EXPECT_EQ(reg("PROP_GAIN"), 1) << "gain 100 is a band of 1";
+    EXPECT_EQ(reg("INT_TIME"), 9999);
+    EXPECT_EQ(reg("DER_TIME"), 0);
+}
+
 TEST_F(TuningTest, ModeSourceAndCommandSource)
 {
     connectTo(QStringLiteral("Nemorak II"));
@@ -312,6 +370,16 @@ TEST_F(TuningTest, RecorderOptionsDialog)
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("RateApply")), Qt::LeftButton);
     EXPECT_EQ(screen->PseudoUpdateRate(), 3);
     dialog->pages()->setCurrentIndex(1);
+    // the group titles as the groups show them (and read them to a screen reader)
+    for (const auto &[name, shown] : {std::pair{"SetpointGroup", "Setpoint & Process"},
+                                      std::pair{"CommandGroup", "Command & Position"}}) {
+        auto *group = dialog->findChild<QGroupBox *>(QString::fromLatin1(name));
+        ASSERT_NE(group, nullptr) << name;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(group);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromLatin1(shown));
+        EXPECT_EQ(QKeySequence::mnemonic(group->title()), QKeySequence()) << "no letter taken as a mnemonic";
+    }
     auto *cmdMin = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("CommandMinField"));
     auto *cmdMax = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("CommandMaxField"));
     typeInto(cmdMin, QStringLiteral("0"), Qt::Key_Tab);
@@ -331,6 +399,52 @@ TEST_F(TuningTest, RecorderOptionsDialog)
     EXPECT_EQ(settingsValue("CommandMax"), QStringLiteral("100"));
     EXPECT_EQ(settingsValue("CommandMin"), QStringLiteral("150")) << "the field as shown, applied or not";
     EXPECT_EQ(settingsValue("SetpointColor"), QStringLiteral("clBlack"));
+}
+
+TEST_F(TuningTest, ExportAddsTheSuffixAndANoticeDoesNotMoveTheButtons)
+{
+    connectTo(QStringLiteral("Nemorak NTJ"));
+    // a stored range the wrong way round gives a notice at show
+    writeDeviceFile(TuneSettings::kFileName, {"CommandMin=50", "CommandMax=20"});
+    setReg("MODE_BASE", 1);
+    setReg("MODE_CMD_SRC", 1);
+    open();
+    auto *message = child<QLabel>("MessageLabel");
+    auto *start = child<QPushButton>("StartButton");
+    ASSERT_TRUE(message->isVisible());
+    ASSERT_FALSE(message->text().isEmpty());
+    QApplication::processEvents();
+    const QPoint withNotice = start->mapTo(screen.get(), QPoint());
+    ASSERT_TRUE(waitFor([message] { return !message->isVisible(); }, 10000)) << "the notice ends";
+    QApplication::processEvents();
+    EXPECT_EQ(start->mapTo(screen.get(), QPoint()), withNotice) << "the buttons stay where they are";
+
+    // Export CSV with a bare name: the file gets ".csv"
+    ASSERT_TRUE(waitFor([this] { return screen->chart()->sampleCount() > 2; }));
+    QTemporaryDir dir;
+    auto *timer = new QTimer(screen.get());
+    timer->setInterval(20);
+    const QString bare = dir.filePath(QStringLiteral("run"));
+    QObject::connect(timer, &QTimer::timeout, [timer, bare] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *edit = d ? d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!edit)
+            return;
+        timer->stop();
+        // the name as a whole (typed letters would open the completer, which takes Return)
+        edit->setFocus();
+        edit->setText(bare);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    timer->start();
+    click("ExportCsvButton");
+    timer->stop();
+    EXPECT_FALSE(QFileInfo::exists(bare));
+    ASSERT_TRUE(QFileInfo::exists(bare + QStringLiteral(".csv")));
+    QStringList lines;
+    ASSERT_TRUE(TextFile::readLines(bare + QStringLiteral(".csv"), lines));
+    EXPECT_EQ(lines.value(0), QStringLiteral("Sample,Setpoint,Process,Command,Position"));
+    EXPECT_GT(lines.size(), 2);
 }
 
 TEST_F(TuningTest, RefusesToCloseBeforeTheFirstNotice)

@@ -137,8 +137,12 @@ TEST_F(SimAcquisitionTest, ARampTestStabilisesThenStoresAPacketPerSampleWhileThe
             EXPECT_LE(p[Pos], p[Cmd]);
             worstLag = std::max(worstLag, double(p[Cmd] - p[Pos]));
         }
-        // air to open: the top port fills as the valve opens
-        EXPECT_GT(p[Port1], 0);
+        // air to open: the top port is vented while the valve is shut and fills as it opens
+        if (p[Pos] > 1) {
+            EXPECT_GT(p[Port1], 0);
+        } else {
+            EXPECT_GE(p[Port1], 0);
+        }
     }
     EXPECT_GT(worstLag, 0.5) << "a real valve lags a moving command";
     EXPECT_LT(worstLag, 4.0) << "but follows it";

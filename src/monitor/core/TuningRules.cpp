@@ -103,3 +103,34 @@ int TuningRules::switchValue(int position) { return position < 4 ? position + 4 
 int TuningRules::switchPosition(int value) { return value < 4 ? value + 4 : value - 4; }
 
 int TuningRules::positionerCode(double value) { return CommandCode::fromPercent(value); }
+
+bool TuningRules::beyondLimit(const QString &typed, const QLocale &locale, double min, double max, double &limited)
+{
+    QString text = typed.trimmed();
+    text.remove(locale.groupSeparator());
+    bool ok = false;
+    const double v = locale.toDouble(text, &ok);
+    if (!ok || std::isnan(v) || (v >= min && v <= max))
+        return false;
+    limited = v > max ? max : min;
+    return true;
+}
+
+QString TuningRules::bareNumber(const QString &text, const QString &prefix, const QString &suffix)
+{
+    QString t = text;
+    if (!prefix.isEmpty() && t.startsWith(prefix))
+        t.remove(0, prefix.size());
+    if (!suffix.isEmpty() && t.endsWith(suffix))
+        t.chop(suffix.size());
+    return t;
+}
+
+bool TuningRules::mayGoBeyondLimit(const QString &typed, const QLocale &locale, double min, double max)
+{
+    const QString text = typed.trimmed();
+    if (text == locale.negativeSign() || text == locale.positiveSign())
+        return true;
+    double limited = 0;
+    return beyondLimit(text, locale, min, max, limited);
+}

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QLocale;
+
 namespace TuningRules {
 
 // Command box -----------------------------------------------------------------------------------
@@ -63,5 +65,17 @@ int switchPosition(int value);
 
 /// Positioner command code of the "Command" box (v + 12.5) x 80.
 int positionerCode(double value);
+
+// Typed values ----------------------------------------------------------------------------------
+
+/// The text of a field without its prefix and suffix.
+QString bareNumber(const QString &text, const QString &prefix, const QString &suffix);
+/// A number typed into a field limited to [min, max] and lying beyond a limit ("150" in a field
+/// of -10 to 110): true, with the limit it becomes in `limited`. False for text that is no
+/// number in `locale` and for numbers within the limits.
+bool beyondLimit(const QString &typed, const QLocale &locale, double min, double max, double &limited);
+/// Whether typed text may still become a number beyond a limit: a lone sign ("-" in a field
+/// that starts at 0, on the way to "-5") or a number beyond a limit.
+bool mayGoBeyondLimit(const QString &typed, const QLocale &locale, double min, double max);
 
 } // namespace TuningRules
