@@ -14,7 +14,7 @@
 
 namespace {
 /// Event ids per figure query: literal integers, so no driver's limit of bound values applies.
-constexpr int kIdsPerQuery = 2000;
+constexpr int kIdsPerQuery = 5000;
 
 QDateTime fromMs(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
 
@@ -77,6 +77,12 @@ QList<HistoryFleetRow> HistoryFleet::rows(const HistoryFleetFilter &filter, cons
         return out;
     }
     const QSqlDatabase db = QSqlDatabase::database(m_db.connectionName(), false);
+    if (m_db.location().kind() == HistoryLocation::PostgreSQL) {
+        // PostgreSQL compiles a query this size to machine code first (JIT), which costs more
+        // than the index look-ups it runs: a third of a second on every opening of the table
+        QSqlQuery jit(db);
+        jit.exec(QStringLiteral("SET jit = off"));
+    }
     // per valve: the time of its last signature, the latest and the first signature with
     // figures, and the signature its latest baseline mark names (each an index look-up on the
     // valve's events)
@@ -159,35 +165,46 @@ QList<HistoryFleetRow> HistoryFleet::rows(const HistoryFleetFilter &filter, cons
         QStringList ids;
         for (qsizetype i = start; i < std::min<qsizetype>(wanted.size(), start + kIdsPerQuery); ++i)
             ids << QString::number(wanted.at(i));
+        const QString idList = ids.join(u',');
+        // the events by their primary key, their figures by the (event, name) index
+        QSqlQuery e(db);
+        e.setForwardOnly(true);
+        if (!e.exec(QStringLiteral("SELECT id, valve_id, occurred FROM events WHERE id IN (%1)").arg(idList))) {
+            m_error = e.lastError().text();
+            return {};
+        }
+        while (e.next()) {
+            const qint64 id = e.value(0).toLongLong();
+            const qint64 valve = e.value(1).toLongLong();
+            const QDateTime time = fromMs(e.value(2).toLongLong());
+            for (const int index : rowsOfEvent.value(id)) {
+                HistoryFleetRow &r = out[index];
+                if (r.valveId != valve)
+                    continue; // a mark that names another valve's signature is not its baseline
+                if (id == r.latestEventId)
+                    r.latestTime = time;
+                if (id == r.baselineEventId)
+                    r.baselineTime = time;
+            }
+        }
         QSqlQuery f(db);
         f.setForwardOnly(true);
-        if (!f.exec(QStringLiteral("SELECT e.id, e.valve_id, e.occurred, f.name, f.value FROM events e"
-                                   " LEFT JOIN figures f ON f.event_id = e.id AND f.name IN (%1) WHERE e.id IN (%2)")
-                        .arg(names, ids.join(u',')))) {
+        if (!f.exec(QStringLiteral("SELECT event_id, name, value FROM figures WHERE event_id IN (%1) AND name IN (%2)").arg(idList, names))) {
             m_error = f.lastError().text();
             return {};
         }
         while (f.next()) {
             const qint64 id = f.value(0).toLongLong();
-            const qint64 valve = f.value(1).toLongLong();
-            const QDateTime time = fromMs(f.value(2).toLongLong());
-            const QString name = f.value(3).toString();
-            const double value = f.value(4).toDouble();
+            const int col = HistoryAlertBands::figures().indexOf(f.value(1).toString());
+            const double value = f.value(2).toDouble();
+            if (col < 0)
+                continue;
             for (const int index : rowsOfEvent.value(id)) {
                 HistoryFleetRow &r = out[index];
-                if (r.valveId != valve)
-                    continue; // a mark that names another valve's signature is not its baseline
-                const int col = HistoryAlertBands::figures().indexOf(name);
-                if (id == r.latestEventId) {
-                    r.latestTime = time;
-                    if (col >= 0)
-                        r.figures[col].latest = value;
-                }
-                if (id == r.baselineEventId) {
-                    r.baselineTime = time;
-                    if (col >= 0)
-                        r.figures[col].baseline = value;
-                }
+                if (id == r.latestEventId && r.latestTime.isValid())
+                    r.figures[col].latest = value;
+                if (id == r.baselineEventId && r.baselineTime.isValid())
+                    r.figures[col].baseline = value;
             }
         }
     }
