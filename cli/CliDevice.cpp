@@ -125,7 +125,8 @@ int readOrWrite(const QStringList &arguments, CliContext &io, bool writing)
         return rc;
     for (const QString &a : std::as_const(args)) {
         const QString name = writing ? a.section(u'=', 0, 0) : a;
-        QString value, reason;
+        QString value, reason, before, unread;
+        const bool beforeKnown = writing && session.read(name, before, unread); // for the history's audit trail
         const bool ok = writing ? session.write(name, a.section(u'=', 1), value, reason) : session.read(name, value, reason);
         if (!ok) {
             cliError(io, reason);
@@ -134,7 +135,7 @@ int readOrWrite(const QStringList &arguments, CliContext &io, bool writing)
         io.out << name << "=" << value << "\n";
         io.out.flush();
         if (writing)
-            cliRecordChanges(io, QString::fromLatin1(HistoryEvent::kWrite), session.live(), {{session.live().FindRegister(name), name, QString(), value, false}});
+            cliRecordChanges(io, QString::fromLatin1(HistoryEvent::kWrite), session.live(), {{session.live().FindRegister(name), name, before, value, beforeKnown}});
     }
     return 0;
 }

@@ -215,8 +215,11 @@ int HistoryDatabase::readVersion(bool &ok)
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     const QStringList tables = db.tables(QSql::Tables);
     if (!tables.contains(QStringLiteral("schema_version"))) {
-        if (db.lastError().isValid() && db.lastError().type() != QSqlError::NoError) {
-            m_error = QStringLiteral("%1 cannot be read: %2").arg(m_location.describe(), db.lastError().text());
+        // an empty list is also what a failed catalogue read gives (and the connection's last
+        // error may be an older one, of a refused first attempt): ask the server itself
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT 1"))) {
+            m_error = QStringLiteral("%1 cannot be read: %2").arg(m_location.describe(), probe.lastError().text());
             return 0;
         }
         ok = true;
@@ -343,6 +346,10 @@ qint64 HistoryDatabase::record(HistoryEvent &event)
         m_error = QStringLiteral("the history database has schema version %1; recording needs %2")
                       .arg(m_version)
                       .arg(HistorySchema::kCurrentVersion);
+        return 0;
+    }
+    if (event.kind.trimmed().isEmpty()) {
+        m_error = QStringLiteral("an event without a kind is not recorded");
         return 0;
     }
     if (event.uid.isEmpty())

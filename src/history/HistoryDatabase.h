@@ -53,7 +53,8 @@ public:
 
     /// Records the event (a uid and the time are filled in when missing) in one transaction and
     /// answers its id; an event whose uid is already stored is not recorded again and answers
-    /// the stored id. 0 on failure, with the reason in lastError().
+    /// the stored id. 0 on failure (also for an event without a kind), with the reason in
+    /// lastError().
     qint64 record(HistoryEvent &event);
 
     QList<HistoryValveEntry> valves(const QString &tag = QString(), const QString &serial = QString());

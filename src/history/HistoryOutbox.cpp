@@ -131,16 +131,17 @@ int HistoryOutbox::drain(HistoryDatabase &database)
         if (!decode(payload, event)) {
             // a record this program cannot read stays for a program that can, out of the way
             m_error = QStringLiteral("outbox record %1 cannot be read; it is kept").arg(id);
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("UPDATE outbox SET location = ? WHERE id = ?"));
-            q.addBindValue(QStringLiteral("unreadable:") + key);
-            q.addBindValue(id);
-            q.exec();
+            setAside(id, QStringLiteral("unreadable:") + key);
             continue;
         }
         if (database.record(event) == 0) {
             m_error = database.lastError();
-            return sent;
+            if (database.eventCount() < 0)
+                return sent; // the database stopped answering: the record waits
+            // the database answers but refuses this record: it is kept aside (for a program that
+            // can send it, or for inspection) so that it does not hold up the records after it
+            setAside(id, QStringLiteral("refused:") + key);
+            continue;
         }
         QSqlQuery q(db);
         q.prepare(QStringLiteral("DELETE FROM outbox WHERE id = ?"));
@@ -151,6 +152,15 @@ int HistoryOutbox::drain(HistoryDatabase &database)
         }
         ++sent;
     }
+}
+
+void HistoryOutbox::setAside(qint64 id, const QString &location)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    q.prepare(QStringLiteral("UPDATE outbox SET location = ? WHERE id = ?"));
+    q.addBindValue(location);
+    q.addBindValue(id);
+    q.exec();
 }
 
 QByteArray HistoryOutbox::encode(const HistoryEvent &e)

@@ -31,9 +31,11 @@ public:
     int pending() const;
     /// How many wait for `locationKey`.
     int pending(const QString &locationKey) const;
-    /// Sends the events waiting for the open database's location, oldest first; stops at the
-    /// first that cannot be recorded. Answers how many were sent; -1 when the outbox cannot be
-    /// read.
+    /// Sends the events waiting for the open database's location, oldest first; stops when the
+    /// database no longer answers. A record the database answers but refuses (or one this
+    /// program cannot read) is kept aside under "refused:" (or "unreadable:") + the location,
+    /// still counted by pending(), so it does not hold up the records after it. Answers how
+    /// many were sent; -1 when the outbox cannot be read.
     int drain(HistoryDatabase &database);
     const QString &lastError() const { return m_error; }
 
@@ -42,6 +44,7 @@ public:
 
 private:
     bool open(bool create) const;
+    void setAside(qint64 id, const QString &location);
 
     QString m_path;
     QString m_name;

@@ -119,19 +119,22 @@ HistoryRecorder::Outcome HistoryRecorder::record(HistoryEvent event, const Histo
 }
 
 namespace {
-/// The event of a saved file; false (with the reason kept for lastMessage()) when it cannot be read.
-bool fileEvent(HistoryEvent &event, const QString &kind, const QString &path, const TqnPellorin &context, const QString &summary,
-               const QList<HistoryEvent::RegisterChange> &changes, const HistoryEvent::Valve &valve)
+/// The event of a saved file: its valve, figures and the file; an action whose file cannot be
+/// read back happened all the same, and is recorded without it.
+HistoryEvent fileEvent(const QString &kind, const QString &path, const TqnPellorin &context, const QString &summary,
+                       const QList<HistoryEvent::RegisterChange> &changes, const HistoryEvent::Valve &valve)
 {
+    HistoryEvent event;
     QString error;
+    bool read = false;
     try {
-        if (!HistoryFileReader::read(path, context.DefinitionsFolder, event, error)) {
-            setMessage(error);
-            return false;
-        }
+        read = HistoryFileReader::read(path, context.DefinitionsFolder, event, error);
     } catch (...) {
-        setMessage(QStringLiteral("%1 cannot be read for the history").arg(QDir::toNativeSeparators(path)));
-        return false;
+        read = false;
+    }
+    if (!read) {
+        event = HistoryEvent();
+        event.summary = QStringLiteral("%1 (file %2 not stored: %3)").arg(kind, QDir::toNativeSeparators(path), error);
     }
     event.kind = kind;
     if (!summary.isEmpty())
@@ -143,7 +146,7 @@ bool fileEvent(HistoryEvent &event, const QString &kind, const QString &path, co
         if (!given.isEmpty())
             *field = given;
     }
-    return true;
+    return event;
 }
 
 HistoryEvent changesEvent(const QString &kind, const TqnDeviceCfg &device, const QList<HistoryEvent::RegisterChange> &changes,
@@ -170,10 +173,7 @@ HistoryRecorder::Outcome HistoryRecorder::recordFile(const QString &kind, const 
 {
     if (switchedOff(context))
         return Off;
-    HistoryEvent event;
-    if (!fileEvent(event, kind, path, context, summary, changes, valve))
-        return Failed;
-    return record(std::move(event), context);
+    return record(fileEvent(kind, path, context, summary, changes, valve), context);
 }
 
 HistoryRecorder::Outcome HistoryRecorder::recordChanges(const QString &kind, const TqnDeviceCfg &device,
@@ -226,16 +226,7 @@ void HistoryRecorder::postFile(const QString &kind, const QString &path, const T
 {
     if (switchedOff(context))
         return;
-    HistoryEvent event;
-    if (!fileEvent(event, kind, path, context, summary, changes, valve)) {
-        // the action happened even when its file cannot be read back: record it without the file
-        event = HistoryEvent();
-        event.kind = kind;
-        event.valve = valve;
-        event.changes = changes;
-        event.summary = summary.isEmpty() ? QStringLiteral("%1 (file %2 not readable)").arg(kind, QDir::toNativeSeparators(path)) : summary;
-    }
-    post(std::move(event), context);
+    post(fileEvent(kind, path, context, summary, changes, valve), context);
 }
 
 void HistoryRecorder::postChanges(const QString &kind, const TqnDeviceCfg &device, const QList<HistoryEvent::RegisterChange> &changes,

@@ -32,6 +32,7 @@ public:
 
     /// Records a file an action has just saved (configuration, signature, log): its valve, figures
     /// and the file itself, as an event of `kind`. `valve` fields that are set win over the file's.
+    /// A file that cannot be read back (or is of another kind) is left out; the event is recorded.
     static Outcome recordFile(const QString &kind, const QString &path, const TqnPellorin &context,
                               const QString &summary = QString(), const QList<HistoryEvent::RegisterChange> &changes = {},
                               const HistoryEvent::Valve &valve = {});
@@ -42,8 +43,7 @@ public:
 
     /// For screens, which must not wait for a database: keeps the event in the outbox at once
     /// (a local file) and sends what waits there from a worker thread. The file is read (and its
-    /// figures computed) before the call returns, so it may change right after; a file that
-    /// cannot be read is recorded as the event without it.
+    /// figures computed) before the call returns, so it may change right after.
     static void post(HistoryEvent event, const TqnPellorin &context);
     static void postFile(const QString &kind, const QString &path, const TqnPellorin &context,
                          const QString &summary = QString(), const QList<HistoryEvent::RegisterChange> &changes = {},

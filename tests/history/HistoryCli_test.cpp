@@ -175,6 +175,8 @@ TEST_P(HistoryCliTest, DeviceCommandsRecordWhatTheyDid)
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes[0].name, QStringLiteral("SUPPLY_PRESS"));
     EXPECT_NEAR(changes[0].newValue.toDouble(), 25.3, 1e-4);
+    EXPECT_TRUE(changes[0].oldKnown); // read from the device before the write
+    EXPECT_FALSE(changes[0].oldValue.isEmpty());
 }
 
 HISTORY_ON_BOTH_DATABASES(HistoryCliTest);

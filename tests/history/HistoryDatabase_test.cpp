@@ -316,5 +316,45 @@ TEST_P(HistoryDatabaseTest, ScreensPostRecordsThatArriveFromTheOutboxWithoutWait
     EXPECT_TRUE(HistoryRecorder::lastMessage().contains(QStringLiteral("waits in the outbox"))) << HistoryRecorder::lastMessage().toStdString();
 }
 
+TEST_P(HistoryDatabaseTest, ARecordTheDatabaseRefusesDoesNotHoldUpTheOthers)
+{
+    const QString outboxPath = m_dbs->folder() + QStringLiteral("history-outbox.sqlite");
+    HistoryOutbox outbox(outboxPath);
+    HistoryEvent good = makeEvent(QStringLiteral("write"), QStringLiteral("SN-3"), QStringLiteral("FV-3"), at("2024-01-01T00:00:00Z"));
+    HistoryEvent refused = good;
+    refused.kind = QString(); // the history refuses an event without a kind
+    HistoryEvent later = good;
+    ASSERT_TRUE(outbox.keep(good, m_dbs->location().key()));
+    ASSERT_TRUE(outbox.keep(refused, m_dbs->location().key()));
+    ASSERT_TRUE(outbox.keep(later, m_dbs->location().key()));
+    EXPECT_EQ(outbox.drain(m_db), 2);
+    EXPECT_EQ(m_db.eventCount(), 2);
+    EXPECT_EQ(outbox.pending(m_dbs->location().key()), 0);
+    EXPECT_EQ(outbox.pending(), 1); // kept aside, not lost
+}
+
+TEST_P(HistoryDatabaseTest, AnActionWhoseFileCannotBeReadIsRecordedWithoutIt)
+{
+    InstallTree tree;
+    ASSERT_TRUE(tree.isValid());
+    TqnPellorin context(tree.binFolder());
+    context.setSetting(QString::fromLatin1(HistoryLocation::kSettingKey), m_dbs->text());
+    HistoryEvent::Valve valve;
+    valve.tag = QStringLiteral("FV-8");
+    // an apply of a standard template: a file the history does not store
+    EXPECT_EQ(HistoryRecorder::recordFile(QStringLiteral("apply"), tree.path(QStringLiteral("Templates/Standard/Nemorak 3 03.20.stf")), context,
+                                          QString(), {{1302, QStringLiteral("PROP_GAIN"), QString(), QStringLiteral("3"), false}}, valve),
+              HistoryRecorder::Recorded)
+        << HistoryRecorder::lastMessage().toStdString();
+    HistoryFilter byTag;
+    byTag.tag = QStringLiteral("FV-8");
+    const auto events = m_db.events(byTag);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].kind, QStringLiteral("apply"));
+    EXPECT_TRUE(events[0].summary.contains(QStringLiteral("not stored"))) << events[0].summary.toStdString();
+    EXPECT_TRUE(m_db.files(events[0].id).isEmpty());
+    EXPECT_EQ(m_db.changes(byTag).size(), 1);
+}
+
 HISTORY_ON_BOTH_DATABASES(HistoryDatabaseTest);
 } // namespace
