@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The fleet and trend screens of the valve history, driven as a planner uses them (offscreen,
+// QTest mouse and key events) on an SQLite history: the ranked table, the tag and model
+// filters, sorting by a header click, the CSV export through its file dialog, and a double-click
+// that opens the worst valve's trend with its baseline, band and the points beyond it.
+#include "diagnostics/HistoryFleetTableModel.h"
+#include "diagnostics/TFormValveFleet.h"
+#include "diagnostics/TFormValveTrend.h"
+
+#include "history/HistoryDatabase.h"
+#include "history/HistoryFleet.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QChart>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+QDateTime at(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+
+class ValveFleetScreens : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_location = HistoryLocation::sqlite(m_dir.filePath(QStringLiteral("history.sqlite")));
+        HistoryDatabase db;
+        ASSERT_TRUE(db.open(m_location)) << db.lastError().toStdString();
+        const struct
+        {
+            const char *serial, *tag, *model, *time;
+            double friction, deadBand;
+        } sigs[] = {
+            {"SN-1", "FV-101", "Nemorak 3", "2026-01-10T08:00:00Z", 100, 0.5}, {"SN-1", "FV-101", "Nemorak 3", "2026-04-10T08:00:00Z", 112, 0.5},
+            {"SN-1", "FV-101", "Nemorak 3", "2026-07-10T08:00:00Z", 140, 0.55}, {"SN-2", "FV-102", "Nemorak 3", "2026-01-11T08:00:00Z", 80, 0.4},
+            {"SN-2", "FV-102", "Nemorak 3", "2026-07-11T08:00:00Z", 81, 0.44},  {"SN-3", "LV-300", "Nemorak 2", "2026-02-01T08:00:00Z", 60, 0.3},
+            {"SN-3", "LV-300", "Nemorak 2", "2026-08-01T08:00:00Z", 66, 0.5},
+        };
+        for (const auto &s : sigs) {
+            HistoryEvent e;
+            e.kind = QStringLiteral("signature");
+            e.time = at(s.time);
+            e.valve = {QString::fromLatin1(s.serial), QString::fromLatin1(s.model), QString::fromLatin1(s.tag), QStringLiteral("03.20")};
+            e.figures = {{QStringLiteral("friction_mean"), s.friction}, {QStringLiteral("dead_band"), s.deadBand}};
+            ASSERT_GT(db.record(e), 0) << db.lastError().toStdString();
+        }
+    }
+
+    static QStringList column(const QTableView *table, int col)
+    {
+        QStringList out;
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            out << table->model()->index(r, col).data().toString();
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    HistoryLocation m_location;
+};
+
+TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvidence)
+{
+    TFormValveFleet fleet(m_location, HistoryAlertBands());
+    fleet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fleet));
+    auto *table = fleet.findChild<QTableView *>(QStringLiteral("table"));
+    auto *tag = fleet.findChild<QLineEdit *>(QStringLiteral("tagFilter"));
+    auto *model = fleet.findChild<QComboBox *>(QStringLiteral("modelFilter"));
+    auto *status = fleet.findChild<QLabel *>(QStringLiteral("status"));
+    ASSERT_TRUE(table && tag && model && status);
+
+    // LV-300: dead band +66.7 % over 50 (1.33); FV-101: friction +40 % over 25 (1.6); FV-102 steady
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Tag), (QStringList{"FV-101", "LV-300", "FV-102"}));
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Rank), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Worst), (QStringList{"friction_mean", "dead_band", "dead_band"}));
+    EXPECT_TRUE(status->text().contains(QStringLiteral("2 beyond"))) << status->text().toStdString();
+
+    // a click on the "Tag" header sorts by tag; a click on "Rank" back by rank
+    QHeaderView *header = table->horizontalHeader();
+    auto clickHeader = [&](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
+    };
+    clickHeader(HistoryFleetTableModel::Tag);
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Tag).first(), QStringLiteral("FV-101"));
+    clickHeader(HistoryFleetTableModel::Tag);
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Tag).first(), QStringLiteral("LV-300"));
+    clickHeader(HistoryFleetTableModel::Rank);
+    if (column(table, HistoryFleetTableModel::Rank).first() != QStringLiteral("1"))
+        clickHeader(HistoryFleetTableModel::Rank);
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Rank), (QStringList{"1", "2", "3"}));
+
+    // the tag pattern, typed, then Enter
+    QTest::mouseClick(tag, Qt::LeftButton);
+    QTest::keyClicks(tag, QStringLiteral("fv-*"));
+    QTest::keyClick(tag, Qt::Key_Return);
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Tag), (QStringList{"FV-101", "FV-102"}));
+    tag->selectAll();
+    QTest::keyClick(tag, Qt::Key_Delete);
+    QTest::keyClick(tag, Qt::Key_Return);
+    ASSERT_EQ(table->model()->rowCount(), 3);
+
+    // the model list: "All models" then the models the table showed; the arrow key picks one
+    ASSERT_GE(model->findText(QStringLiteral("Nemorak 2")), 1);
+    model->setFocus();
+    while (model->currentText() != QStringLiteral("Nemorak 2") && model->currentIndex() < model->count() - 1)
+        QTest::keyClick(model, Qt::Key_Down);
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Tag), (QStringList{"LV-300"}));
+    while (model->currentIndex() > 0)
+        QTest::keyClick(model, Qt::Key_Up);
+    ASSERT_EQ(table->model()->rowCount(), 3);
+
+    // export through the save dialog: the path typed into it
+    const QString csv = m_dir.filePath(QStringLiteral("fleet.csv"));
+    bool typed = false;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        watcher.stop();
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            dialog->reject();
+            return;
+        }
+        QTest::keyClicks(name, csv);
+        QTest::keyClick(name, Qt::Key_Return);
+        typed = true;
+    });
+    watcher.start();
+    QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("exportCsv")), Qt::LeftButton);
+    EXPECT_TRUE(typed);
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), HistoryFleet::csv(fleet.tableModel()->rows()));
+
+    // a double-click on the worst valve opens its trend at its worst figure
+    QList<TFormValveTrend *> opened;
+    QObject::connect(&fleet, &TFormValveFleet::trendOpened, [&](TFormValveTrend *t) { opened << t; });
+    const QRect cell = table->visualRect(table->model()->index(0, HistoryFleetTableModel::Tag));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(opened.size(), 1);
+    TFormValveTrend *trend = opened.first();
+    ASSERT_NE(trend, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(trend));
+    EXPECT_EQ(trend->windowTitle(), QStringLiteral("Valve Trend - FV-101"));
+    EXPECT_EQ(trend->trend().figure, QStringLiteral("friction_mean"));
+    ASSERT_EQ(trend->trend().points.size(), 3);
+    EXPECT_DOUBLE_EQ(*trend->trend().baseline, 100);
+    EXPECT_DOUBLE_EQ(*trend->trend().limit, 125);
+    QStringList names;
+    int beyondPoints = -1;
+    for (QAbstractSeries *s : trend->chart()->series()) {
+        names << s->name();
+        if (auto *scatter = qobject_cast<QScatterSeries *>(s))
+            beyondPoints = static_cast<int>(scatter->count());
+    }
+    EXPECT_EQ(names, (QStringList{"Value", "Beyond the band", "Baseline", "Alert band +25 %"}));
+    EXPECT_EQ(beyondPoints, 1);
+    const QStringList trendCsv = trend->csv().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(trendCsv.size(), 4);
+    EXPECT_EQ(trendCsv[0], QStringLiteral("time,value,change_pct,beyond,event"));
+    EXPECT_TRUE(trendCsv[3].startsWith(QStringLiteral("2026-07-10T08:00:00Z,140,40,yes,"))) << trendCsv[3].toStdString();
+
+    // another figure from the list, by keyboard
+    auto *figure = trend->findChild<QComboBox *>(QStringLiteral("figure"));
+    ASSERT_NE(figure, nullptr);
+    figure->setFocus();
+    while (figure->currentText() != QStringLiteral("dead_band") && figure->currentIndex() < figure->count() - 1)
+        QTest::keyClick(figure, Qt::Key_Down);
+    EXPECT_EQ(trend->trend().figure, QStringLiteral("dead_band"));
+    EXPECT_EQ(trend->chart()->title(), QStringLiteral("dead_band"));
+    EXPECT_EQ(trend->trend().points.size(), 3);
+    trend->close();
+}
+
+TEST_F(ValveFleetScreens, AHistoryThatCannotBeOpenedIsSaidNotShownEmpty)
+{
+    // a file where the history's folder should be
+    QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TFormValveFleet fleet(HistoryLocation::sqlite(m_dir.filePath(QStringLiteral("blocker/history.sqlite"))), HistoryAlertBands());
+    fleet.show();
+    auto *status = fleet.findChild<QLabel *>(QStringLiteral("status"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().contains(QStringLiteral("cannot be created"))) << status->text().toStdString();
+    EXPECT_EQ(fleet.tableModel()->rowCount(), 0);
+}
+} // namespace
