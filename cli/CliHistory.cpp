@@ -29,6 +29,7 @@ const QString kUsage = QStringLiteral(
     "       pellorin-cli history changes (--tag T | --serial S) [--since DATE]\n"
     "       pellorin-cli history trend (--tag T | --serial S) --figure NAME [--since DATE] [--csv]\n"
     "       pellorin-cli history status\n"
+    "       pellorin-cli history baseline ID | --clear (--tag T | --serial S)\n"
     "       pellorin-cli history fleet [--model M] [--tag PATTERN] [--older-than DAYS] [--newer-than DAYS] [--csv]\n"
     "Every subcommand takes --database URL|PATH, which overrides the setting HistoryDatabase\n"
     "(postgresql://user@host[:port]/db, or an SQLite file; default: history.sqlite in the data folder).\n\n"
@@ -53,12 +54,14 @@ const QString kUsage = QStringLiteral(
     "         (friction_mean and friction_max 25, dead_band 50, t86 30 by default; \"off\" drops one).\n"
     "         --tag takes * and ? wildcards; --older-than/--newer-than select by the age of the last\n"
     "         signature in days (a valve never tested counts as older than any age).\n"
+    "baseline marks the signature ID (see list --kind signature) as its valve's baseline for fleet and\n"
+    "         trends; --clear compares the valve with its first signature again. Recorded as an event.\n"
     "DATE: 2024-03-31 (UTC midnight) or 2024-03-31T14:00:00Z.\n"
     "Exit status: 0 done, 1 failure (database not reachable, nothing found), 2 bad usage.");
 
 int usage(CliContext &io)
 {
-    cliError(io, QStringLiteral("usage: pellorin-cli history import|list|show|changes|trend|status|fleet ... (try --help)"));
+    cliError(io, QStringLiteral("usage: pellorin-cli history import|list|show|changes|trend|status|fleet|baseline ... (try --help)"));
     return 2;
 }
 
@@ -393,6 +396,29 @@ int fleetCommand(QStringList args, CliContext &io)
     return cliHistoryFleet(db, context, fleet, io);
 }
 
+int baselineCommand(QStringList args, CliContext &io)
+{
+    const bool clear = args.removeAll(QStringLiteral("--clear")) > 0;
+    Options o;
+    if (const int rc = parse(args, o, io, true); rc >= 0)
+        return rc;
+    qint64 eventId = 0;
+    if (clear) {
+        if (!args.isEmpty() || (o.filter.tag.isEmpty() == o.filter.serial.isEmpty()))
+            return usage(io);
+    } else {
+        bool ok = false;
+        eventId = args.size() == 1 ? args.first().toLongLong(&ok) : 0;
+        if (!ok || eventId <= 0 || !o.filter.tag.isEmpty() || !o.filter.serial.isEmpty())
+            return usage(io);
+    }
+    const TqnPellorin context;
+    HistoryDatabase db;
+    if (!openDatabase(db, o, context, io))
+        return 1;
+    return cliHistoryBaseline(db, eventId, o.filter.tag, o.filter.serial, HistoryRecorder::user(), io);
+}
+
 int history(const QStringList &arguments, CliContext &io)
 {
     if (arguments.isEmpty())
@@ -413,6 +439,8 @@ int history(const QStringList &arguments, CliContext &io)
         return statusCommand(args, io);
     if (sub == u"fleet")
         return fleetCommand(args, io);
+    if (sub == u"baseline")
+        return baselineCommand(args, io);
     return usage(io);
 }
 

@@ -8,6 +8,8 @@
 #include "history/HistoryDatabase.h"
 #include "history/HistoryFleet.h"
 
+#include <QSysInfo>
+
 #include <cmath>
 
 namespace {
@@ -69,5 +71,34 @@ int cliHistoryFleet(HistoryDatabase &db, const TqnPellorin &context, const CliHi
     }
     if (rows.isEmpty())
         io.err << "history: no valve matches\n";
+    return 0;
+}
+
+int cliHistoryBaseline(HistoryDatabase &db, qint64 eventId, const QString &tag, const QString &serial, const QString &user,
+                       CliContext &io)
+{
+    HistoryFleet fleet(db);
+    const QString workstation = QSysInfo::machineHostName();
+    const QString program = QStringLiteral("pellorin-cli history baseline");
+    if (eventId > 0) {
+        if (!fleet.markBaseline(eventId, user, workstation, program)) {
+            cliError(io, QStringLiteral("history: ") + fleet.lastError());
+            return 1;
+        }
+        io.err << "history: event " << eventId << " is now its valve's baseline\n";
+        return 0;
+    }
+    const QList<HistoryValveEntry> valves = db.valves(tag, serial);
+    if (valves.isEmpty()) {
+        cliError(io, QStringLiteral("history: no valve %1 in the history").arg(tag.isEmpty() ? serial : tag));
+        return 1;
+    }
+    for (const HistoryValveEntry &v : valves) {
+        if (!fleet.clearBaseline(v.id, user, workstation, program)) {
+            cliError(io, QStringLiteral("history: ") + fleet.lastError());
+            return 1;
+        }
+        io.err << "history: " << (v.tag.isEmpty() ? v.serial : v.tag) << " is compared with its first signature again\n";
+    }
     return 0;
 }

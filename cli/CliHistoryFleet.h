@@ -18,5 +18,9 @@ struct CliHistoryFleetOptions
 
 /// Reads an age in whole days (0 or more) into `days`; empty text leaves it. False when wrong.
 bool cliHistoryFleetDays(const QString &text, int &days);
+/// Marks the signature `eventId` as its valve's baseline, or (eventId 0) returns the valves
+/// `tag` or `serial` names to their first signature; the exit status.
+int cliHistoryBaseline(HistoryDatabase &db, qint64 eventId, const QString &tag, const QString &serial, const QString &user,
+                       CliContext &io);
 /// Prints the fleet table of the open history; the exit status.
 int cliHistoryFleet(HistoryDatabase &db, const TqnPellorin &context, const CliHistoryFleetOptions &options, CliContext &io);

@@ -128,6 +128,47 @@ TEST_P(HistoryFleetCliTest, FiltersAndBandsFromTheSettings)
     EXPECT_TRUE(r.err.contains(QStringLiteral("HistoryBand_t86=1e"))) << r.err.toStdString();
 }
 
+TEST_P(HistoryFleetCliTest, APlannerMarksABaselineAndClearsIt)
+{
+    auto run = [&](QStringList args) {
+        args.prepend(QStringLiteral("history"));
+        args << QStringLiteral("--database") << m_dbs->text();
+        return runCli(m_tree.binFolder(), args);
+    };
+    CliRun r = run({QStringLiteral("list"), QStringLiteral("--tag"), QStringLiteral("FV-201"), QStringLiteral("--kind"), QStringLiteral("signature")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList sigs = lines(r.out);
+    ASSERT_EQ(sigs.size(), 3) << r.out.toStdString();
+    const QString latest = sigs[2].section(u',', 0, 0);
+
+    // the latest signature as the baseline: FV-201 has not changed since, and drops to the end
+    r = run({QStringLiteral("baseline"), latest});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = fleet({QStringLiteral("--csv")});
+    QStringList rows = lines(r.out);
+    ASSERT_EQ(rows.size(), 4) << r.out.toStdString();
+    EXPECT_TRUE(rows[3].startsWith(QStringLiteral("3,FV-201,SN-201,Nemorak 3,%1,%1,yes,").arg(day(10)))) << rows[3].toStdString();
+    r = run({QStringLiteral("list"), QStringLiteral("--tag"), QStringLiteral("FV-201"), QStringLiteral("--kind"), QStringLiteral("baseline")});
+    EXPECT_EQ(lines(r.out).size(), 2) << r.out.toStdString();
+
+    r = run({QStringLiteral("baseline"), QStringLiteral("--clear"), QStringLiteral("--tag"), QStringLiteral("FV-201")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    rows = lines(fleet({QStringLiteral("--csv")}).out);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("2,FV-201,"))) << rows[2].toStdString();
+    EXPECT_TRUE(rows[2].contains(QStringLiteral(",no,friction_mean,"))) << rows[2].toStdString();
+
+    // what cannot be a baseline, and bad usage
+    r = run({QStringLiteral("baseline"), QStringLiteral("999999")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("not a stored signature"))) << r.err.toStdString();
+    r = run({QStringLiteral("baseline"), QStringLiteral("--clear"), QStringLiteral("--tag"), QStringLiteral("XV-9")});
+    EXPECT_EQ(r.exitCode, 1);
+    for (const QStringList &args : {QStringList{QStringLiteral("baseline")}, QStringList{QStringLiteral("baseline"), QStringLiteral("first")},
+                                    QStringList{QStringLiteral("baseline"), QStringLiteral("--clear")}})
+        EXPECT_EQ(run(args).exitCode, 2) << args.join(u' ').toStdString();
+}
+
 TEST_P(HistoryFleetCliTest, RefusesBadUsage)
 {
     for (const QStringList &args : {QStringList{QStringLiteral("--older-than"), QStringLiteral("a year")},
