@@ -5,6 +5,7 @@
 #include "diagnostics/DiagnosticsIcon.h"
 #include "diagnostics/DiagnosticsPrompt.h"
 #include "diagnostics/TFormAnalysisGraph.h"
+#include "diagnostics/TFormValveFleet.h"
 #include "foundation/widgets/WindowPlacement.h"
 #include "diagnostics/core/AnalysisExport.h"
 #include "diagnostics/core/AnalysisFiles.h"
@@ -75,6 +76,15 @@ TFormSignatureAnalysis::TFormSignatureAnalysis(QWidget *parent)
     files->addSeparator();
     QAction *close = files->addAction(QStringLiteral("&Close"));
     connect(close, &QAction::triggered, this, &QWidget::close);
+    // the valve history: which valves of the plant got worse since their baseline
+    QMenu *history = menuBar()->addMenu(QStringLiteral("&History"));
+    history->setObjectName(QStringLiteral("MenuHistory"));
+    history->addAction(QStringLiteral("Valve &Fleet..."), this, [this] {
+        auto *fleet = new TFormValveFleet(this);
+        fleet->setWindowFlag(Qt::Window);
+        fleet->setAttribute(Qt::WA_DeleteOnClose);
+        fleet->show();
+    });
 
     QToolBar *tools = addToolBar(QStringLiteral("Tools"));
     tools->setObjectName(QStringLiteral("Tools"));

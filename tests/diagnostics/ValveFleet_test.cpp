@@ -5,7 +5,10 @@
 // that opens the worst valve's trend with its baseline, band and the points beyond it.
 #include "diagnostics/HistoryFleetTableModel.h"
 #include "diagnostics/TFormValveFleet.h"
+#include "diagnostics/TFormSignatureAnalysis.h"
 #include "diagnostics/TFormValveTrend.h"
+
+#include "InstallTree.h"
 
 #include "history/HistoryDatabase.h"
 #include "history/HistoryFleet.h"
@@ -13,12 +16,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QChart>
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QTableView>
@@ -189,6 +195,38 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     EXPECT_EQ(trend->chart()->title(), QStringLiteral("dead_band"));
     EXPECT_EQ(trend->trend().points.size(), 3);
     trend->close();
+}
+
+TEST_F(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsName)
+{
+    InstallTree tree;
+    ASSERT_TRUE(tree.isValid());
+    QFile settings(tree.binFolder() + QStringLiteral("/Pellorin XP.spf"));
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    settings.write(QStringLiteral("\r\nHistoryDatabase=sqlite:%1\r\nHistoryBand_friction_mean=50\r\n").arg(m_location.path()).toUtf8());
+    settings.close();
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(tree.binFolder());
+    {
+        TFormSignatureAnalysis window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto *menu = window.menuBar()->findChild<QMenu *>(QStringLiteral("MenuHistory"));
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(window.menuBar(), Qt::LeftButton, {}, window.menuBar()->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+        QAction *open = menu->actions().value(0);
+        ASSERT_NE(open, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(open).center());
+        TFormValveFleet *fleet = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (fleet = window.findChild<TFormValveFleet *>()) != nullptr; }, 2000));
+        EXPECT_TRUE(fleet->isWindow());
+        // the site's band from the settings: friction +40 % is within 50, so LV-300 leads
+        ASSERT_EQ(fleet->tableModel()->rowCount(), 3);
+        EXPECT_EQ(fleet->tableModel()->rows().first().tag, QStringLiteral("LV-300"));
+        fleet->close();
+    }
+    QDir::setCurrent(old);
 }
 
 TEST_F(ValveFleetScreens, AHistoryThatCannotBeOpenedIsSaidNotShownEmpty)
