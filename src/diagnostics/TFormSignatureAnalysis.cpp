@@ -6,6 +6,7 @@
 #include "diagnostics/DiagnosticsPrompt.h"
 #include "diagnostics/TFormAnalysisGraph.h"
 #include "diagnostics/TFormValveFleet.h"
+#include "diagnostics/TFormValveHistory.h"
 #include "foundation/widgets/WindowPlacement.h"
 #include "diagnostics/core/AnalysisExport.h"
 #include "diagnostics/core/AnalysisFiles.h"
@@ -84,6 +85,16 @@ TFormSignatureAnalysis::TFormSignatureAnalysis(QWidget *parent)
         fleet->setWindowFlag(Qt::Window);
         fleet->setAttribute(Qt::WA_DeleteOnClose);
         fleet->show();
+    });
+    history->addAction(QStringLiteral("Valve &History..."), this, [this] {
+        HistoryLocation location;
+        QString error;
+        HistoryLocation::fromContext(*Pellorin, location, error);
+        auto *valve = new TFormValveHistory(location, this);
+        valve->setWindowFlag(Qt::Window);
+        valve->setAttribute(Qt::WA_DeleteOnClose);
+        connect(valve, &TFormValveHistory::openFiles, this, &TFormSignatureAnalysis::openFiles);
+        valve->show();
     });
 
     QToolBar *tools = addToolBar(QStringLiteral("Tools"));

@@ -6,6 +6,7 @@
 #include "diagnostics/HistoryFleetTableModel.h"
 #include "diagnostics/TFormValveFleet.h"
 #include "diagnostics/TFormSignatureAnalysis.h"
+#include "diagnostics/TFormValveHistory.h"
 #include "diagnostics/TFormValveTrend.h"
 
 #include "InstallTree.h"
@@ -29,6 +30,8 @@
 #include <QScatterSeries>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -62,8 +65,18 @@ protected:
             e.time = at(s.time);
             e.valve = {QString::fromLatin1(s.serial), QString::fromLatin1(s.model), QString::fromLatin1(s.tag), QStringLiteral("03.20")};
             e.figures = {{QStringLiteral("friction_mean"), s.friction}, {QStringLiteral("dead_band"), s.deadBand}};
+            if (QLatin1String(s.time) == QLatin1String("2026-04-10T08:00:00Z"))
+                e.files = {{QStringLiteral("Test 20260410@080000.ana"), QStringLiteral("ana"), QByteArray("stored signature bytes")}};
             ASSERT_GT(db.record(e), 0) << db.lastError().toStdString();
         }
+        HistoryEvent apply;
+        apply.kind = QStringLiteral("apply");
+        apply.time = at("2026-05-02T09:30:00Z");
+        apply.user = QStringLiteral("m.weber");
+        apply.summary = QStringLiteral("tuning");
+        apply.valve = {QStringLiteral("SN-1"), QStringLiteral("Nemorak 3"), QStringLiteral("FV-101"), QStringLiteral("03.20")};
+        apply.changes = {{1302, QStringLiteral("PROP_GAIN"), QStringLiteral("1.5"), QStringLiteral("2.25"), true}};
+        ASSERT_GT(db.record(apply), 0) << db.lastError().toStdString();
     }
 
     static QStringList column(const QTableView *table, int col)
@@ -227,6 +240,75 @@ TEST_F(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsN
         fleet->close();
     }
     QDir::setCurrent(old);
+}
+
+TEST_F(ValveFleetScreens, ValveHistoryShowsTheTimelineMarksABaselineAndOpensAStoredSignature)
+{
+    TFormValveHistory screen(m_location);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    auto *search = screen.findChild<QLineEdit *>(QStringLiteral("search"));
+    auto *list = screen.findChild<QTreeWidget *>(QStringLiteral("events"));
+    auto *details = screen.findChild<QTextBrowser *>(QStringLiteral("details"));
+    auto *mark = screen.findChild<QPushButton *>(QStringLiteral("markBaseline"));
+    auto *open = screen.findChild<QPushButton *>(QStringLiteral("openInGraphs"));
+    ASSERT_TRUE(search && list && details && mark && open);
+    auto clickRow = [&](int row) {
+        QTreeWidgetItem *item = list->topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    };
+
+    // the serial number finds the valve too
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("SN-1"));
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    QStringList kinds;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        kinds << list->topLevelItem(i)->text(1);
+    EXPECT_EQ(kinds, (QStringList{"signature", "signature", "apply", "signature"}));
+
+    // the apply's register change, old -> new
+    clickRow(2);
+    EXPECT_TRUE(details->toPlainText().contains(QStringLiteral("PROP_GAIN"))) << details->toPlainText().toStdString();
+    EXPECT_TRUE(details->toPlainText().contains(QStringLiteral("1.5"))) << details->toPlainText().toStdString();
+    EXPECT_TRUE(details->toPlainText().contains(QStringLiteral("2.25")));
+    EXPECT_FALSE(mark->isEnabled());
+    EXPECT_FALSE(open->isEnabled());
+
+    // the second signature: its stored file goes to the graphs, and it becomes the baseline
+    clickRow(1);
+    EXPECT_TRUE(details->toPlainText().contains(QStringLiteral("friction_mean")));
+    ASSERT_TRUE(open->isEnabled());
+    QStringList opened;
+    QObject::connect(&screen, &TFormValveHistory::openFiles, [&](const QStringList &paths) { opened = paths; });
+    QTest::mouseClick(open, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/Test 20260410@080000.ana"))) << opened[0].toStdString();
+    QFile stored(opened[0]);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), QByteArray("stored signature bytes"));
+
+    ASSERT_TRUE(mark->isEnabled());
+    QTest::mouseClick(mark, Qt::LeftButton);
+    ASSERT_EQ(list->topLevelItemCount(), 5);
+    EXPECT_EQ(list->topLevelItem(4)->text(1), QStringLiteral("baseline"));
+    TFormValveFleet fleet(m_location, HistoryAlertBands());
+    const HistoryFleetRow *fv101 = nullptr;
+    for (const HistoryFleetRow &r : fleet.tableModel()->rows())
+        if (r.tag == QStringLiteral("FV-101"))
+            fv101 = &r;
+    ASSERT_NE(fv101, nullptr);
+    EXPECT_TRUE(fv101->baselineMarked);
+    EXPECT_EQ(fv101->baselineTime, at("2026-04-10T08:00:00Z"));
+
+    // a valve the history does not know
+    search->selectAll();
+    QTest::keyClicks(search, QStringLiteral("XV-999"));
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_TRUE(screen.findChild<QLabel *>(QStringLiteral("status"))->text().contains(QStringLiteral("No valve XV-999")));
 }
 
 TEST_F(ValveFleetScreens, AHistoryThatCannotBeOpenedIsSaidNotShownEmpty)
