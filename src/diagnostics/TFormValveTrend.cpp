@@ -10,10 +10,13 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeAxis>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -31,6 +34,7 @@ TFormValveTrend::TFormValveTrend(const HistoryLocation &location, const HistoryA
     , m_view(new QChartView(this))
     , m_status(new QLabel(this))
     , m_export(new QPushButton(tr("Export CSV..."), this))
+    , m_exportPng(new QPushButton(tr("Export PNG..."), this))
 {
     setObjectName(QStringLiteral("FormValveTrend"));
     setWindowTitle(tr("Valve Trend - %1").arg(title));
@@ -38,6 +42,7 @@ TFormValveTrend::TFormValveTrend(const HistoryLocation &location, const HistoryA
     m_view->setObjectName(QStringLiteral("chart"));
     m_status->setObjectName(QStringLiteral("status"));
     m_export->setObjectName(QStringLiteral("exportCsv"));
+    m_exportPng->setObjectName(QStringLiteral("exportPng"));
     QStringList figures = HistoryAlertBands::figures();
     figures << QStringLiteral("SUPPLY_PRESS");
     m_figure->addItems(figures);
@@ -48,6 +53,7 @@ TFormValveTrend::TFormValveTrend(const HistoryLocation &location, const HistoryA
     top->addWidget(m_figure);
     top->addStretch();
     top->addWidget(m_export);
+    top->addWidget(m_exportPng);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_view, 1);
@@ -55,6 +61,7 @@ TFormValveTrend::TFormValveTrend(const HistoryLocation &location, const HistoryA
     resize(800, 500);
     connect(m_figure, &QComboBox::currentTextChanged, this, &TFormValveTrend::load);
     connect(m_export, &QPushButton::clicked, this, &TFormValveTrend::exportClicked);
+    connect(m_exportPng, &QPushButton::clicked, this, &TFormValveTrend::exportPngClicked);
     load(m_figure->currentText());
 }
 
@@ -151,3 +158,24 @@ QString TFormValveTrend::csv() const
 bool TFormValveTrend::exportCsv(const QString &path, QString &error) const { return HistoryCsvExport::write(path, csv(), error); }
 
 void TFormValveTrend::exportClicked() { HistoryCsvExport::ask(this, tr("Export the trend"), csv()); }
+
+bool TFormValveTrend::exportPng(const QString &path, QString &error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !m_view->grab().save(&file, "PNG") || !file.commit()) {
+        error = tr("%1 cannot be written: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void TFormValveTrend::exportPngClicked()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export the chart"), QString(), tr("PNG pictures (*.png)"), nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!exportPng(path, error))
+        QMessageBox::warning(this, windowTitle(), error);
+}

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +40,35 @@
 
 namespace {
 QDateTime at(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+
+/// Waits for the next save dialog and types `path` into it, as a user does.
+class SaveDialogTyper
+{
+public:
+    explicit SaveDialogTyper(const QString &path)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, path] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            m_timer.stop();
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                QTest::keyClicks(name, path);
+                QTest::keyClick(name, Qt::Key_Return);
+                m_typed = true;
+            } else {
+                dialog->reject();
+            }
+        });
+        m_timer.start();
+    }
+    bool typed() const { return m_typed; }
+
+private:
+    QTimer m_timer;
+    bool m_typed = false;
+};
 
 class ValveFleetScreens : public testing::Test
 {
@@ -145,26 +175,9 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
 
     // export through the save dialog: the path typed into it
     const QString csv = m_dir.filePath(QStringLiteral("fleet.csv"));
-    bool typed = false;
-    QTimer watcher;
-    watcher.setInterval(20);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        watcher.stop();
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!name) {
-            dialog->reject();
-            return;
-        }
-        QTest::keyClicks(name, csv);
-        QTest::keyClick(name, Qt::Key_Return);
-        typed = true;
-    });
-    watcher.start();
+    const SaveDialogTyper typer(csv);
     QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("exportCsv")), Qt::LeftButton);
-    EXPECT_TRUE(typed);
+    EXPECT_TRUE(typer.typed());
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()), HistoryFleet::csv(fleet.tableModel()->rows()));
@@ -197,6 +210,14 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     ASSERT_EQ(trendCsv.size(), 4);
     EXPECT_EQ(trendCsv[0], QStringLiteral("time,value,change_pct,beyond,event"));
     EXPECT_TRUE(trendCsv[3].startsWith(QStringLiteral("2026-07-10T08:00:00Z,140,40,yes,"))) << trendCsv[3].toStdString();
+
+    // the chart as a picture, through its save dialog
+    const QString png = m_dir.filePath(QStringLiteral("trend.png"));
+    const SaveDialogTyper pngTyper(png);
+    QTest::mouseClick(trend->findChild<QPushButton *>(QStringLiteral("exportPng")), Qt::LeftButton);
+    const QImage picture(png);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 100);
 
     // another figure from the list, by keyboard
     auto *figure = trend->findChild<QComboBox *>(QStringLiteral("figure"));
