@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagnostics/TFormValveFleet.h"
 
-#include "diagnostics/HistoryCsvExport.h"
+#include "diagnostics/HistoryExport.h"
 #include "diagnostics/HistoryFleetTableModel.h"
 #include "diagnostics/TFormValveTrend.h"
+#include "diagnostics/core/ExportWriter.h"
+#include "diagnostics/core/TExportList.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
 #include "history/HistoryDatabase.h"
@@ -72,6 +74,8 @@ void TFormValveFleet::build()
     m_refresh->setObjectName(QStringLiteral("refresh"));
     m_export = new QPushButton(tr("Export CSV..."), this);
     m_export->setObjectName(QStringLiteral("exportCsv"));
+    m_exportXlsx = new QPushButton(tr("Export xlsx..."), this);
+    m_exportXlsx->setObjectName(QStringLiteral("exportXlsx"));
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("table"));
     m_table->setModel(m_sorted);
@@ -95,6 +99,7 @@ void TFormValveFleet::build()
     filters->addWidget(m_newerThan, 0, 7);
     filters->addWidget(m_refresh, 0, 8);
     filters->addWidget(m_export, 0, 9);
+    filters->addWidget(m_exportXlsx, 0, 10);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(m_table, 1);
@@ -108,6 +113,7 @@ void TFormValveFleet::build()
     connect(m_newerThan, &QSpinBox::editingFinished, this, &TFormValveFleet::refresh);
     connect(m_table, &QTableView::doubleClicked, this, &TFormValveFleet::openTrend);
     connect(m_export, &QPushButton::clicked, this, &TFormValveFleet::exportClicked);
+    connect(m_exportXlsx, &QPushButton::clicked, this, &TFormValveFleet::exportXlsxClicked);
 }
 
 bool TFormValveFleet::refresh()
@@ -163,7 +169,35 @@ void TFormValveFleet::openTrend(const QModelIndex &index)
 
 bool TFormValveFleet::exportCsv(const QString &path, QString &error) const
 {
-    return HistoryCsvExport::write(path, HistoryFleet::csv(m_model->rows()), error);
+    return HistoryExport::write(path, HistoryFleet::csv(m_model->rows()), error);
 }
 
-void TFormValveFleet::exportClicked() { HistoryCsvExport::ask(this, tr("Export the fleet table"), HistoryFleet::csv(m_model->rows())); }
+void TFormValveFleet::exportClicked()
+{
+    HistoryExport::ask(this, tr("Export the fleet table"), tr("CSV files (*.csv)"),
+                       [this](const QString &path, QString &error) { return exportCsv(path, error); });
+}
+
+bool TFormValveFleet::exportXlsx(const QString &path, QString &error) const
+{
+    // the export table is TAB-separated and drops a line whose cells are missing at its end,
+    // so an unknown value is written "-"
+    QStringList lines;
+    for (QStringList cells : HistoryFleet::table(m_model->rows())) {
+        for (QString &c : cells) {
+            c.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+            if (c.isEmpty())
+                c = QStringLiteral("-");
+        }
+        lines << cells.join(u'\t');
+    }
+    TExportList table;
+    table.setLines(lines);
+    return ExportWriter::writeXlsx(table, path, windowTitle(), &error) == ExportWriter::Written;
+}
+
+void TFormValveFleet::exportXlsxClicked()
+{
+    HistoryExport::ask(this, tr("Export the fleet table"), tr("Workbooks (*.xlsx)"),
+                       [this](const QString &path, QString &error) { return exportXlsx(path, error); });
+}

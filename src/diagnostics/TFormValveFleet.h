@@ -4,7 +4,8 @@
 // Filters: model, tag pattern (* and ?) and the age of the last signature; Enter in a filter or
 // "Refresh" reads the table again. The rows are kept in memory, so scrolling and sorting never
 // wait on the database. A double-click on a valve opens its trend (TFormValveTrend) at its
-// worst figure; "Export CSV" writes the table as `pellorin-cli history fleet --csv` does.
+// worst figure; "Export CSV" writes the table as `pellorin-cli history fleet --csv` does,
+// "Export xlsx" the same cells as a workbook.
 #pragma once
 
 #include "history/HistoryAlertBands.h"
@@ -36,6 +37,9 @@ public:
     bool refresh();
     /// Writes the shown table as CSV; false with the reason in `error`.
     bool exportCsv(const QString &path, QString &error) const;
+    /// Writes the shown table as an .xlsx workbook (numbers as numbers, "-" where a value is not
+    /// known); false with the reason in `error`.
+    bool exportXlsx(const QString &path, QString &error) const;
 
 signals:
     void trendOpened(TFormValveTrend *trend);
@@ -44,6 +48,7 @@ private:
     void build();
     void openTrend(const QModelIndex &index);
     void exportClicked();
+    void exportXlsxClicked();
 
     HistoryLocation m_location;
     HistoryAlertBands m_bands;
@@ -56,6 +61,7 @@ private:
     QSpinBox *m_newerThan = nullptr;
     QPushButton *m_refresh = nullptr;
     QPushButton *m_export = nullptr;
+    QPushButton *m_exportXlsx = nullptr;
     QTableView *m_table = nullptr;
     QLabel *m_status = nullptr;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagnostics/TFormValveTrend.h"
 
-#include "diagnostics/HistoryCsvExport.h"
+#include "diagnostics/HistoryExport.h"
 
 #include "history/HistoryDatabase.h"
 #include "history/HistoryFleet.h"
@@ -10,11 +10,9 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeAxis>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScatterSeries>
@@ -155,9 +153,13 @@ QString TFormValveTrend::csv() const
     return text;
 }
 
-bool TFormValveTrend::exportCsv(const QString &path, QString &error) const { return HistoryCsvExport::write(path, csv(), error); }
+bool TFormValveTrend::exportCsv(const QString &path, QString &error) const { return HistoryExport::write(path, csv(), error); }
 
-void TFormValveTrend::exportClicked() { HistoryCsvExport::ask(this, tr("Export the trend"), csv()); }
+void TFormValveTrend::exportClicked()
+{
+    HistoryExport::ask(this, tr("Export the trend"), tr("CSV files (*.csv)"),
+                       [this](const QString &path, QString &error) { return exportCsv(path, error); });
+}
 
 bool TFormValveTrend::exportPng(const QString &path, QString &error) const
 {
@@ -171,11 +173,6 @@ bool TFormValveTrend::exportPng(const QString &path, QString &error) const
 
 void TFormValveTrend::exportPngClicked()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export the chart"), QString(), tr("PNG pictures (*.png)"), nullptr,
-                                                      QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!exportPng(path, error))
-        QMessageBox::warning(this, windowTitle(), error);
+    HistoryExport::ask(this, tr("Export the chart"), tr("PNG pictures (*.png)"),
+                       [this](const QString &path, QString &error) { return exportPng(path, error); });
 }

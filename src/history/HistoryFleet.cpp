@@ -360,7 +360,7 @@ bool HistoryFleet::clearBaseline(qint64 valveId, const QString &user, const QStr
     return recordMark(valveId, 0, QStringLiteral("baseline: the first signature"), user, workstation, program);
 }
 
-QString HistoryFleet::csv(const QList<HistoryFleetRow> &rows)
+QList<QStringList> HistoryFleet::table(const QList<HistoryFleetRow> &rows)
 {
     QStringList header{QStringLiteral("rank"),          QStringLiteral("tag"),           QStringLiteral("serial"),
                        QStringLiteral("model"),         QStringLiteral("last_signature"), QStringLiteral("baseline"),
@@ -368,15 +368,15 @@ QString HistoryFleet::csv(const QList<HistoryFleetRow> &rows)
                        QStringLiteral("beyond_band")};
     for (const QString &name : HistoryAlertBands::figures())
         header << name << name + QStringLiteral("_baseline") << name + QStringLiteral("_change_pct");
-    QString out = header.join(u',') + u'\n';
+    QList<QStringList> out{header};
     auto opt = [](const std::optional<double> &v) { return v ? number(*v) : QString(); };
     auto fin = [](double v) { return std::isfinite(v) ? number(v) : QString(); };
     for (const HistoryFleetRow &r : rows) {
         const HistoryFleetFigure *worst = r.figure(r.worstFigure);
         QStringList f{r.rank > 0 ? QString::number(r.rank) : QString(),
-                      csvField(r.tag),
-                      csvField(r.serial),
-                      csvField(r.model),
+                      r.tag,
+                      r.serial,
+                      r.model,
                       isoTime(r.lastSignature),
                       isoTime(r.baselineTime),
                       r.baselineMarked ? QStringLiteral("yes") : QStringLiteral("no"),
@@ -385,7 +385,19 @@ QString HistoryFleet::csv(const QList<HistoryFleetRow> &rows)
                       r.beyond ? QStringLiteral("yes") : QStringLiteral("no")};
         for (const HistoryFleetFigure &fig : r.figures)
             f << opt(fig.latest) << opt(fig.baseline) << fin(fig.changePercent);
-        out += f.join(u',') + u'\n';
+        out << f;
+    }
+    return out;
+}
+
+QString HistoryFleet::csv(const QList<HistoryFleetRow> &rows)
+{
+    QString out;
+    for (const QStringList &cells : table(rows)) {
+        QStringList quoted;
+        for (const QString &c : cells)
+            quoted << csvField(c);
+        out += quoted.join(u',') + u'\n';
     }
     return out;
 }

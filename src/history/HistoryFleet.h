@@ -13,7 +13,9 @@
 #include "history/HistoryAlertBands.h"
 #include "history/HistoryFleetEntry.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class HistoryDatabase;
 
@@ -37,7 +39,10 @@ public:
     /// Returns the valve to its first signature as the baseline.
     bool clearBaseline(qint64 valveId, const QString &user, const QString &workstation, const QString &program);
 
-    /// The table as CSV ("." decimals, UTC times in ISO 8601), one header line.
+    /// The table's cells, the header row first ("." decimals, UTC times in ISO 8601; an empty
+    /// cell where a value is not known).
+    static QList<QStringList> table(const QList<HistoryFleetRow> &rows);
+    /// The table as CSV, one header line.
     static QString csv(const QList<HistoryFleetRow> &rows);
     /// Whether `tag` matches the wildcard `pattern` (* and ?, case ignored).
     static bool tagMatches(const QString &pattern, const QString &tag);

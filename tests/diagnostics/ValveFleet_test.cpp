@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QTableView>
@@ -181,6 +182,21 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     QFile written(csv);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()), HistoryFleet::csv(fleet.tableModel()->rows()));
+
+    // the same cells as a workbook: every valve a row, numbers as numbers
+    const QString xlsx = m_dir.filePath(QStringLiteral("fleet.xlsx"));
+    {
+        const SaveDialogTyper xlsxTyper(xlsx);
+        QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("exportXlsx")), Qt::LeftButton);
+        EXPECT_TRUE(xlsxTyper.typed());
+    }
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QByteArray workbook = unzip.readAllStandardOutput();
+    for (const char *tag : {"FV-101", "FV-102", "LV-300", "friction_mean_change_pct"})
+        EXPECT_TRUE(workbook.contains(tag)) << tag;
+    EXPECT_TRUE(workbook.contains("<v>140</v>")) << "the latest friction of FV-101 as a number";
 
     // a double-click on the worst valve opens its trend at its worst figure
     QList<TFormValveTrend *> opened;
