@@ -4,6 +4,8 @@
 #include "diagnostics/HistoryExport.h"
 #include "diagnostics/HistoryFleetTableModel.h"
 #include "diagnostics/TFormValveTrend.h"
+#include "app/core/ReportDocument.h"
+#include "app/core/ReportPainter.h"
 #include "diagnostics/core/ExportWriter.h"
 #include "diagnostics/core/TExportList.h"
 #include "foundation/Globals.h"
@@ -16,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -76,6 +79,8 @@ void TFormValveFleet::build()
     m_export->setObjectName(QStringLiteral("exportCsv"));
     m_exportXlsx = new QPushButton(tr("Export xlsx..."), this);
     m_exportXlsx->setObjectName(QStringLiteral("exportXlsx"));
+    m_exportPdf = new QPushButton(tr("Export PDF..."), this);
+    m_exportPdf->setObjectName(QStringLiteral("exportPdf"));
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("table"));
     m_table->setModel(m_sorted);
@@ -100,6 +105,7 @@ void TFormValveFleet::build()
     filters->addWidget(m_refresh, 0, 8);
     filters->addWidget(m_export, 0, 9);
     filters->addWidget(m_exportXlsx, 0, 10);
+    filters->addWidget(m_exportPdf, 0, 11);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(m_table, 1);
@@ -114,6 +120,7 @@ void TFormValveFleet::build()
     connect(m_table, &QTableView::doubleClicked, this, &TFormValveFleet::openTrend);
     connect(m_export, &QPushButton::clicked, this, &TFormValveFleet::exportClicked);
     connect(m_exportXlsx, &QPushButton::clicked, this, &TFormValveFleet::exportXlsxClicked);
+    connect(m_exportPdf, &QPushButton::clicked, this, &TFormValveFleet::exportPdfClicked);
 }
 
 bool TFormValveFleet::refresh()
@@ -200,4 +207,44 @@ void TFormValveFleet::exportXlsxClicked()
 {
     HistoryExport::ask(this, tr("Export the fleet table"), tr("Workbooks (*.xlsx)"),
                        [this](const QString &path, QString &error) { return exportXlsx(path, error); });
+}
+
+bool TFormValveFleet::exportPdf(const QString &path, QString &error) const
+{
+    using Align = ReportCell::Align;
+    ReportDocument doc;
+    doc.title = tr("Valve Fleet - valves ranked by the figure beyond its band");
+    auto cell = [](const QString &text, double x, Align align = Align::Left, double maxWidth = 0) {
+        ReportCell c;
+        c.text = text;
+        c.x = x;
+        c.align = align;
+        c.maxWidth = maxWidth;
+        return c;
+    };
+    ReportLine heading;
+    heading.kind = ReportLine::Kind::Bold;
+    heading.cells = {cell(tr("Rank"), 1.0, Align::Right), cell(tr("Tag"), 1.2), cell(tr("Serial"), 2.5), cell(tr("Model"), 3.6),
+                     cell(tr("Last signature"), 4.7), cell(tr("Worst figure"), 5.9), cell(tr("Change"), 7.5, Align::Right)};
+    doc.pageHeader = {heading};
+    for (const QStringList &cells : HistoryFleet::table(m_model->rows()).mid(1)) {
+        // rank, tag, serial, model, last signature, baseline, marked, worst figure, its change
+        ReportLine line;
+        line.cells = {cell(cells.value(0), 1.0, Align::Right), cell(cells.value(1), 1.2, Align::Left, 1.25),
+                      cell(cells.value(2), 2.5, Align::Left, 1.05), cell(cells.value(3), 3.6, Align::Left, 1.05),
+                      cell(cells.value(4).left(10), 4.7), cell(cells.value(7), 5.9, Align::Left, 1.3),
+                      cell(cells.value(8).isEmpty() ? QString() : cells.value(8) + QStringLiteral(" %"), 7.5, Align::Right)};
+        doc.lines << line;
+    }
+    if (!ReportPainter::WritePdf(path, doc, QPageLayout())) {
+        error = tr("%1 cannot be written.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+void TFormValveFleet::exportPdfClicked()
+{
+    HistoryExport::ask(this, tr("Export the fleet table"), tr("PDF files (*.pdf)"),
+                       [this](const QString &path, QString &error) { return exportPdf(path, error); });
 }

@@ -5,7 +5,7 @@
 // "Refresh" reads the table again. The rows are kept in memory, so scrolling and sorting never
 // wait on the database. A double-click on a valve opens its trend (TFormValveTrend) at its
 // worst figure; "Export CSV" writes the table as `pellorin-cli history fleet --csv` does,
-// "Export xlsx" the same cells as a workbook.
+// "Export xlsx" the same cells as a workbook, "Export PDF" a printed report of the ranking.
 #pragma once
 
 #include "history/HistoryAlertBands.h"
@@ -40,6 +40,9 @@ public:
     /// Writes the shown table as an .xlsx workbook (numbers as numbers, "-" where a value is not
     /// known); false with the reason in `error`.
     bool exportXlsx(const QString &path, QString &error) const;
+    /// Writes the shown table as a PDF report (ReportPainter): rank, tag, serial, model, last
+    /// signature, worst figure and its change, a valve a line; false with the reason in `error`.
+    bool exportPdf(const QString &path, QString &error) const;
 
 signals:
     void trendOpened(TFormValveTrend *trend);
@@ -49,6 +52,7 @@ private:
     void openTrend(const QModelIndex &index);
     void exportClicked();
     void exportXlsxClicked();
+    void exportPdfClicked();
 
     HistoryLocation m_location;
     HistoryAlertBands m_bands;
@@ -62,6 +66,7 @@ private:
     QPushButton *m_refresh = nullptr;
     QPushButton *m_export = nullptr;
     QPushButton *m_exportXlsx = nullptr;
+    QPushButton *m_exportPdf = nullptr;
     QTableView *m_table = nullptr;
     QLabel *m_status = nullptr;
 };

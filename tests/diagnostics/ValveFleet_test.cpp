@@ -198,6 +198,18 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
         EXPECT_TRUE(workbook.contains(tag)) << tag;
     EXPECT_TRUE(workbook.contains("<v>140</v>")) << "the latest friction of FV-101 as a number";
 
+    // the ranking as a printed report
+    const QString pdf = m_dir.filePath(QStringLiteral("fleet.pdf"));
+    {
+        const SaveDialogTyper pdfTyper(pdf);
+        QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("exportPdf")), Qt::LeftButton);
+        EXPECT_TRUE(pdfTyper.typed());
+    }
+    QFile report(pdf);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.read(5) == "%PDF-");
+    EXPECT_GT(report.size(), 1000);
+
     // a double-click on the worst valve opens its trend at its worst figure
     QList<TFormValveTrend *> opened;
     QObject::connect(&fleet, &TFormValveFleet::trendOpened, [&](TFormValveTrend *t) { opened << t; });
