@@ -5,6 +5,7 @@
 // times in ISO 8601); progress and errors to standard error.
 #include "CliCommands.h"
 #include "CliConnection.h"
+#include "CliHistoryFleet.h"
 #include "CliHistoryRecording.h"
 
 #include "foundation/SafeSave.h"
@@ -28,6 +29,8 @@ const QString kUsage = QStringLiteral(
     "       pellorin-cli history changes (--tag T | --serial S) [--since DATE]\n"
     "       pellorin-cli history trend (--tag T | --serial S) --figure NAME [--since DATE] [--csv]\n"
     "       pellorin-cli history status\n"
+    "       pellorin-cli history baseline ID | --clear (--tag T | --serial S)\n"
+    "       pellorin-cli history fleet [--model M] [--tag PATTERN] [--older-than DAYS] [--newer-than DAYS] [--csv]\n"
     "Every subcommand takes --database URL|PATH, which overrides the setting HistoryDatabase\n"
     "(postgresql://user@host[:port]/db, or an SQLite file; default: history.sqlite in the data folder).\n\n"
     "import   records every .kct, .ana, .sig, .lgr and .evt file below FOLDER (the User folder of an\n"
@@ -44,12 +47,21 @@ const QString kUsage = QStringLiteral(
     "         SPAN_Ptop, GAIN_BASIC.\n"
     "status   where the history is, its schema version, how many events it holds and how many wait\n"
     "         in the outbox (sends them when the database answers).\n"
+    "fleet    every valve ranked by the figure that rose most over its alert band since its baseline (the\n"
+    "         first signature, or the one marked): rank,tag,serial,model,last_signature,baseline,\n"
+    "         baseline_marked,worst_figure,worst_change_pct,beyond_band, then per figure its latest value,\n"
+    "         baseline and change in percent (--csv). Bands: settings HistoryBand_<figure>=<percent>\n"
+    "         (friction_mean and friction_max 25, dead_band 50, t86 30 by default; \"off\" drops one).\n"
+    "         --tag takes * and ? wildcards; --older-than/--newer-than select by the age of the last\n"
+    "         signature in days (a valve never tested counts as older than any age).\n"
+    "baseline marks the signature ID (see list --kind signature) as its valve's baseline for fleet and\n"
+    "         trends; --clear compares the valve with its first signature again. Recorded as an event.\n"
     "DATE: 2024-03-31 (UTC midnight) or 2024-03-31T14:00:00Z.\n"
     "Exit status: 0 done, 1 failure (database not reachable, nothing found), 2 bad usage.");
 
 int usage(CliContext &io)
 {
-    cliError(io, QStringLiteral("usage: pellorin-cli history import|list|show|changes|trend|status ... (try --help)"));
+    cliError(io, QStringLiteral("usage: pellorin-cli history import|list|show|changes|trend|status|fleet|baseline ... (try --help)"));
     return 2;
 }
 
@@ -360,6 +372,53 @@ int statusCommand(QStringList args, CliContext &io)
     return open ? 0 : 1;
 }
 
+int fleetCommand(QStringList args, CliContext &io)
+{
+    CliHistoryFleetOptions fleet;
+    bool bad = false;
+    QString older, newer;
+    takeValue(args, QStringLiteral("--model"), fleet.filter.model, bad);
+    takeValue(args, QStringLiteral("--tag"), fleet.filter.tagPattern, bad);
+    takeValue(args, QStringLiteral("--older-than"), older, bad);
+    takeValue(args, QStringLiteral("--newer-than"), newer, bad);
+    fleet.csv = args.removeAll(QStringLiteral("--csv")) > 0;
+    if (bad || !cliHistoryFleetDays(older, fleet.filter.minAgeDays) || !cliHistoryFleetDays(newer, fleet.filter.maxAgeDays))
+        return usage(io);
+    Options o;
+    if (const int rc = parse(args, o, io, false); rc >= 0)
+        return rc;
+    if (!args.isEmpty())
+        return usage(io);
+    const TqnPellorin context;
+    HistoryDatabase db;
+    if (!openDatabase(db, o, context, io))
+        return 1;
+    return cliHistoryFleet(db, context, fleet, io);
+}
+
+int baselineCommand(QStringList args, CliContext &io)
+{
+    const bool clear = args.removeAll(QStringLiteral("--clear")) > 0;
+    Options o;
+    if (const int rc = parse(args, o, io, true); rc >= 0)
+        return rc;
+    qint64 eventId = 0;
+    if (clear) {
+        if (!args.isEmpty() || (o.filter.tag.isEmpty() == o.filter.serial.isEmpty()))
+            return usage(io);
+    } else {
+        bool ok = false;
+        eventId = args.size() == 1 ? args.first().toLongLong(&ok) : 0;
+        if (!ok || eventId <= 0 || !o.filter.tag.isEmpty() || !o.filter.serial.isEmpty())
+            return usage(io);
+    }
+    const TqnPellorin context;
+    HistoryDatabase db;
+    if (!openDatabase(db, o, context, io))
+        return 1;
+    return cliHistoryBaseline(db, eventId, o.filter.tag, o.filter.serial, HistoryRecorder::user(), io);
+}
+
 int history(const QStringList &arguments, CliContext &io)
 {
     if (arguments.isEmpty())
@@ -378,10 +437,14 @@ int history(const QStringList &arguments, CliContext &io)
         return trendCommand(args, io);
     if (sub == u"status")
         return statusCommand(args, io);
+    if (sub == u"fleet")
+        return fleetCommand(args, io);
+    if (sub == u"baseline")
+        return baselineCommand(args, io);
     return usage(io);
 }
 
 const CliCommands::Registration kHistory(QStringLiteral("history"),
-                                         QStringLiteral("the valve history: import files, list events, audit trail, trends"),
+                                         QStringLiteral("the valve history: import files, list events, audit trail, trends, fleet"),
                                          kUsage, history);
 } // namespace

@@ -39,7 +39,8 @@ QStringList ValveModel::inputNames()
 {
     return {QStringLiteral("upstream"), QStringLiteral("temperature"), QStringLiteral("cvmax"),
             QStringLiteral("noise"), QStringLiteral("ref_P1"), QStringLiteral("ref_P2"), QStringLiteral("ref_Tpro"),
-            QStringLiteral("ma_cmd"), QStringLiteral("ma_aux"), QStringLiteral("ref_off"), QStringLiteral("discrete")};
+            QStringLiteral("ma_cmd"), QStringLiteral("ma_aux"), QStringLiteral("ref_off"), QStringLiteral("discrete"),
+            QStringLiteral("friction")};
 }
 
 namespace {
@@ -72,6 +73,8 @@ bool ValveModel::input(const QString &name, double &value) const
         value = m_noise;
     else if (name == u"discrete")
         value = m_discrete;
+    else if (name == u"friction")
+        value = m_frictionScale;
     else if (auto *self = const_cast<ValveModel *>(this);
              auto *ref = referenceInput(name, &self->m_refP1, &self->m_refP2, &self->m_refT, &self->m_maCmd, &self->m_maAux))
         value = ref->value_or(std::nan(""));
@@ -94,7 +97,12 @@ bool ValveModel::setInput(const QString &name, double value)
         m_noise = std::max(0.0, value);
     else if (name == u"discrete")
         m_discrete = value != 0 ? 1.0 : 0.0;
-    else if (name == u"ref_off")
+    else if (name == u"friction") {
+        // a worn packing grips harder; nothing sticks without a test, and below 0 is no valve
+        if (value < 0 || value > kMaxFrictionScale)
+            return false;
+        m_frictionScale = value;
+    } else if (name == u"ref_off")
         m_refP1 = m_refP2 = m_refT = m_maCmd = m_maAux = std::nullopt;
     else if (auto *ref = referenceInput(name, &m_refP1, &m_refP2, &m_refT, &m_maCmd, &m_maAux))
         *ref = value;
@@ -346,10 +354,11 @@ void ValveModel::stepOnce(double dt)
     }
 
     target = std::clamp(target, 0.0, 100.0);
-    if (m_frictionBand > 0) {
+    const double frictionBand = m_frictionBand * m_frictionScale;
+    if (frictionBand > 0) {
         // Dry friction: the valve holds until the force to move it builds up, then stops short.
         const double gap = target - m_position;
-        target = std::abs(gap) <= m_frictionBand ? m_position : target - std::copysign(m_frictionBand, gap);
+        target = std::abs(gap) <= frictionBand ? m_position : target - std::copysign(frictionBand, gap);
     }
     const double before = m_position;
     m_position += (target - m_position) * (1.0 - std::exp(-dt / kPositionLagS));
@@ -424,7 +433,7 @@ void ValveModel::publish()
     // stops one port holds the full supply and the other is vented to 0 psig.
     const double x = std::clamp(m_position / 100.0, 0.0, 1.0);
     // With friction the port that drives the travel holds more, the other less.
-    const double friction = m_frictionBand > 0 ? m_travel * m_frictionPsi : 0.0;
+    const double friction = m_frictionBand > 0 ? m_travel * m_frictionPsi * m_frictionScale : 0.0;
     const double opening = std::clamp(supply * x + friction, 0.0, supply);
     const double closing = std::clamp(supply * (1.0 - x) - friction, 0.0, supply);
     const double top = airToClose ? closing : opening;

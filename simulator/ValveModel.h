@@ -69,8 +69,10 @@ public:
     /// Dry friction (a signature test switches it on): the valve sticks until its target is
     /// more than `band` % away and then stops `band` short of it; each actuator port carries
     /// `psi` more (the port that drives the travel) or less (the other one) than at rest.
-    /// A band of 0 switches it off.
+    /// A band of 0 switches it off. Both are multiplied by the input "friction" (1 as shipped).
     void setFriction(double band, double psi);
+    /// The largest "friction" scale the model takes (a valve that barely moves).
+    static constexpr double kMaxFrictionScale = 20.0;
     /// The discrete input's state (0 or 1) that the device records with its samples.
     double discreteInput() const { return m_discrete; }
 
@@ -80,7 +82,10 @@ public:
     /// "ref_P1" and "ref_P2" (psig on the process pressure transducers), "ref_Tpro" (deg F at
     /// the temperature input), "ma_cmd" and "ma_aux" (mA on analog inputs 1 and 2); while a
     /// reference is applied its sensor measures it instead of the process. "ref_off" (any
-    /// value) removes them all. "discrete": the discrete input's state (0 or 1).
+    /// value) removes them all. "discrete": the discrete input's state (0 or 1). "friction": the
+    /// wear of the packing, a factor (0 to kMaxFrictionScale, 1 as shipped) on the dry friction of
+    /// a signature test: its dead band and the thrust the ports carry grow with it, so raising it
+    /// between tests makes a valve that degrades.
     static QStringList inputNames();
     bool input(const QString &name, double &value) const;
     bool setInput(const QString &name, double value);
@@ -142,6 +147,7 @@ private:
     std::optional<double> m_override;
     double m_frictionBand = 0; // % of travel; 0: no friction
     double m_frictionPsi = 0;
+    double m_frictionScale = 1; // input "friction": wear of the packing, 1 = as shipped
     int m_travel = 0;          // direction of the last movement (+1 opening, -1 closing)
     double m_discrete = 0;
     double m_portPsig[2] = {0, 0}; // top, bottom

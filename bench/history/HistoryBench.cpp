@@ -2,11 +2,13 @@
 // The valve history at plant size: 10 000 valves with 20 signature events each (200 000
 // events, 10 figures and one stored file each), on SQLite and, when PELLORIN_TEST_PG_STATE
 // names a running cluster (run-history-bench.sh), on PostgreSQL. Measured: listing one valve's
-// history, the trend of one figure of one valve, recording one event (a 22 kB signature file,
+// history, the trend of one figure of one valve, the fleet table of every valve, recording one event (a 22 kB signature file,
 // its figures and two register changes, committed), and importing 1 000 signature files.
-// Target: each of the first three under 50 ms, the import under 10 s.
+// Target: the look-ups and the record each under 50 ms, the fleet table under 1 s, the import
+// under 10 s.
 #include "foundation/TqnSignature.h"
 #include "history/HistoryDatabase.h"
+#include "history/HistoryFleet.h"
 #include "history/HistoryImport.h"
 #include "history/HistoryLocation.h"
 
@@ -182,6 +184,24 @@ void BM_TrendOfOneFigure(benchmark::State &state)
     }
 }
 
+/// The fleet table (every valve: latest figures against the baseline, ranked), as the fleet
+/// screen and "history fleet" read it. Target: under 1 s for the 10 000 valves.
+void BM_FleetTable(benchmark::State &state)
+{
+    Fixture *ready = readyFixture(state);
+    if (!ready)
+        return;
+    Fixture &f = *ready;
+    HistoryFleet fleet(*f.db);
+    const HistoryAlertBands bands;
+    for (auto _ : state) {
+        const QList<HistoryFleetRow> rows = fleet.rows({}, bands);
+        if (rows.size() < kValves || rows.first().rank != 1)
+            state.SkipWithError(qPrintable(QStringLiteral("fleet table incomplete: %1").arg(fleet.lastError())));
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
 void BM_RecordOneEvent(benchmark::State &state)
 {
     Fixture *ready = readyFixture(state);
@@ -236,6 +256,7 @@ const char *kindName(int kind) { return kind == 0 ? "SQLite" : "PostgreSQL"; }
 
 BENCHMARK(BM_ListValveHistory)->Arg(0)->Arg(1)->ArgName("kind")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrendOfOneFigure)->Arg(0)->Arg(1)->ArgName("kind")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetTable)->Arg(0)->Arg(1)->ArgName("kind")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RecordOneEvent)->Arg(0)->Arg(1)->ArgName("kind")->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_Import1000Files)->Arg(0)->Arg(1)->ArgName("kind")->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -5,6 +5,8 @@
 #include "diagnostics/DiagnosticsIcon.h"
 #include "diagnostics/DiagnosticsPrompt.h"
 #include "diagnostics/TFormAnalysisGraph.h"
+#include "diagnostics/TFormValveFleet.h"
+#include "diagnostics/TFormValveHistory.h"
 #include "foundation/widgets/WindowPlacement.h"
 #include "diagnostics/core/AnalysisExport.h"
 #include "diagnostics/core/AnalysisFiles.h"
@@ -76,6 +78,25 @@ TFormSignatureAnalysis::TFormSignatureAnalysis(QWidget *parent)
     files->addSeparator();
     QAction *close = files->addAction(QStringLiteral("&Close"));
     connect(close, &QAction::triggered, this, &QWidget::close);
+    // the valve history: which valves of the plant got worse since their baseline
+    QMenu *history = menuBar()->addMenu(QStringLiteral("&History"));
+    history->setObjectName(QStringLiteral("MenuHistory"));
+    history->addAction(QStringLiteral("Valve &Fleet..."), this, [this] {
+        auto *fleet = new TFormValveFleet(this);
+        fleet->setWindowFlag(Qt::Window);
+        fleet->setAttribute(Qt::WA_DeleteOnClose);
+        fleet->show();
+    });
+    history->addAction(QStringLiteral("Valve &History..."), this, [this] {
+        HistoryLocation location;
+        QString error;
+        HistoryLocation::fromContext(*Pellorin, location, error);
+        auto *valve = new TFormValveHistory(location, this);
+        valve->setWindowFlag(Qt::Window);
+        valve->setAttribute(Qt::WA_DeleteOnClose);
+        connect(valve, &TFormValveHistory::openFiles, this, &TFormSignatureAnalysis::openFiles);
+        valve->show();
+    });
 
     QToolBar *tools = addToolBar(QStringLiteral("Tools"));
     tools->setObjectName(QStringLiteral("Tools"));

@@ -277,3 +277,45 @@ TEST_F(ValveModelTest, AppliedReferencesDriveTheSensorsAndNewConstantsShowInTheE
     ASSERT_TRUE(model.input(QStringLiteral("ref_P1"), applied));
     EXPECT_TRUE(std::isnan(applied));
 }
+
+// The packing wear a user sets between signature tests ("friction"): the valve stops further
+// short of its command and the ports carry more thrust; out-of-range values are refused.
+TEST_F(ValveModelTest, WornPackingStopsFurtherShortAndNeedsMoreThrust)
+{
+    double value = 0;
+    ASSERT_TRUE(model.input(QStringLiteral("friction"), value));
+    EXPECT_EQ(value, 1.0);
+    for (const double bad : {-0.1, 20.5, std::nan("")})
+        EXPECT_FALSE(model.setInput(QStringLiteral("friction"), bad)) << bad;
+    EXPECT_TRUE(model.input(QStringLiteral("friction"), value));
+    EXPECT_EQ(value, 1.0);
+
+    struct Run
+    {
+        double wear;
+        double shortBy;
+    };
+    // the port pressure difference at 50 % reached from below and from above: its hysteresis
+    // is the thrust the friction takes (twice each way)
+    double hysteresisBefore = -2; // no wear: no hysteresis at all
+    for (const Run &run : {Run{0.0, 0.0}, Run{1.0, 0.6}, Run{2.5, 1.5}}) {
+        SCOPED_TRACE(run.wear);
+        ASSERT_TRUE(model.setInput(QStringLiteral("friction"), run.wear));
+        model.setFriction(0.6, 1.5);
+        auto approach = [&](double from) {
+            set("NORM_DIG_CMD", std::round((from + 12.5) * 80));
+            model.step(20);
+            set("NORM_DIG_CMD", std::round((50 + 12.5) * 80));
+            model.step(20);
+            return v("Ptop_user") - v("Pbot_user");
+        };
+        const double up = approach(10);
+        EXPECT_NEAR(50.0 - v("eng_posn"), run.shortBy, 0.02);
+        const double down = approach(90);
+        EXPECT_NEAR(v("eng_posn") - 50.0, run.shortBy, 0.02);
+        const double hysteresis = std::abs(up - down);
+        EXPECT_GT(hysteresis, hysteresisBefore + 1.0);
+        hysteresisBefore = hysteresis;
+        model.setFriction(0, 0);
+    }
+}

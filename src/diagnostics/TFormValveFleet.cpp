@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "diagnostics/TFormValveFleet.h"
+
+#include "diagnostics/HistoryExport.h"
+#include "diagnostics/HistoryFleetTableModel.h"
+#include "diagnostics/TFormValveTrend.h"
+#include "app/core/ReportDocument.h"
+#include "app/core/ReportPainter.h"
+#include "diagnostics/core/ExportWriter.h"
+#include "diagnostics/core/TExportList.h"
+#include "foundation/Globals.h"
+#include "foundation/TqnPellorin.h"
+#include "history/HistoryDatabase.h"
+#include "history/HistoryFleet.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TFormValveFleet::TFormValveFleet(const HistoryLocation &location, const HistoryAlertBands &bands, QWidget *parent)
+    : QWidget(parent)
+    , m_location(location)
+    , m_bands(bands)
+{
+    build();
+    refresh();
+}
+
+TFormValveFleet::TFormValveFleet(QWidget *parent)
+    : QWidget(parent)
+{
+    if (Pellorin) {
+        HistoryLocation::fromContext(*Pellorin, m_location, m_locationError);
+        m_bands = HistoryAlertBands::fromContext(*Pellorin);
+    } else {
+        m_locationError = tr("no application context");
+    }
+    build();
+    refresh();
+}
+
+void TFormValveFleet::build()
+{
+    setObjectName(QStringLiteral("FormValveFleet"));
+    setWindowTitle(tr("Valve Fleet"));
+    m_model = new HistoryFleetTableModel(this);
+    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted->setSourceModel(m_model);
+    m_sorted->setSortRole(HistoryFleetTableModel::SortRole);
+    m_modelFilter = new QComboBox(this);
+    m_modelFilter->setObjectName(QStringLiteral("modelFilter"));
+    m_modelFilter->addItem(tr("All models"));
+    m_tagFilter = new QLineEdit(this);
+    m_tagFilter->setObjectName(QStringLiteral("tagFilter"));
+    m_tagFilter->setPlaceholderText(tr("FV-1*"));
+    auto ageBox = [this](const char *name, const QString &none) {
+        auto *box = new QSpinBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setRange(0, 36500);
+        box->setSpecialValueText(none);
+        box->setSuffix(tr(" days"));
+        return box;
+    };
+    m_olderThan = ageBox("olderThan", tr("any"));
+    m_newerThan = ageBox("newerThan", tr("any"));
+    m_refresh = new QPushButton(tr("Refresh"), this);
+    m_refresh->setObjectName(QStringLiteral("refresh"));
+    m_export = new QPushButton(tr("Export CSV..."), this);
+    m_export->setObjectName(QStringLiteral("exportCsv"));
+    m_exportXlsx = new QPushButton(tr("Export xlsx..."), this);
+    m_exportXlsx->setObjectName(QStringLiteral("exportXlsx"));
+    m_exportPdf = new QPushButton(tr("Export PDF..."), this);
+    m_exportPdf->setObjectName(QStringLiteral("exportPdf"));
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("table"));
+    m_table->setModel(m_sorted);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(HistoryFleetTableModel::Rank, Qt::AscendingOrder);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+
+    auto *filters = new QGridLayout;
+    filters->addWidget(new QLabel(tr("Model:"), this), 0, 0);
+    filters->addWidget(m_modelFilter, 0, 1);
+    filters->addWidget(new QLabel(tr("Tag:"), this), 0, 2);
+    filters->addWidget(m_tagFilter, 0, 3);
+    filters->addWidget(new QLabel(tr("Last test older than:"), this), 0, 4);
+    filters->addWidget(m_olderThan, 0, 5);
+    filters->addWidget(new QLabel(tr("newer than:"), this), 0, 6);
+    filters->addWidget(m_newerThan, 0, 7);
+    filters->addWidget(m_refresh, 0, 8);
+    filters->addWidget(m_export, 0, 9);
+    filters->addWidget(m_exportXlsx, 0, 10);
+    filters->addWidget(m_exportPdf, 0, 11);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_status);
+    resize(1000, 600);
+
+    connect(m_refresh, &QPushButton::clicked, this, &TFormValveFleet::refresh);
+    connect(m_tagFilter, &QLineEdit::returnPressed, this, &TFormValveFleet::refresh);
+    connect(m_modelFilter, &QComboBox::activated, this, &TFormValveFleet::refresh);
+    connect(m_olderThan, &QSpinBox::editingFinished, this, &TFormValveFleet::refresh);
+    connect(m_newerThan, &QSpinBox::editingFinished, this, &TFormValveFleet::refresh);
+    connect(m_table, &QTableView::doubleClicked, this, &TFormValveFleet::openTrend);
+    connect(m_export, &QPushButton::clicked, this, &TFormValveFleet::exportClicked);
+    connect(m_exportXlsx, &QPushButton::clicked, this, &TFormValveFleet::exportXlsxClicked);
+    connect(m_exportPdf, &QPushButton::clicked, this, &TFormValveFleet::exportPdfClicked);
+}
+
+bool TFormValveFleet::refresh()
+{
+    if (!m_locationError.isEmpty()) {
+        m_status->setText(m_locationError);
+        return false;
+    }
+    HistoryDatabase db;
+    if (!db.open(m_location)) {
+        m_status->setText(db.lastError());
+        m_model->setRows({});
+        return false;
+    }
+    HistoryFleet fleet(db);
+    HistoryFleetFilter filter;
+    if (m_modelFilter->currentIndex() > 0)
+        filter.model = m_modelFilter->currentText();
+    filter.tagPattern = m_tagFilter->text().trimmed();
+    if (m_olderThan->value() > 0)
+        filter.minAgeDays = m_olderThan->value();
+    if (m_newerThan->value() > 0)
+        filter.maxAgeDays = m_newerThan->value();
+    QList<HistoryFleetRow> rows = fleet.rows(filter, m_bands);
+    if (!fleet.lastError().isEmpty()) {
+        m_status->setText(fleet.lastError());
+        return false;
+    }
+    // the model list offers every model the table has shown
+    for (const HistoryFleetRow &r : std::as_const(rows)) {
+        if (!r.model.isEmpty() && m_modelFilter->findText(r.model) < 0)
+            m_modelFilter->addItem(r.model);
+    }
+    const auto beyond = std::count_if(rows.cbegin(), rows.cend(), [](const HistoryFleetRow &r) { return r.beyond; });
+    m_status->setText(tr("%n valve(s), %1 beyond their band", nullptr, static_cast<int>(rows.size())).arg(beyond));
+    m_model->setRows(std::move(rows));
+    m_table->resizeColumnsToContents();
+    return true;
+}
+
+void TFormValveFleet::openTrend(const QModelIndex &index)
+{
+    const QModelIndex source = m_sorted->mapToSource(index);
+    if (!source.isValid())
+        return;
+    const HistoryFleetRow &r = m_model->rows().at(source.row());
+    const QString figure = r.worstFigure.isEmpty() ? QStringLiteral("friction_mean") : r.worstFigure;
+    auto *trend = new TFormValveTrend(m_location, m_bands, r.valveId, r.tag, figure, this);
+    trend->setAttribute(Qt::WA_DeleteOnClose);
+    trend->show();
+    emit trendOpened(trend);
+}
+
+bool TFormValveFleet::exportCsv(const QString &path, QString &error) const
+{
+    return HistoryExport::write(path, HistoryFleet::csv(m_model->rows()), error);
+}
+
+void TFormValveFleet::exportClicked()
+{
+    HistoryExport::ask(this, tr("Export the fleet table"), tr("CSV files (*.csv)"),
+                       [this](const QString &path, QString &error) { return exportCsv(path, error); });
+}
+
+bool TFormValveFleet::exportXlsx(const QString &path, QString &error) const
+{
+    // the export table is TAB-separated and drops a line whose cells are missing at its end,
+    // so an unknown value is written "-"
+    QStringList lines;
+    for (QStringList cells : HistoryFleet::table(m_model->rows())) {
+        for (QString &c : cells) {
+            c.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+            if (c.isEmpty())
+                c = QStringLiteral("-");
+        }
+        lines << cells.join(u'\t');
+    }
+    TExportList table;
+    table.setLines(lines);
+    return ExportWriter::writeXlsx(table, path, windowTitle(), &error) == ExportWriter::Written;
+}
+
+void TFormValveFleet::exportXlsxClicked()
+{
+    HistoryExport::ask(this, tr("Export the fleet table"), tr("Workbooks (*.xlsx)"),
+                       [this](const QString &path, QString &error) { return exportXlsx(path, error); });
+}
+
+bool TFormValveFleet::exportPdf(const QString &path, QString &error) const
+{
+    using Align = ReportCell::Align;
+    ReportDocument doc;
+    doc.title = tr("Valve Fleet - valves ranked by the figure beyond its band");
+    auto cell = [](const QString &text, double x, Align align = Align::Left, double maxWidth = 0) {
+        ReportCell c;
+        c.text = text;
+        c.x = x;
+        c.align = align;
+        c.maxWidth = maxWidth;
+        return c;
+    };
+    ReportLine heading;
+    heading.kind = ReportLine::Kind::Bold;
+    heading.cells = {cell(tr("Rank"), 1.0, Align::Right), cell(tr("Tag"), 1.2), cell(tr("Serial"), 2.5), cell(tr("Model"), 3.6),
+                     cell(tr("Last signature"), 4.7), cell(tr("Worst figure"), 5.9), cell(tr("Change"), 7.5, Align::Right)};
+    doc.pageHeader = {heading};
+    for (const QStringList &cells : HistoryFleet::table(m_model->rows()).mid(1)) {
+        // rank, tag, serial, model, last signature, baseline, marked, worst figure, its change
+        ReportLine line;
+        line.cells = {cell(cells.value(0), 1.0, Align::Right), cell(cells.value(1), 1.2, Align::Left, 1.25),
+                      cell(cells.value(2), 2.5, Align::Left, 1.05), cell(cells.value(3), 3.6, Align::Left, 1.05),
+                      cell(cells.value(4).left(10), 4.7), cell(cells.value(7), 5.9, Align::Left, 1.3),
+                      cell(cells.value(8).isEmpty() ? QString() : cells.value(8) + QStringLiteral(" %"), 7.5, Align::Right)};
+        doc.lines << line;
+    }
+    if (!ReportPainter::WritePdf(path, doc, QPageLayout())) {
+        error = tr("%1 cannot be written.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+void TFormValveFleet::exportPdfClicked()
+{
+    HistoryExport::ask(this, tr("Export the fleet table"), tr("PDF files (*.pdf)"),
+                       [this](const QString &path, QString &error) { return exportPdf(path, error); });
+}

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// "Valve Fleet": every valve of the valve history with its latest signature figures, the change
+// against its baseline and its rank by the worst figure beyond its alert band (HistoryFleet).
+// Filters: model, tag pattern (* and ?) and the age of the last signature; Enter in a filter or
+// "Refresh" reads the table again. The rows are kept in memory, so scrolling and sorting never
+// wait on the database. A double-click on a valve opens its trend (TFormValveTrend) at its
+// worst figure; "Export CSV" writes the table as `pellorin-cli history fleet --csv` does,
+// "Export xlsx" the same cells as a workbook, "Export PDF" a printed report of the ranking.
+#pragma once
+
+#include "history/HistoryAlertBands.h"
+#include "history/HistoryLocation.h"
+
+#include <QWidget>
+
+class HistoryFleetTableModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QSpinBox;
+class QTableView;
+class TFormValveTrend;
+
+class TFormValveFleet : public QWidget
+{
+    Q_OBJECT
+public:
+    TFormValveFleet(const HistoryLocation &location, const HistoryAlertBands &bands, QWidget *parent = nullptr);
+    /// The history the settings of the application context name, with its bands.
+    explicit TFormValveFleet(QWidget *parent = nullptr);
+
+    HistoryFleetTableModel *tableModel() const { return m_model; }
+    /// Reads the table with the filters as they are; false with the reason shown when the
+    /// history cannot be read.
+    bool refresh();
+    /// Writes the shown table as CSV; false with the reason in `error`.
+    bool exportCsv(const QString &path, QString &error) const;
+    /// Writes the shown table as an .xlsx workbook (numbers as numbers, "-" where a value is not
+    /// known); false with the reason in `error`.
+    bool exportXlsx(const QString &path, QString &error) const;
+    /// Writes the shown table as a PDF report (ReportPainter): rank, tag, serial, model, last
+    /// signature, worst figure and its change, a valve a line; false with the reason in `error`.
+    bool exportPdf(const QString &path, QString &error) const;
+
+signals:
+    void trendOpened(TFormValveTrend *trend);
+
+private:
+    void build();
+    void openTrend(const QModelIndex &index);
+    void exportClicked();
+    void exportXlsxClicked();
+    void exportPdfClicked();
+
+    HistoryLocation m_location;
+    HistoryAlertBands m_bands;
+    QString m_locationError;
+    HistoryFleetTableModel *m_model = nullptr;
+    QSortFilterProxyModel *m_sorted = nullptr;
+    QComboBox *m_modelFilter = nullptr;
+    QLineEdit *m_tagFilter = nullptr;
+    QSpinBox *m_olderThan = nullptr;
+    QSpinBox *m_newerThan = nullptr;
+    QPushButton *m_refresh = nullptr;
+    QPushButton *m_export = nullptr;
+    QPushButton *m_exportXlsx = nullptr;
+    QPushButton *m_exportPdf = nullptr;
+    QTableView *m_table = nullptr;
+    QLabel *m_status = nullptr;
+};

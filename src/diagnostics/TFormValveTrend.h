@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// "Valve Trend": one valve's figure over time on a date axis, with its baseline (the first
+// signature or the marked one) and the alert band's limit; the points beyond the band stand out
+// in red. The figure is chosen in a list; "Export CSV" writes time,value,change_pct,beyond;
+// "Export PNG" the chart as a picture.
+// The points are read once per figure and kept.
+#pragma once
+
+#include "history/HistoryAlertBands.h"
+#include "history/HistoryFleetEntry.h"
+#include "history/HistoryLocation.h"
+
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class TFormValveTrend : public QWidget
+{
+    Q_OBJECT
+public:
+    TFormValveTrend(const HistoryLocation &location, const HistoryAlertBands &bands, qint64 valveId, const QString &title,
+                    const QString &figure, QWidget *parent = nullptr);
+
+    const HistoryValveTrend &trend() const { return m_trend; }
+    QChart *chart() const;
+    /// The shown trend as CSV: time,value,change_pct,beyond,event ("." decimals, UTC times).
+    QString csv() const;
+    /// Writes the shown trend as CSV; false with the reason in `error`.
+    bool exportCsv(const QString &path, QString &error) const;
+    /// Writes the chart as a PNG picture of its size on screen; false with the reason in `error`.
+    bool exportPng(const QString &path, QString &error) const;
+
+private:
+    void load(const QString &figure);
+    void exportClicked();
+    void exportPngClicked();
+
+    HistoryLocation m_location;
+    HistoryAlertBands m_bands;
+    qint64 m_valveId;
+    HistoryValveTrend m_trend;
+    QComboBox *m_figure;
+    QChartView *m_view;
+    QLabel *m_status;
+    QPushButton *m_export;
+    QPushButton *m_exportPng;
+};

@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The fleet and trend screens of the valve history, driven as a planner uses them (offscreen,
+// QTest mouse and key events) on an SQLite history: the ranked table, the tag and model
+// filters, sorting by a header click, the CSV export through its file dialog, and a double-click
+// that opens the worst valve's trend with its baseline, band and the points beyond it.
+#include "diagnostics/HistoryFleetTableModel.h"
+#include "diagnostics/TFormValveFleet.h"
+#include "diagnostics/TFormSignatureAnalysis.h"
+#include "diagnostics/TFormValveHistory.h"
+#include "diagnostics/TFormValveTrend.h"
+
+#include "InstallTree.h"
+
+#include "history/HistoryDatabase.h"
+#include "history/HistoryFleet.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QChart>
+#include <QDir>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+QDateTime at(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+
+/// Waits for the next save dialog and types `path` into it, as a user does.
+class SaveDialogTyper
+{
+public:
+    explicit SaveDialogTyper(const QString &path)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, path] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            m_timer.stop();
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                QTest::keyClicks(name, path);
+                QTest::keyClick(name, Qt::Key_Return);
+                m_typed = true;
+            } else {
+                dialog->reject();
+            }
+        });
+        m_timer.start();
+    }
+    bool typed() const { return m_typed; }
+
+private:
+    QTimer m_timer;
+    bool m_typed = false;
+};
+
+class ValveFleetScreens : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_location = HistoryLocation::sqlite(m_dir.filePath(QStringLiteral("history.sqlite")));
+        HistoryDatabase db;
+        ASSERT_TRUE(db.open(m_location)) << db.lastError().toStdString();
+        const struct
+        {
+            const char *serial, *tag, *model, *time;
+            double friction, deadBand;
+        } sigs[] = {
+            {"SN-1", "FV-101", "Nemorak 3", "2026-01-10T08:00:00Z", 100, 0.5}, {"SN-1", "FV-101", "Nemorak 3", "2026-04-10T08:00:00Z", 112, 0.5},
+            {"SN-1", "FV-101", "Nemorak 3", "2026-07-10T08:00:00Z", 140, 0.55}, {"SN-2", "FV-102", "Nemorak 3", "2026-01-11T08:00:00Z", 80, 0.4},
+            {"SN-2", "FV-102", "Nemorak 3", "2026-07-11T08:00:00Z", 81, 0.44},  {"SN-3", "LV-300", "Nemorak 2", "2026-02-01T08:00:00Z", 60, 0.3},
+            {"SN-3", "LV-300", "Nemorak 2", "2026-08-01T08:00:00Z", 66, 0.5},
+        };
+        for (const auto &s : sigs) {
+            HistoryEvent e;
+            e.kind = QStringLiteral("signature");
+            e.time = at(s.time);
+            e.valve = {QString::fromLatin1(s.serial), QString::fromLatin1(s.model), QString::fromLatin1(s.tag), QStringLiteral("03.20")};
+            e.figures = {{QStringLiteral("friction_mean"), s.friction}, {QStringLiteral("dead_band"), s.deadBand}};
+            if (QLatin1String(s.time) == QLatin1String("2026-04-10T08:00:00Z"))
+                e.files = {{QStringLiteral("Test 20260410@080000.ana"), QStringLiteral("ana"), QByteArray("stored signature bytes")}};
+            ASSERT_GT(db.record(e), 0) << db.lastError().toStdString();
+        }
+        HistoryEvent apply;
+        apply.kind = QStringLiteral("apply");
+        apply.time = at("2026-05-02T09:30:00Z");
+        apply.user = QStringLiteral("m.weber");
+        apply.summary = QStringLiteral("tuning");
+        apply.valve = {QStringLiteral("SN-1"), QStringLiteral("Nemorak 3"), QStringLiteral("FV-101"), QStringLiteral("03.20")};
+        apply.changes = {{1302, QStringLiteral("PROP_GAIN"), QStringLiteral("1.5"), QStringLiteral("2.25"), true}};
+        ASSERT_GT(db.record(apply), 0) << db.lastError().toStdString();
+    }
+
+    static QStringList column(const QTableView *table, int col)
+    {
+        QStringList out;
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            out << table->model()->index(r, col).data().toString();
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    HistoryLocation m_location;
+};
+
+TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvidence)
+{
+    TFormValveFleet fleet(m_location, HistoryAlertBands());
+    fleet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fleet));
+    auto *table = fleet.findChild<QTableView *>(QStringLiteral("table"));
+    auto *tag = fleet.findChild<QLineEdit *>(QStringLiteral("tagFilter"));
+    auto *model = fleet.findChild<QComboBox *>(QStringLiteral("modelFilter"));
+    auto *status = fleet.findChild<QLabel *>(QStringLiteral("status"));
+    ASSERT_TRUE(table && tag && model && status);
+
+    // LV-300: dead band +66.7 % over 50 (1.33); FV-101: friction +40 % over 25 (1.6); FV-102 steady
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Tag), (QStringList{"FV-101", "LV-300", "FV-102"}));
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Rank), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Worst), (QStringList{"friction_mean", "dead_band", "dead_band"}));
+    EXPECT_TRUE(status->text().contains(QStringLiteral("2 beyond"))) << status->text().toStdString();
+
+    // a click on the "Tag" header sorts by tag; a click on "Rank" back by rank
+    QHeaderView *header = table->horizontalHeader();
+    auto clickHeader = [&](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
+    };
+    clickHeader(HistoryFleetTableModel::Tag);
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Tag).first(), QStringLiteral("FV-101"));
+    clickHeader(HistoryFleetTableModel::Tag);
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Tag).first(), QStringLiteral("LV-300"));
+    clickHeader(HistoryFleetTableModel::Rank);
+    if (column(table, HistoryFleetTableModel::Rank).first() != QStringLiteral("1"))
+        clickHeader(HistoryFleetTableModel::Rank);
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Rank), (QStringList{"1", "2", "3"}));
+
+    // the tag pattern, typed, then Enter
+    QTest::mouseClick(tag, Qt::LeftButton);
+    QTest::keyClicks(tag, QStringLiteral("fv-*"));
+    QTest::keyClick(tag, Qt::Key_Return);
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Tag), (QStringList{"FV-101", "FV-102"}));
+    tag->selectAll();
+    QTest::keyClick(tag, Qt::Key_Delete);
+    QTest::keyClick(tag, Qt::Key_Return);
+    ASSERT_EQ(table->model()->rowCount(), 3);
+
+    // the model list: "All models" then the models the table showed; the arrow key picks one
+    ASSERT_GE(model->findText(QStringLiteral("Nemorak 2")), 1);
+    model->setFocus();
+    while (model->currentText() != QStringLiteral("Nemorak 2") && model->currentIndex() < model->count() - 1)
+        QTest::keyClick(model, Qt::Key_Down);
+    EXPECT_EQ(column(table, HistoryFleetTableModel::Tag), (QStringList{"LV-300"}));
+    while (model->currentIndex() > 0)
+        QTest::keyClick(model, Qt::Key_Up);
+    ASSERT_EQ(table->model()->rowCount(), 3);
+
+    // export through the save dialog: the path typed into it
+    const QString csv = m_dir.filePath(QStringLiteral("fleet.csv"));
+    const SaveDialogTyper typer(csv);
+    QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("exportCsv")), Qt::LeftButton);
+    EXPECT_TRUE(typer.typed());
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), HistoryFleet::csv(fleet.tableModel()->rows()));
+
+    // the same cells as a workbook: every valve a row, numbers as numbers
+    const QString xlsx = m_dir.filePath(QStringLiteral("fleet.xlsx"));
+    {
+        const SaveDialogTyper xlsxTyper(xlsx);
+        QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("exportXlsx")), Qt::LeftButton);
+        EXPECT_TRUE(xlsxTyper.typed());
+    }
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QByteArray workbook = unzip.readAllStandardOutput();
+    for (const char *tag : {"FV-101", "FV-102", "LV-300", "friction_mean_change_pct"})
+        EXPECT_TRUE(workbook.contains(tag)) << tag;
+    EXPECT_TRUE(workbook.contains("<v>140</v>")) << "the latest friction of FV-101 as a number";
+
+    // the ranking as a printed report
+    const QString pdf = m_dir.filePath(QStringLiteral("fleet.pdf"));
+    {
+        const SaveDialogTyper pdfTyper(pdf);
+        QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("exportPdf")), Qt::LeftButton);
+        EXPECT_TRUE(pdfTyper.typed());
+    }
+    QFile report(pdf);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.read(5) == "%PDF-");
+    EXPECT_GT(report.size(), 1000);
+
+    // a double-click on the worst valve opens its trend at its worst figure
+    QList<TFormValveTrend *> opened;
+    QObject::connect(&fleet, &TFormValveFleet::trendOpened, [&](TFormValveTrend *t) { opened << t; });
+    const QRect cell = table->visualRect(table->model()->index(0, HistoryFleetTableModel::Tag));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(opened.size(), 1);
+    TFormValveTrend *trend = opened.first();
+    ASSERT_NE(trend, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(trend));
+    EXPECT_EQ(trend->windowTitle(), QStringLiteral("Valve Trend - FV-101"));
+    EXPECT_EQ(trend->trend().figure, QStringLiteral("friction_mean"));
+    ASSERT_EQ(trend->trend().points.size(), 3);
+    EXPECT_DOUBLE_EQ(*trend->trend().baseline, 100);
+    EXPECT_DOUBLE_EQ(*trend->trend().limit, 125);
+    QStringList names;
+    int beyondPoints = -1;
+    for (QAbstractSeries *s : trend->chart()->series()) {
+        names << s->name();
+        if (auto *scatter = qobject_cast<QScatterSeries *>(s))
+            beyondPoints = static_cast<int>(scatter->count());
+    }
+    EXPECT_EQ(names, (QStringList{"Value", "Beyond the band", "Baseline", "Alert band +25 %"}));
+    EXPECT_EQ(beyondPoints, 1);
+    const QStringList trendCsv = trend->csv().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(trendCsv.size(), 4);
+    EXPECT_EQ(trendCsv[0], QStringLiteral("time,value,change_pct,beyond,event"));
+    EXPECT_TRUE(trendCsv[3].startsWith(QStringLiteral("2026-07-10T08:00:00Z,140,40,yes,"))) << trendCsv[3].toStdString();
+
+    // the chart as a picture, through its save dialog
+    const QString png = m_dir.filePath(QStringLiteral("trend.png"));
+    const SaveDialogTyper pngTyper(png);
+    QTest::mouseClick(trend->findChild<QPushButton *>(QStringLiteral("exportPng")), Qt::LeftButton);
+    const QImage picture(png);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 100);
+
+    // another figure from the list, by keyboard
+    auto *figure = trend->findChild<QComboBox *>(QStringLiteral("figure"));
+    ASSERT_NE(figure, nullptr);
+    figure->setFocus();
+    while (figure->currentText() != QStringLiteral("dead_band") && figure->currentIndex() < figure->count() - 1)
+        QTest::keyClick(figure, Qt::Key_Down);
+    EXPECT_EQ(trend->trend().figure, QStringLiteral("dead_band"));
+    EXPECT_EQ(trend->chart()->title(), QStringLiteral("dead_band"));
+    EXPECT_EQ(trend->trend().points.size(), 3);
+    trend->close();
+}
+
+TEST_F(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsName)
+{
+    InstallTree tree;
+    ASSERT_TRUE(tree.isValid());
+    QFile settings(tree.binFolder() + QStringLiteral("/Pellorin XP.spf"));
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    settings.write(QStringLiteral("\r\nHistoryDatabase=sqlite:%1\r\nHistoryBand_friction_mean=50\r\n").arg(m_location.path()).toUtf8());
+    settings.close();
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(tree.binFolder());
+    {
+        TFormSignatureAnalysis window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto *menu = window.menuBar()->findChild<QMenu *>(QStringLiteral("MenuHistory"));
+        ASSERT_NE(menu, nullptr);
+        QTest::mouseClick(window.menuBar(), Qt::LeftButton, {}, window.menuBar()->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+        QAction *open = menu->actions().value(0);
+        ASSERT_NE(open, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(open).center());
+        TFormValveFleet *fleet = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (fleet = window.findChild<TFormValveFleet *>()) != nullptr; }, 2000));
+        EXPECT_TRUE(fleet->isWindow());
+        // the site's band from the settings: friction +40 % is within 50, so LV-300 leads
+        ASSERT_EQ(fleet->tableModel()->rowCount(), 3);
+        EXPECT_EQ(fleet->tableModel()->rows().first().tag, QStringLiteral("LV-300"));
+        fleet->close();
+    }
+    QDir::setCurrent(old);
+}
+
+TEST_F(ValveFleetScreens, ValveHistoryShowsTheTimelineMarksABaselineAndOpensAStoredSignature)
+{
+    TFormValveHistory screen(m_location);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    auto *search = screen.findChild<QLineEdit *>(QStringLiteral("search"));
+    auto *list = screen.findChild<QTreeWidget *>(QStringLiteral("events"));
+    auto *details = screen.findChild<QTextBrowser *>(QStringLiteral("details"));
+    auto *mark = screen.findChild<QPushButton *>(QStringLiteral("markBaseline"));
+    auto *open = screen.findChild<QPushButton *>(QStringLiteral("openInGraphs"));
+    ASSERT_TRUE(search && list && details && mark && open);
+    auto clickRow = [&](int row) {
+        QTreeWidgetItem *item = list->topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    };
+
+    // the serial number finds the valve too
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("SN-1"));
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    QStringList kinds;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        kinds << list->topLevelItem(i)->text(1);
+    EXPECT_EQ(kinds, (QStringList{"signature", "signature", "apply", "signature"}));
+
+    // the apply's register change, old -> new
+    clickRow(2);
+    EXPECT_TRUE(details->toPlainText().contains(QStringLiteral("PROP_GAIN"))) << details->toPlainText().toStdString();
+    EXPECT_TRUE(details->toPlainText().contains(QStringLiteral("1.5"))) << details->toPlainText().toStdString();
+    EXPECT_TRUE(details->toPlainText().contains(QStringLiteral("2.25")));
+    EXPECT_FALSE(mark->isEnabled());
+    EXPECT_FALSE(open->isEnabled());
+
+    // the second signature: its stored file goes to the graphs, and it becomes the baseline
+    clickRow(1);
+    EXPECT_TRUE(details->toPlainText().contains(QStringLiteral("friction_mean")));
+    ASSERT_TRUE(open->isEnabled());
+    QStringList opened;
+    QObject::connect(&screen, &TFormValveHistory::openFiles, [&](const QStringList &paths) { opened = paths; });
+    QTest::mouseClick(open, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/Test 20260410@080000.ana"))) << opened[0].toStdString();
+    QFile stored(opened[0]);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), QByteArray("stored signature bytes"));
+
+    ASSERT_TRUE(mark->isEnabled());
+    QTest::mouseClick(mark, Qt::LeftButton);
+    ASSERT_EQ(list->topLevelItemCount(), 5);
+    EXPECT_EQ(list->topLevelItem(4)->text(1), QStringLiteral("baseline"));
+    TFormValveFleet fleet(m_location, HistoryAlertBands());
+    const HistoryFleetRow *fv101 = nullptr;
+    for (const HistoryFleetRow &r : fleet.tableModel()->rows())
+        if (r.tag == QStringLiteral("FV-101"))
+            fv101 = &r;
+    ASSERT_NE(fv101, nullptr);
+    EXPECT_TRUE(fv101->baselineMarked);
+    EXPECT_EQ(fv101->baselineTime, at("2026-04-10T08:00:00Z"));
+
+    // a valve the history does not know
+    search->selectAll();
+    QTest::keyClicks(search, QStringLiteral("XV-999"));
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_TRUE(screen.findChild<QLabel *>(QStringLiteral("status"))->text().contains(QStringLiteral("No valve XV-999")));
+}
+
+TEST_F(ValveFleetScreens, AHistoryThatCannotBeOpenedIsSaidNotShownEmpty)
+{
+    // a file where the history's folder should be
+    QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TFormValveFleet fleet(HistoryLocation::sqlite(m_dir.filePath(QStringLiteral("blocker/history.sqlite"))), HistoryAlertBands());
+    fleet.show();
+    auto *status = fleet.findChild<QLabel *>(QStringLiteral("status"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().contains(QStringLiteral("cannot be created"))) << status->text().toStdString();
+    EXPECT_EQ(fleet.tableModel()->rowCount(), 0);
+}
+} // namespace
