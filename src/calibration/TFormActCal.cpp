@@ -116,6 +116,8 @@ void TFormActCal::build()
 void TFormActCal::start()
 {
     stopKernel();
+    m_constants.takeBefore(m_kind.quick ? CalibrationSnapshot::actuatorConstants() + CalibrationSnapshot::positionConstants()
+                                        : CalibrationSnapshot::actuatorConstants());
     m_abort->setEnabled(true);
     m_start->setEnabled(false);
     messageLine()->showMessage(QStringLiteral("Calibrating..."), false);
@@ -149,6 +151,11 @@ void TFormActCal::finish(const QString &message)
     // nothing more to watch: the register stays in the queue without being read
     m_command->PollMode = TqnRegister::kQueuedWrite;
     m_command->ClearModified();
+    if (message == DeviceRunStart::endMessage(DeviceRunStart::Verdict::Completed)) {
+        stopKernel();
+        m_constants.recordAfter(objectName());
+        startKernel();
+    }
     messageLine()->showMessage(message, true);
     m_abort->setEnabled(false);
     m_start->setEnabled(true);

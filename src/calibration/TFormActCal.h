@@ -9,6 +9,7 @@
 // without stopping the kernel queue, both calibration dates and the position reading.
 #pragma once
 
+#include "calibration/CalibrationSnapshot.h"
 #include "calibration/TCalibrationWizard.h"
 #include "calibration/core/DeviceRunStart.h"
 
@@ -65,4 +66,5 @@ private:
     QPushButton *m_abort = nullptr;
     bool m_running = false;
     DeviceRunStart m_run;
+    CalibrationSnapshot m_constants; ///< read before the run, recorded when it completed
 };

@@ -150,6 +150,7 @@ TFormStrokeCal::~TFormStrokeCal()
 void TFormStrokeCal::start()
 {
     stopKernel();
+    m_constants.takeBefore(CalibrationSnapshot::positionConstants());
     if (!m_model3) {
         m_saturation->interpretText();
         m_saturationReg->SetValue(m_saturation->value());
@@ -179,6 +180,11 @@ void TFormStrokeCal::abort()
 void TFormStrokeCal::finish(const QString &message)
 {
     m_armed = false;
+    if (message == DeviceRunStart::endMessage(DeviceRunStart::Verdict::Completed)) {
+        stopKernel();
+        m_constants.recordAfter(objectName());
+        startKernel();
+    }
     messageLine()->showMessage(message, true);
     m_abort->setEnabled(false);
     m_start->setEnabled(true);

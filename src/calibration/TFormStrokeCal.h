@@ -7,6 +7,7 @@
 // as 65535. The port pressures are shown from their counts in the actuator pressure unit.
 #pragma once
 
+#include "calibration/CalibrationSnapshot.h"
 #include "calibration/TCalibrationWizard.h"
 #include "calibration/core/DeviceRunStart.h"
 
@@ -47,6 +48,7 @@ private:
     bool m_model3 = false;
     bool m_armed = false;
     DeviceRunStart m_run;
+    CalibrationSnapshot m_constants; ///< read before the run, recorded when it completed
     TqnWord *m_command = nullptr;
     TqnWord *m_status = nullptr;
     TqnRegister *m_port1 = nullptr;

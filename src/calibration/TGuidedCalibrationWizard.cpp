@@ -3,15 +3,42 @@
 
 #include "calibration/TCalDocumentView.h"
 #include "calibration/TCalMessageLine.h"
+#include "device/DeviceGlobals.h"
+#include "device/TqnDeviceCfg.h"
+#include "device/TqnInteger.h"
 #include "device/TqnRegister.h"
+#include "device/TqnSingle.h"
+#include "device/TqnString.h"
+#include "device/TqnWord.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnNotificationLog.h"
+#include "foundation/TqnPellorin.h"
+#include "history/HistoryRecorder.h"
 
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+// A direct (unpolled, ownerless) register object of the same kind and name, for one read.
+std::unique_ptr<TqnRegister> directTwin(const TqnRegister &r)
+{
+    if (dynamic_cast<const TqnSingle *>(&r))
+        return std::make_unique<TqnSingle>(nullptr, 0, TqnRegister::kDirect, r.Name);
+    if (dynamic_cast<const TqnInteger *>(&r))
+        return std::make_unique<TqnInteger>(nullptr, 0, TqnRegister::kDirect, r.Name);
+    if (dynamic_cast<const TqnWord *>(&r))
+        return std::make_unique<TqnWord>(nullptr, 0, TqnRegister::kDirect, r.Name);
+    if (dynamic_cast<const TqnString *>(&r))
+        return std::make_unique<TqnString>(nullptr, 0, TqnRegister::kDirect, r.Name);
+    return nullptr;
+}
+} // namespace
 
 TGuidedCalibrationWizard::TGuidedCalibrationWizard(const QString &heading, QWidget *parent)
     : TCalibrationWizard(heading, parent)
@@ -38,6 +65,20 @@ TGuidedCalibrationWizard::TGuidedCalibrationWizard(const QString &heading, QWidg
     connect(m_skip, &QPushButton::clicked, this, &TGuidedCalibrationWizard::skipClicked);
 }
 
+TGuidedCalibrationWizard::~TGuidedCalibrationWizard()
+{
+    recordCalibration();
+}
+
+void TGuidedCalibrationWizard::recordCalibration()
+{
+    if (!m_incomplete && !m_changes.isEmpty() && Pellorin && DeviceCfg)
+        HistoryRecorder::postChanges(QString::fromLatin1(HistoryEvent::kCalibration), *DeviceCfg, m_changes, *Pellorin,
+                                     objectName());
+    m_changes.clear();
+    m_incomplete = false;
+}
+
 QString TGuidedCalibrationWizard::calibrationDate()
 {
     return calibrationDate(QDate::currentDate(), QLocale::system());
@@ -60,12 +101,34 @@ bool TGuidedCalibrationWizard::loadPage(const QString &document)
 bool TGuidedCalibrationWizard::writeResults(const QList<TqnRegister *> &registers)
 {
     QStringList names, details;
+    QList<HistoryEvent::RegisterChange> taken;
     for (TqnRegister *r : registers) {
-        if (!r || r->Write())
+        if (!r)
             continue;
+        HistoryEvent::RegisterChange change{r->Register, r->Name, QString(), QString(), false};
+        if (std::unique_ptr<TqnRegister> before = directTwin(*r); before && before->Read()) {
+            change.oldValue = before->AsText();
+            change.oldKnown = true;
+        }
+        if (r->Write()) {
+            change.newValue = r->AsText();
+            taken << change;
+            continue;
+        }
         names << r->Name;
         details << QStringLiteral("%1 = %2").arg(r->Name, r->AsText());
     }
+    // what the device took is gathered even from a refused attempt, so that a retry keeps the
+    // values from before the calibration as the old ones
+    for (const HistoryEvent::RegisterChange &change : taken) {
+        auto same = std::find_if(m_changes.begin(), m_changes.end(),
+                                 [&](const HistoryEvent::RegisterChange &c) { return c.name == change.name; });
+        if (same == m_changes.end())
+            m_changes << change;
+        else
+            same->newValue = change.newValue;
+    }
+    m_incomplete = !names.isEmpty();
     if (names.isEmpty())
         return true;
     messageLine()->showMessage(
@@ -87,6 +150,7 @@ void TGuidedCalibrationWizard::nextClicked()
     if (m_last) {
         if (!finish())
             return;
+        recordCalibration();
         setLastPage(false);
         m_page = 1;
         m_back->setEnabled(false);

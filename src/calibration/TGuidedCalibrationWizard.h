@@ -14,6 +14,9 @@
 #pragma once
 
 #include "calibration/TCalibrationWizard.h"
+#include "history/HistoryEvent.h"
+
+#include <QList>
 
 class QDate;
 class QLocale;
@@ -25,6 +28,8 @@ class TGuidedCalibrationWizard : public TCalibrationWizard
     Q_OBJECT
 public:
     TGuidedCalibrationWizard(const QString &heading, QWidget *parent);
+    /// Records constants taken but not yet recorded (a wizard left before "Finish").
+    ~TGuidedCalibrationWizard() override;
 
     int page() const { return m_page; }
     QPushButton *backButton() const { return m_back; }
@@ -61,7 +66,14 @@ protected:
     /// start). Every register the device did not take is named in the message line ("Calibration
     /// incomplete: ...") and in the operations log with the value it was to hold; the answer is
     /// then false, so "Finish" keeps the page and the user can try again.
+    /// Each register's device value is read just before it is written; the constants taken are
+    /// gathered (the first old value and the last new one per register) and recorded in the
+    /// valve history as one calibration event when the calibration completes. After a refused
+    /// write nothing is recorded until a later writeResults() has every register taken: an
+    /// incomplete calibration is not recorded.
     bool writeResults(const QList<TqnRegister *> &registers);
+    /// Records the gathered constants as one calibration event and forgets them.
+    void recordCalibration();
     /// The introduction's document, loaded again after "Finish".
     virtual QString introDocument() const = 0;
 
@@ -76,4 +88,6 @@ private:
     QPushButton *m_back = nullptr;
     QPushButton *m_next = nullptr;
     QPushButton *m_skip = nullptr;
+    QList<HistoryEvent::RegisterChange> m_changes;
+    bool m_incomplete = false; ///< the last writeResults() had a refused write
 };

@@ -4,6 +4,7 @@
 #include "calibration/CalibrationScreens.h"
 #include "calibration/TCalMessageLine.h"
 #include "calibration/TCalibrationWizard.h"
+#include "calibration/TFormCalThermo.h"
 #include "calibration/TFormMoveWarning.h"
 #include "calibration/TGuidedCalibrationWizard.h"
 #include "calibration/core/CalibrationList.h"
@@ -18,6 +19,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDoubleSpinBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -158,4 +160,19 @@ QString CalibrationFixture::message() const
 {
     auto *w = screen ? qobject_cast<TCalibrationWizard *>(screen->wizard()) : nullptr;
     return w ? w->messageLine()->text() : QString();
+}
+
+void CalibrationFixture::temperatureToReview(TFormCalThermo *w, double lowCount, double highCount)
+{
+    for (int i = 0; i < 3; ++i)
+        next(w);
+    ASSERT_EQ(w->page(), 4);
+    ASSERT_TRUE(countNear([w] { return w->adText(); }, lowCount));
+    type(w->referenceField(), QStringLiteral("50"));
+    next(w);
+    ASSERT_TRUE(sim()->process().setInput(QStringLiteral("ref_Tpro"), 400));
+    ASSERT_TRUE(countNear([w] { return w->adText(); }, highCount));
+    type(w->referenceField(), QStringLiteral("400"));
+    next(w);
+    ASSERT_EQ(w->page(), 6);
 }

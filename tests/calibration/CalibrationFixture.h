@@ -45,6 +45,7 @@ class QAbstractSpinBox;
 class QPushButton;
 class SimDevice;
 class TFormCalibration;
+class TFormCalThermo;
 class TGuidedCalibrationWizard;
 
 class CalibrationFixture : public NetworkFixture
@@ -75,6 +76,9 @@ protected:
     static void type(QAbstractSpinBox *field, const QString &text);
     /// Clicks "Next" (or "Finish").
     static void next(TGuidedCalibrationWizard *w);
+    /// From the temperature wizard's first page to its review: the low reference 50 (applied
+    /// before) and the high reference 400 are typed once the sensor's counts show.
+    void temperatureToReview(TFormCalThermo *w, double lowCount, double highCount);
     /// Waits until a live value the wizard shows is near `expected`.
     static bool countNear(const std::function<QString()> &shown, double expected, double tolerance = 2);
 

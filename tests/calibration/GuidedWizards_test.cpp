@@ -28,22 +28,6 @@ class GuidedWizardsTest : public CalibrationFixture
 protected:
     ValveModel &valve() { return sim()->process(); }
     void apply(const char *input, double value) { ASSERT_TRUE(valve().setInput(QString::fromLatin1(input), value)); }
-    /// From the temperature wizard's first page to its review: the low reference 50 (applied
-    /// before) and the high reference 400 are typed once the sensor's counts show.
-    void temperatureToReview(TFormCalThermo *w, double lowCount, double highCount)
-    {
-        for (int i = 0; i < 3; ++i)
-            next(w);
-        ASSERT_EQ(w->page(), 4);
-        ASSERT_TRUE(countNear([w] { return w->adText(); }, lowCount));
-        type(w->referenceField(), QStringLiteral("50"));
-        next(w);
-        apply("ref_Tpro", 400);
-        ASSERT_TRUE(countNear([w] { return w->adText(); }, highCount));
-        type(w->referenceField(), QStringLiteral("400"));
-        next(w);
-        ASSERT_EQ(w->page(), 6);
-    }
     void openPressure(const char *button)
     {
         choose(5);
