@@ -673,8 +673,8 @@ void TFormMain::showEvent(QShowEvent *event)
         if (room.width() > width() || room.height() > height()) {
             if (room.width() <= 1280 && room.height() <= 800)
                 setWindowState(windowState() | Qt::WindowMaximized);
-            else
-                resize(size().expandedTo(room.boundedTo(QSize(1280, 800))));
+            else // grown after it was placed: placed again, so it stays on the screen
+                WindowPlacement::centreOnParent(this, nullptr, size().expandedTo(room.boundedTo(QSize(1280, 800))));
         }
     }
     SetFileCommandState(FileCommandState::None);
