@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The constants a device-run calibration changes, read from the device before the run and after
-// it completed, and recorded in the valve history as one calibration event with both values.
+// The constants a calibration changes (one the device runs, or a sweep the configurator drives),
+// read from the device before the run or the writes and after them, and recorded in the valve
+// history as one calibration event with both values.
 // Only the names the connected device's definition has are read; each through a direct register
 // object of the kind its data type gives (word, integer, single or text). The caller brackets
 // the reads with the kernel stop and start.

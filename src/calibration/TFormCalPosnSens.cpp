@@ -286,16 +286,24 @@ void TFormCalPosnSens::runStep(qint32 reading)
         const qint32 zero = CountRegister::value(m_zero);
         const qint32 max = CountRegister::value(m_max);
         m_span->SetValue(SweepMath::positionSpan(zero, max));
-        m_max->Write();
-        m_zero->Write();
-        m_span->Write();
         // the stroke length the user edited on the stroke page goes with the calibration
         m_stroke->interpretText();
-        if (m_stroke->value() != m_strokeRead) {
+        const bool strokeEdited = m_stroke->value() != m_strokeRead;
+        // the constants as the device held them, then the sweep's; recorded when all were written
+        QStringList names{QStringLiteral("ZERO_posn"), QStringLiteral("MAX_posn"), QStringLiteral("SPAN_posn")};
+        if (strokeEdited)
+            names << QStringLiteral("MECH_STROKE");
+        m_constants.takeBefore(names);
+        bool written = m_max->Write();
+        written = m_zero->Write() && written;
+        written = m_span->Write() && written;
+        if (strokeEdited) {
             m_strokeReg->SetValue(m_stroke->value());
-            m_strokeReg->Write();
+            written = m_strokeReg->Write() && written;
             m_strokeRead = m_stroke->value();
         }
+        if (written)
+            m_constants.recordAfter(objectName());
         m_step = 0;
         startKernel();
         break;

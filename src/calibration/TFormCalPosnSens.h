@@ -10,6 +10,7 @@
 // changed it. TFormNTCalPosnSens is the same sweep with a 16-bit drive and signed registers.
 #pragma once
 
+#include "calibration/CalibrationSnapshot.h"
 #include "calibration/TCalibrationWizard.h"
 #include "calibration/core/SettleWatch.h"
 
@@ -69,6 +70,7 @@ private:
     quint16 m_savedMode = 0;
     double m_strokeRead = 0;
     SettleWatch m_watch{kSettleMs, kTolerance};
+    CalibrationSnapshot m_constants; ///< the constants before the sweep wrote them
     TqnWord *m_modeAir = nullptr;
     TqnWord *m_modeBase = nullptr;
     TqnSingle *m_strokeReg = nullptr;

@@ -189,9 +189,15 @@ void TFormSP1ActCal::runStep()
         CountRegister::setValue(m_maxTop, m_points.maxTop);
         CountRegister::setValue(m_zeroBottom, m_points.zeroBottom);
         CountRegister::setValue(m_maxBottom, m_points.maxBottom);
+        // the constants as the device held them, then the sweep's; recorded when all were written
+        m_constants.takeBefore({QStringLiteral("ZERO_Ptop"), QStringLiteral("MAX_Ptop"), QStringLiteral("SPAN_Ptop"),
+                                QStringLiteral("ZERO_Pbot"), QStringLiteral("MAX_Pbot"), QStringLiteral("SPAN_Pbot")});
+        bool written = true;
         for (TqnRegister *r : {m_zeroTop, m_maxTop, static_cast<TqnRegister *>(m_spanTop), m_zeroBottom,
                                m_maxBottom, static_cast<TqnRegister *>(m_spanBottom)})
-            r->Write();
+            written = r->Write() && written;
+        if (written)
+            m_constants.recordAfter(objectName());
         m_step = 0;
         startKernel();
         break;

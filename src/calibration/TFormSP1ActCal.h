@@ -10,6 +10,7 @@
 // TFormNTActCal is the same sweep with a 16-bit drive and signed count registers.
 #pragma once
 
+#include "calibration/CalibrationSnapshot.h"
 #include "calibration/TCalibrationWizard.h"
 #include "calibration/core/SettleWatch.h"
 #include "calibration/core/SweepMath.h"
@@ -52,6 +53,7 @@ private:
     int m_step = 8;
     bool m_secondPass = false;
     SettleWatch m_watch{kSettleMs, kTolerance};
+    CalibrationSnapshot m_constants; ///< the constants before the sweep wrote them
     SweepMath::ActuatorPoints m_points;
     quint16 m_savedMode = 0;
     TqnWord *m_dac = nullptr;

@@ -3,13 +3,17 @@
 // completed calibration with every constant written, its device value before (read just before
 // the write) and after. A calibration the device refused part of is not recorded, and a retry
 // keeps the values from before the first attempt as the old ones. The calibrations the device
-// runs itself are recorded with the constants read before the start and after completion.
+// runs itself are recorded with the constants read before the start and after completion, and
+// the sweeps the configurator drives with the constants read before and after their writes.
 #include "CalibrationFixture.h"
 
 #include "calibration/TCalMessageLine.h"
 #include "calibration/TFormActCal.h"
+#include "calibration/TFormCalMechPosnr.h"
+#include "calibration/TFormCalPosnSens.h"
 #include "calibration/TFormCalSP1IP.h"
 #include "calibration/TFormCalThermo.h"
+#include "calibration/TFormSP1ActCal.h"
 #include "calibration/TFormStrokeCal.h"
 #include "calibration/TCalibrationWizard.h"
 #include "calibration/TGuidedCalibrationWizard.h"
@@ -19,6 +23,7 @@
 #include "history/HistoryLocation.h"
 #include "history/HistoryRecorder.h"
 #include "simulator/SimDevice.h"
+#include "LocaleScope.h"
 
 #include <QAbstractSpinBox>
 #include <algorithm>
@@ -207,5 +212,86 @@ TEST_F(CalibrationHistoryTest, DeviceRunCalibrationIsRecordedWithTheConstantsBef
         }
         host->setCalibrationForm(QString());
     }
+}
+
+TEST_F(CalibrationHistoryTest, SweepCalibrationIsRecordedWithTheConstantsItWroteOnlyWhenAllWereTaken)
+{
+    const QStringList actuator{QStringLiteral("ZERO_Ptop"), QStringLiteral("MAX_Ptop"), QStringLiteral("SPAN_Ptop"),
+                               QStringLiteral("ZERO_Pbot"), QStringLiteral("MAX_Pbot"), QStringLiteral("SPAN_Pbot")};
+    const QStringList position{QStringLiteral("ZERO_posn"), QStringLiteral("MAX_posn"), QStringLiteral("SPAN_posn"),
+                               QStringLiteral("MECH_STROKE")};
+    struct Case
+    {
+        const char *model;
+        bool positionSweep;
+        const char *refused; ///< a constant the device refuses: nothing recorded
+    };
+    for (const Case &c : {Case{"Nemorak NTJ", false, nullptr}, Case{"Nemorak NT", false, nullptr},
+                          Case{"Nemorak NTJ", true, nullptr}, Case{"Nemorak NT", true, nullptr},
+                          Case{"Nemorak NTJ", false, "SPAN_Pbot"}, Case{"Nemorak NTJ", true, "ZERO_posn"}}) {
+        SCOPED_TRACE(std::string(c.model) + (c.positionSweep ? " position" : " actuator") + (c.refused ? " refused" : ""));
+        TearDown();
+        SetUp();
+        connectAndShow(QString::fromLatin1(c.model));
+        const QStringList names = c.positionSweep ? position : actuator;
+        // off before, so the sweep's values differ from the device's
+        setSimNumber(names.first(), 700);
+        QMap<QString, double> before;
+        for (const QString &n : names)
+            before[n] = simNumber(n);
+        const qsizetype earlier = calibrations().size(); // the cases share the data folder
+        if (c.refused)
+            sim()->refuseWrites(QString::fromLatin1(c.refused), 10);
+        choose(c.positionSweep ? 8 : 0);
+        TCalibrationWizard *w = nullptr;
+        if (c.positionSweep) {
+            auto *p = wizard<TFormCalPosnSens>();
+            ASSERT_NE(p, nullptr);
+            w = p;
+            p->settleWatch().setSettleMs(300);
+            click(p->nextButton()); // -> air action
+            click(p->nextButton()); // -> stroke length
+            p->strokeField()->setFocus();
+            p->strokeField()->selectAll();
+            QTest::keyClicks(p->strokeField(), LocaleScope::shown(QStringLiteral("3.5")));
+            click(p->nextButton()); // -> calibrate
+        } else {
+            auto *a = wizard<TFormSP1ActCal>();
+            ASSERT_NE(a, nullptr);
+            w = a;
+            a->settleWatch().setSettleMs(300);
+            click(a->startButton());
+        }
+        ASSERT_TRUE(waitFor([w] { return w->messageLine()->text() == QStringLiteral("Calibration Completed"); }, 90000));
+        const auto events = calibrations();
+        if (c.refused) {
+            EXPECT_EQ(events.size(), earlier) << "a sweep the device refused a constant of is not recorded";
+            host->setCalibrationForm(QString());
+            continue;
+        }
+        ASSERT_EQ(events.size(), earlier + 1) << HistoryRecorder::lastMessage().toStdString();
+        const auto &changes = events.last();
+        EXPECT_EQ(QStringList(changes.keys()), [names] { QStringList s = names; s.sort(); return s; }());
+        EXPECT_NE(simNumber(names.first()), 700) << "the sweep wrote its constants";
+        for (const QString &n : names)
+            expectChange(changes, n.toLatin1().constData(), before[n], simNumber(n), 1e-5);
+        host->setCalibrationForm(QString());
+    }
+}
+
+// The mechanical positioner is adjusted by hand at the valve: the wizard only drives the ends in
+// test mode and writes no constant, so it leaves no calibration event.
+TEST_F(CalibrationHistoryTest, MechanicalPositionerWritesNoConstantAndRecordsNothing)
+{
+    connectAndShow(QStringLiteral("Nemorak NTJ"));
+    choose(11);
+    auto *w = wizard<TFormCalMechPosnr>();
+    ASSERT_NE(w, nullptr);
+    click(w->nextButton());
+    click(w->closeButton());
+    click(w->openButton());
+    choose(7); // another entry frees the wizard
+    EXPECT_EQ(simNumber(QStringLiteral("MODE_BASE")), 1);
+    EXPECT_TRUE(calibrations().isEmpty());
 }
 } // namespace
