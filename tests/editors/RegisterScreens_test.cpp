@@ -20,6 +20,9 @@
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/ValueText.h"
+#include "history/HistoryDatabase.h"
+#include "history/HistoryLocation.h"
+#include "history/HistoryRecorder.h"
 #include "simulator/SimDevice.h"
 
 #include <QAction>
@@ -275,6 +278,34 @@ TEST_F(RegisterScreensTest, EditorWindowPerTypeAppliesRetrievesAndResets)
     // the exit button closes the window
     QTest::mouseClick(sat->findChild<QPushButton *>(QStringLiteral("ExitButton")), Qt::LeftButton);
     EXPECT_FALSE(sat->isVisible());
+}
+
+TEST_F(RegisterScreensTest, AnEditorsApplyIsRecordedInTheValveHistory)
+{
+    connectTo(QStringLiteral("Nemorak II"));
+    TFormCfgRegisters *list = openList();
+    ASSERT_NE(list, nullptr);
+    TFormEditRegister *sat = openEditor(list, QStringLiteral("POSNER_SAT"));
+    ASSERT_NE(sat, nullptr);
+    typeInto(sat->valueBox(), QLocale().toString(25.3));
+    QTest::mouseClick(sat->findChild<QPushButton *>(QStringLiteral("ApplyButton")), Qt::LeftButton);
+    ASSERT_FLOAT_EQ(sim().memory().number(QStringLiteral("POSNER_SAT")), 25.3f);
+    HistoryRecorder::waitForPosted();
+
+    HistoryDatabase db;
+    ASSERT_TRUE(db.open(HistoryLocation::sqlite(Pellorin->DataFolder + QStringLiteral("history.sqlite"))))
+        << db.lastError().toStdString();
+    HistoryFilter writes;
+    writes.kind = QStringLiteral("write");
+    const QList<HistoryEntry> events = db.events(writes);
+    ASSERT_EQ(events.size(), 1) << HistoryRecorder::lastMessage().toStdString();
+    EXPECT_EQ(events[0].model, QStringLiteral("Nemorak II"));
+    HistoryFilter only;
+    only.eventId = events[0].id;
+    const QList<HistoryChangeEntry> changes = db.changes(only);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].name, QStringLiteral("POSNER_SAT"));
+    EXPECT_EQ(changes[0].newValue, QStringLiteral("25.3"));
 }
 
 TEST_F(RegisterScreensTest, MapsAreAssignedByDropAndKeyboardAndReset)

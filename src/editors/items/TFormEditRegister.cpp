@@ -14,6 +14,7 @@
 #include "foundation/SystemEvents.h"
 #include "foundation/TqnPellorin.h"
 #include "foundation/widgets/TqnNotifyUser.h"
+#include "history/HistoryRecorder.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
 
@@ -215,6 +216,10 @@ bool TFormEditRegister::Apply()
         QCoreApplication::postEvent(files, new SystemMessage(SystemEvent::SaveFile));
     if (!written)
         notify(ItemScreen::failureNotice(true, {m_name}));
+    else if (DeviceCfg && Pellorin) // the valve history's audit trail of register writes
+        HistoryRecorder::postChanges(QString::fromLatin1(HistoryEvent::kWrite), *DeviceCfg,
+                                     {{DeviceCfg->FindRegister(m_name), m_name, QString(), m_remembered, false}},
+                                     *Pellorin, windowTitle());
     return written;
 }
 
