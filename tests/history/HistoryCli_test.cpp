@@ -4,8 +4,8 @@
 // back), the audit trail and a trend as CSV with "." decimals under a decimal-comma locale; a
 // retrieve and a write against nemorak-sim recorded with nothing set up (SQLite in the data
 // folder) and into PostgreSQL named by the setting.
+#include "HistoryCliFixture.h"
 #include "HistoryFixtures.h"
-#include "TestDatabases.h"
 
 #include "CliProcess.h"
 #include "SimProcess.h"
@@ -17,29 +17,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-class HistoryCliTest : public HistoryKindTest
+class HistoryCliTest : public HistoryCliFixture
 {
-protected:
-    void SetUp() override
-    {
-        HistoryKindTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(m_tree.isValid());
-    }
-
-    /// Runs the command with a decimal-comma locale (the output must not follow it).
-    CliRun history(QStringList args)
-    {
-        args.prepend(QStringLiteral("history"));
-        args << QStringLiteral("--database") << m_dbs->text();
-        qputenv("LC_ALL", "de_DE.UTF-8");
-        CliRun r = runCli(m_tree.binFolder(), args);
-        qunsetenv("LC_ALL");
-        return r;
-    }
-
-    InstallTree m_tree;
 };
 
 QStringList lines(const QString &text) { return text.split(u'\n', Qt::SkipEmptyParts); }

@@ -2,10 +2,8 @@
 // "pellorin-cli history fleet" as a process on both database kinds: the ranked table as CSV
 // with "." decimals under a decimal-comma locale, its filters, the bands from the settings file
 // and bad usage.
-#include "TestDatabases.h"
+#include "HistoryCliFixture.h"
 
-#include "CliProcess.h"
-#include "InstallTree.h"
 #include "history/HistoryDatabase.h"
 
 #include <QFile>
@@ -13,15 +11,14 @@
 #include <gtest/gtest.h>
 
 namespace {
-class HistoryFleetCliTest : public HistoryKindTest
+class HistoryFleetCliTest : public HistoryCliFixture
 {
 protected:
     void SetUp() override
     {
-        HistoryKindTest::SetUp();
-        if (IsSkipped())
+        HistoryCliFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(m_tree.isValid());
         HistoryDatabase db;
         ASSERT_TRUE(db.open(m_dbs->location())) << db.lastError().toStdString();
         // FV-201 friction 40.5 -> 52.7 (+30.1 %); FV-202 steady; LV-203 T86 1.5 -> 2.1 (+40 %),
@@ -55,15 +52,8 @@ protected:
     CliRun fleet(QStringList args)
     {
         args.prepend(QStringLiteral("fleet"));
-        args.prepend(QStringLiteral("history"));
-        args << QStringLiteral("--database") << m_dbs->text();
-        qputenv("LC_ALL", "de_DE.UTF-8");
-        CliRun r = runCli(m_tree.binFolder(), args);
-        qunsetenv("LC_ALL");
-        return r;
+        return history(args);
     }
-
-    InstallTree m_tree;
 };
 
 QStringList lines(const QString &text) { return text.split(u'\n', Qt::SkipEmptyParts); }
