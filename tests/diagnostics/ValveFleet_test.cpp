@@ -9,6 +9,7 @@
 #include "diagnostics/TFormValveHistory.h"
 #include "diagnostics/TFormValveTrend.h"
 
+#include "FileDialogTyper.h"
 #include "InstallTree.h"
 
 #include "history/HistoryDatabase.h"
@@ -41,35 +42,6 @@
 
 namespace {
 QDateTime at(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
-
-/// Waits for the next save dialog and types `path` into it, as a user does.
-class SaveDialogTyper
-{
-public:
-    explicit SaveDialogTyper(const QString &path)
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, path] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            m_timer.stop();
-            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
-                QTest::keyClicks(name, path);
-                QTest::keyClick(name, Qt::Key_Return);
-                m_typed = true;
-            } else {
-                dialog->reject();
-            }
-        });
-        m_timer.start();
-    }
-    bool typed() const { return m_typed; }
-
-private:
-    QTimer m_timer;
-    bool m_typed = false;
-};
 
 class ValveFleetScreens : public testing::Test
 {
@@ -176,7 +148,7 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
 
     // export through the save dialog: the path typed into it
     const QString csv = m_dir.filePath(QStringLiteral("fleet.csv"));
-    const SaveDialogTyper typer(csv);
+    const FileDialogTyper typer(csv);
     QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("exportCsv")), Qt::LeftButton);
     EXPECT_TRUE(typer.typed());
     QFile written(csv);
@@ -186,7 +158,7 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     // the same cells as a workbook: every valve a row, numbers as numbers
     const QString xlsx = m_dir.filePath(QStringLiteral("fleet.xlsx"));
     {
-        const SaveDialogTyper xlsxTyper(xlsx);
+        const FileDialogTyper xlsxTyper(xlsx);
         QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("exportXlsx")), Qt::LeftButton);
         EXPECT_TRUE(xlsxTyper.typed());
     }
@@ -201,7 +173,7 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     // the ranking as a printed report
     const QString pdf = m_dir.filePath(QStringLiteral("fleet.pdf"));
     {
-        const SaveDialogTyper pdfTyper(pdf);
+        const FileDialogTyper pdfTyper(pdf);
         QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("exportPdf")), Qt::LeftButton);
         EXPECT_TRUE(pdfTyper.typed());
     }
@@ -241,7 +213,7 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
 
     // the chart as a picture, through its save dialog
     const QString png = m_dir.filePath(QStringLiteral("trend.png"));
-    const SaveDialogTyper pngTyper(png);
+    const FileDialogTyper pngTyper(png);
     QTest::mouseClick(trend->findChild<QPushButton *>(QStringLiteral("exportPng")), Qt::LeftButton);
     const QImage picture(png);
     EXPECT_FALSE(picture.isNull());
