@@ -10,7 +10,7 @@
 # (valve baseline, friction, process, logs, print preview). After each step it saves a picture of
 # the screen to <out-dir>/NN-step.png: look at them.
 #
-# The clicks are positions in the main window (1024 x 720 at start): after a change of layout,
+# The clicks are positions in the main window (brought to 1024 x 720 at start): after a change of layout,
 # look at the pictures and correct the positions below. Not part of test.sh: it needs a display
 # server and a person (or an agent) to look at the pictures.
 set -euo pipefail
@@ -99,6 +99,12 @@ for _ in $(seq 1 100); do grep -q '^READY' "$out/nemorak-sim.log" 2>/dev/null &&
 pids+=($!)
 wait_window "$main"
 sleep 2
+# The clicks below are positions in a 1024 x 720 window; the configurator opens larger on a large
+# screen, so the window is brought to that size and to the screen's corner first.
+for id in $(xdotool search --onlyvisible --name "$main"); do
+  xdotool windowsize "$id" 1024 720 windowmove "$id" 0 0 2>/dev/null || true
+done
+sleep 1
 shot start
 
 note "log in as Administrator"
@@ -120,7 +126,7 @@ shot search-panel
 click "$main" 332 -75 0.3   # Last
 keys ctrl+a
 typed 2
-click "$main" 779 -75 4     # Start
+click "$main" 560 -75 4     # Start
 shot search-done
 click "$main" 963 -75       # X
 click "$main" 287 75        # the device found (the search opened COM1: out; it is under "Properties")
