@@ -83,6 +83,8 @@ TFormValveHistory::TFormValveHistory(const HistoryLocation &location, QWidget *p
     layout->addWidget(split, 1, 0, 1, 5);
     layout->addWidget(m_status, 2, 0, 1, 5);
     layout->setColumnStretch(1, 1);
+    // the timeline and the details take the window's height
+    layout->setRowStretch(1, 1);
     resize(1000, 600);
 
     connect(m_search, &QLineEdit::returnPressed, this, &TFormValveHistory::search);
@@ -127,7 +129,8 @@ bool TFormValveHistory::showValve(const QString &tagOrSerial)
         const QString summary = isCalibration(e)
                                     ? HistoryCalibration::summary(e.summary, HistoryCalibration::constants(calibrations.value(e.id)))
                                     : e.summary;
-        new QTreeWidgetItem(m_list, {when(e.time), e.kind, e.user, e.workstation, summary});
+        auto *item = new QTreeWidgetItem(m_list, {when(e.time), e.kind, e.user, e.workstation, summary});
+        item->setToolTip(4, summary); // the whole of a summary the column cuts short
     }
     m_list->header()->resizeSections(QHeaderView::ResizeToContents);
     m_count = m_events.isEmpty() ? tr("No valve %1 in the history.").arg(tagOrSerial)
@@ -198,7 +201,8 @@ void TFormValveHistory::showDetails()
     else
         m_status->setText(m_count);
     QString html = QStringLiteral("<h3>%1 - %2</h3><p>%3<br>%4 %5 %6 (%7)</p>")
-                       .arg(e->kind.toHtmlEscaped(), when(e->time), e->summary.toHtmlEscaped(), e->tag.toHtmlEscaped(),
+                       .arg(e->kind.toHtmlEscaped(), when(e->time),
+                            (isCalibration(*e) ? HistoryCalibration::title(e->summary) : e->summary).toHtmlEscaped(), e->tag.toHtmlEscaped(),
                             e->serial.toHtmlEscaped(), e->model.toHtmlEscaped(), e->firmware.toHtmlEscaped());
     const QList<HistoryEvent::Figure> figures = db.figures(e->id);
     if (!figures.isEmpty()) {

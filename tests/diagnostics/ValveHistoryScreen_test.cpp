@@ -47,7 +47,7 @@ class ValveHistoryScreen : public testing::Test
 {
 protected:
     // rows of the timeline, oldest first
-    enum Row { Typed, ReadBack, Changed, Calibration, OtherModel, NotATable, Signature };
+    enum Row { Typed, ReadBack, Changed, Calibration, OtherModel, NotATable, Signature, UnknownFirmware };
 
     void SetUp() override
     {
@@ -97,6 +97,11 @@ protected:
         sig.valve = valve;
         sig.files = {{QStringLiteral("Test.ana"), QStringLiteral("ana"), QByteArray("signature")}};
         ASSERT_GT(db.record(sig), 0);
+        // a firmware this installation has no definition of
+        QByteArray newer = table("Nemorak 3", "03.20", "25.3");
+        newer.replace("1250\t03.20", "1250\t09.99");
+        ASSERT_TRUE(newer.contains("1250\t09.99"));
+        ASSERT_TRUE(record("retrieve", "2026-04-04T08:00:00Z", "a.keller", QStringLiteral("After the upgrade"), newer));
     }
 
     void TearDown() override
@@ -138,7 +143,7 @@ protected:
         QTest::mouseClick(search, Qt::LeftButton);
         QTest::keyClicks(search, QStringLiteral("FV-701"));
         QTest::keyClick(search, Qt::Key_Return);
-        ASSERT_EQ(list->topLevelItemCount(), 7);
+        ASSERT_EQ(list->topLevelItemCount(), 8);
     }
 
     /// How the compare window names the event of a row: date, user, kind and summary.
@@ -230,7 +235,7 @@ TEST_F(ValveHistoryScreen, TwoStoredConfigurationsChosenWithCtrlClickCompareRead
     }
 }
 
-TEST_F(ValveHistoryScreen, AnotherModelComparesAndAFileThatIsNoConfigurationIsSaid)
+TEST_F(ValveHistoryScreen, AnotherModelComparesAndAFileThatCannotBeReadIsSaid)
 {
     open();
     QList<TFormCompare *> opened;
@@ -276,16 +281,28 @@ TEST_F(ValveHistoryScreen, AnotherModelComparesAndAFileThatIsNoConfigurationIsSa
     }
     EXPECT_GT(lacking, 10);
 
-    // a stored file that is no configuration: the reason, and no empty compare window
-    click(Typed);
-    click(NotATable, Qt::ControlModifier);
-    ASSERT_TRUE(compare->isEnabled());
-    QTest::mouseClick(compare, Qt::LeftButton);
-    EXPECT_EQ(opened.size(), 1);
-    EXPECT_TRUE(m_screen->findChildren<TFormCompare *>().size() <= 1);
-    EXPECT_TRUE(status->text().contains(QStringLiteral("a.keller, configuration: Broken cannot be compared: it is not a configuration "
-                                                       "table (it names no model).")))
-        << status->text().toStdString();
+    // a stored file that cannot be read as a configuration: the reason, and no empty compare window
+    const struct
+    {
+        Row row;
+        QString reason;
+    } unreadable[] = {
+        {NotATable, QStringLiteral("a.keller, configuration: Broken cannot be compared: it is not a configuration table (it names no model).")},
+        {UnknownFirmware, QStringLiteral("a.keller, retrieve: After the upgrade cannot be compared: this installation has no definition of "
+                                         "Nemorak 3 09.99.")},
+    };
+    for (const auto &u : unreadable) {
+        SCOPED_TRACE(u.row);
+        click(Typed);
+        click(u.row, Qt::ControlModifier);
+        ASSERT_TRUE(compare->isEnabled());
+        QTest::mouseClick(compare, Qt::LeftButton);
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_TRUE(status->text().startsWith(QStringLiteral("The configuration of "))) << status->text().toStdString();
+        EXPECT_TRUE(status->text().endsWith(u.reason)) << status->text().toStdString();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_screen->findChildren<TFormCompare *>().isEmpty()) << "the closed window is gone, no other was left";
 }
 
 TEST_F(ValveHistoryScreen, ACalibrationShowsEachConstantBeforeAndAfter)
