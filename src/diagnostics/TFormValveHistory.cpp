@@ -196,8 +196,8 @@ void TFormValveHistory::showDetails()
     m_compare->setEnabled(chosen.size() == 2 && configurations == 2);
     if (chosen.size() == 1 && configurations == 1)
         m_status->setText(tr("Ctrl+click a second configuration to compare the two."));
-    else if (chosen.size() == 2 && configurations < 2)
-        m_status->setText(tr("Only two events with a stored configuration compare."));
+    else if (chosen.size() > 2 || (chosen.size() == 2 && configurations < 2))
+        m_status->setText(tr("Compare takes two events with a stored configuration."));
     else
         m_status->setText(m_count);
     QString html = QStringLiteral("<h3>%1 - %2</h3><p>%3<br>%4 %5 %6 (%7)</p>")

@@ -66,6 +66,8 @@ QList<HistoryCalibration::Constant> HistoryCalibration::constants(const QList<Hi
 
 QString HistoryCalibration::summary(const QString &form, const QList<Constant> &constants)
 {
+    if (constants.isEmpty())
+        return title(form); // nothing recorded of its constants
     int changed = 0, unchanged = 0, unknown = 0;
     for (const Constant &c : constants) {
         changed += c.change == Change::Changed ? 1 : 0;

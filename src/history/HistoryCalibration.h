@@ -38,7 +38,7 @@ public:
     static QList<Constant> constants(const QList<HistoryChangeEntry> &changes);
     static Change compare(bool beforeKnown, const QString &before, const QString &after);
     /// "Actuator calibration: 4 constants changed, 3 unchanged" ("no constant changed"; the
-    /// unchanged and unknown parts when there are any).
+    /// unchanged and unknown parts when there are any); the title alone without constants.
     static QString summary(const QString &form, const QList<Constant> &constants);
     /// A stored value as a screen shows it.
     static QString display(const QString &value, const QLocale &locale = QLocale());

@@ -194,7 +194,10 @@ TEST_F(ValveHistoryScreen, TwoStoredConfigurationsChosenWithCtrlClickCompareRead
     EXPECT_EQ(status->text(), QStringLiteral("Ctrl+click a second configuration to compare the two."));
     click(Signature, Qt::ControlModifier);
     EXPECT_FALSE(compare->isEnabled());
-    EXPECT_EQ(status->text(), QStringLiteral("Only two events with a stored configuration compare."));
+    EXPECT_EQ(status->text(), QStringLiteral("Compare takes two events with a stored configuration."));
+    click(ReadBack, Qt::ControlModifier);
+    EXPECT_FALSE(compare->isEnabled()) << "three rows";
+    EXPECT_EQ(status->text(), QStringLiteral("Compare takes two events with a stored configuration."));
 
     struct Case
     {
@@ -382,6 +385,6 @@ TEST(ValveHistoryCalibrationText, ValuesCompareAndShowAsSingles)
               QStringLiteral("Stroke calibration: 1 constant changed"));
     EXPECT_EQ(HistoryCalibration::summary(QStringLiteral("FormCalAI"), {{QStringLiteral("ZERO_aux"), QStringLiteral("1"), QStringLiteral("1"), C::Unchanged}}),
               QStringLiteral("Analog input calibration: no constant changed, 1 unchanged"));
-    EXPECT_EQ(HistoryCalibration::summary(QStringLiteral("FormSomethingNew"), {}), QStringLiteral("FormSomethingNew: no constant changed"));
+    EXPECT_EQ(HistoryCalibration::summary(QStringLiteral("FormSomethingNew"), {}), QStringLiteral("FormSomethingNew"));
 }
 } // namespace
