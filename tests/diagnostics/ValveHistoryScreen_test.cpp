@@ -225,8 +225,9 @@ TEST_F(ValveHistoryScreen, TwoStoredConfigurationsChosenWithCtrlClickCompareRead
         EXPECT_EQ(window->message()->text(), c.message);
         EXPECT_EQ(column(window->currentGrid(), 2), c.older);
         EXPECT_EQ(column(window->comparisonGrid(), 2), c.newer);
-        if (!c.older.isEmpty())
+        if (!c.older.isEmpty()) {
             EXPECT_EQ(column(window->currentGrid(), 0), QStringList{QStringLiteral("70227")}) << "TRIP_PRESS";
+        }
         // nothing moves between two stored files; each side says which event it is
         for (const char *name : {"MoveSelected", "MoveAll", "Compare"})
             EXPECT_FALSE(window->findChild<QPushButton *>(QString::fromLatin1(name))->isVisible()) << name;
