@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagnostics/TFormValveHistory.h"
 
+#include "editors/TFormCompare.h"
+#include "history/HistoryCalibration.h"
 #include "history/HistoryDatabase.h"
 #include "history/HistoryFleet.h"
 #include "history/HistoryRecorder.h"
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +26,17 @@
 
 namespace {
 QString when(const QDateTime &t) { return QLocale().toString(t.toLocalTime(), QLocale::ShortFormat); }
+
+bool isCalibration(const HistoryEntry &e) { return e.kind == QLatin1String(HistoryEvent::kCalibration); }
+
+/// The stored configuration table of an event's files, if it has one.
+const HistoryFileEntry *configurationFile(const QList<HistoryFileEntry> &files)
+{
+    for (const HistoryFileEntry &f : files)
+        if (f.type == QLatin1String("kct"))
+            return &f;
+    return nullptr;
+}
 } // namespace
 
 TFormValveHistory::TFormValveHistory(const HistoryLocation &location, QWidget *parent)
@@ -33,6 +47,7 @@ TFormValveHistory::TFormValveHistory(const HistoryLocation &location, QWidget *p
     , m_details(new QTextBrowser(this))
     , m_baseline(new QPushButton(tr("Mark as Baseline"), this))
     , m_open(new QPushButton(tr("Open in Graphs"), this))
+    , m_compare(new QPushButton(tr("Compare"), this))
     , m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("FormValveHistory"));
@@ -42,10 +57,14 @@ TFormValveHistory::TFormValveHistory(const HistoryLocation &location, QWidget *p
     m_list->setObjectName(QStringLiteral("events"));
     m_list->setHeaderLabels({tr("Time"), tr("Kind"), tr("User"), tr("Workstation"), tr("Summary")});
     m_list->setRootIsDecorated(false);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ctrl+click adds a second configuration to compare with
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_details->setObjectName(QStringLiteral("details"));
     m_baseline->setObjectName(QStringLiteral("markBaseline"));
     m_open->setObjectName(QStringLiteral("openInGraphs"));
+    m_compare->setObjectName(QStringLiteral("compareConfigurations"));
+    m_compare->setToolTip(tr("Select two configurations (Ctrl+click) to compare them."));
+    m_compare->setEnabled(false);
     m_status->setObjectName(QStringLiteral("status"));
     m_baseline->setEnabled(false);
     m_open->setEnabled(false);
@@ -60,15 +79,19 @@ TFormValveHistory::TFormValveHistory(const HistoryLocation &location, QWidget *p
     layout->addWidget(m_search, 0, 1);
     layout->addWidget(m_baseline, 0, 2);
     layout->addWidget(m_open, 0, 3);
-    layout->addWidget(split, 1, 0, 1, 4);
-    layout->addWidget(m_status, 2, 0, 1, 4);
+    layout->addWidget(m_compare, 0, 4);
+    layout->addWidget(split, 1, 0, 1, 5);
+    layout->addWidget(m_status, 2, 0, 1, 5);
     layout->setColumnStretch(1, 1);
+    // the timeline and the details take the window's height
+    layout->setRowStretch(1, 1);
     resize(1000, 600);
 
     connect(m_search, &QLineEdit::returnPressed, this, &TFormValveHistory::search);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &TFormValveHistory::showDetails);
     connect(m_baseline, &QPushButton::clicked, this, &TFormValveHistory::markBaseline);
     connect(m_open, &QPushButton::clicked, this, &TFormValveHistory::openStored);
+    connect(m_compare, &QPushButton::clicked, this, &TFormValveHistory::compareConfigurations);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (m_open->isEnabled())
             openStored();
@@ -95,21 +118,57 @@ bool TFormValveHistory::showValve(const QString &tagOrSerial)
         filter.serial = tagOrSerial;
         m_events = db.events(filter);
     }
-    for (const HistoryEntry &e : std::as_const(m_events))
-        new QTreeWidgetItem(m_list, {when(e.time), e.kind, e.user, e.workstation, e.summary});
+    // a calibration's row counts the constants it changed (one query for all of them)
+    QHash<qint64, QList<HistoryChangeEntry>> calibrations;
+    if (std::any_of(m_events.cbegin(), m_events.cend(), isCalibration)) {
+        filter.kind = QString::fromLatin1(HistoryEvent::kCalibration);
+        for (const HistoryChangeEntry &c : db.changes(filter))
+            calibrations[c.eventId] << c;
+    }
+    for (const HistoryEntry &e : std::as_const(m_events)) {
+        const QString summary = isCalibration(e)
+                                    ? HistoryCalibration::summary(e.summary, HistoryCalibration::constants(calibrations.value(e.id)))
+                                    : e.summary;
+        auto *item = new QTreeWidgetItem(m_list, {when(e.time), e.kind, e.user, e.workstation, summary});
+        item->setToolTip(4, summary); // the whole of a summary the column cuts short
+    }
     m_list->header()->resizeSections(QHeaderView::ResizeToContents);
-    m_status->setText(m_events.isEmpty() ? tr("No valve %1 in the history.").arg(tagOrSerial)
-                                         : tr("%n event(s)", nullptr, static_cast<int>(m_events.size())));
+    m_count = m_events.isEmpty() ? tr("No valve %1 in the history.").arg(tagOrSerial)
+                                 : tr("%n event(s)", nullptr, static_cast<int>(m_events.size()));
+    m_status->setText(m_count);
     return !m_events.isEmpty();
 }
 
 const HistoryEntry *TFormValveHistory::selected() const
 {
-    const QList<QTreeWidgetItem *> items = m_list->selectedItems();
-    if (items.isEmpty())
-        return nullptr;
-    const int row = m_list->indexOfTopLevelItem(items.first());
+    // the row clicked last; with a Ctrl+click selection the details follow the click
+    QTreeWidgetItem *item = m_list->currentItem();
+    if (!item || !item->isSelected()) {
+        const QList<QTreeWidgetItem *> items = m_list->selectedItems();
+        item = items.isEmpty() ? nullptr : items.first();
+    }
+    const int row = item ? m_list->indexOfTopLevelItem(item) : -1;
     return row >= 0 && row < m_events.size() ? &m_events.at(row) : nullptr;
+}
+
+QList<const HistoryEntry *> TFormValveHistory::selectedEvents() const
+{
+    QList<const HistoryEntry *> out;
+    for (int row = 0; row < m_list->topLevelItemCount() && row < m_events.size(); ++row)
+        if (m_list->topLevelItem(row)->isSelected())
+            out << &m_events.at(row);
+    return out; // the list is in time order
+}
+
+QString TFormValveHistory::caption(const HistoryEntry &e)
+{
+    QString text = when(e.time);
+    if (!e.user.isEmpty())
+        text += QStringLiteral(", ") + e.user;
+    text += QStringLiteral(", ") + e.kind;
+    if (!e.summary.isEmpty())
+        text += QStringLiteral(": ") + e.summary;
+    return text;
 }
 
 void TFormValveHistory::showDetails()
@@ -117,8 +176,10 @@ void TFormValveHistory::showDetails()
     const HistoryEntry *e = selected();
     m_baseline->setEnabled(e && e->kind == QLatin1String("signature"));
     m_open->setEnabled(false);
+    m_compare->setEnabled(false);
     if (!e) {
         m_details->clear();
+        m_status->setText(m_count);
         return;
     }
     HistoryDatabase db;
@@ -126,8 +187,22 @@ void TFormValveHistory::showDetails()
         m_status->setText(db.lastError());
         return;
     }
+    // two configurations compare; one asks for the second
+    const QList<const HistoryEntry *> chosen = selectedEvents();
+    int configurations = 0;
+    if (chosen.size() <= 2)
+        for (const HistoryEntry *c : chosen)
+            configurations += configurationFile(db.files(c->id)) ? 1 : 0;
+    m_compare->setEnabled(chosen.size() == 2 && configurations == 2);
+    if (chosen.size() == 1 && configurations == 1)
+        m_status->setText(tr("Ctrl+click a second configuration to compare the two."));
+    else if (chosen.size() > 2 || (chosen.size() == 2 && configurations < 2))
+        m_status->setText(tr("Compare takes two events with a stored configuration."));
+    else
+        m_status->setText(m_count);
     QString html = QStringLiteral("<h3>%1 - %2</h3><p>%3<br>%4 %5 %6 (%7)</p>")
-                       .arg(e->kind.toHtmlEscaped(), when(e->time), e->summary.toHtmlEscaped(), e->tag.toHtmlEscaped(),
+                       .arg(e->kind.toHtmlEscaped(), when(e->time),
+                            (isCalibration(*e) ? HistoryCalibration::title(e->summary) : e->summary).toHtmlEscaped(), e->tag.toHtmlEscaped(),
                             e->serial.toHtmlEscaped(), e->model.toHtmlEscaped(), e->firmware.toHtmlEscaped());
     const QList<HistoryEvent::Figure> figures = db.figures(e->id);
     if (!figures.isEmpty()) {
@@ -139,7 +214,23 @@ void TFormValveHistory::showDetails()
     HistoryFilter only;
     only.eventId = e->id;
     const QList<HistoryChangeEntry> changes = db.changes(only);
-    if (!changes.isEmpty()) {
+    if (isCalibration(*e) && !changes.isEmpty()) {
+        // each constant with its value before and after
+        const QList<HistoryCalibration::Constant> constants = HistoryCalibration::constants(changes);
+        html += QStringLiteral("<h4>%1</h4><p>%2</p><table cellspacing=4><tr><th align=left>%3</th><th align=right>%4</th><th></th>"
+                               "<th align=right>%5</th><th></th></tr>")
+                    .arg(tr("Constants"), HistoryCalibration::summary(e->summary, constants).toHtmlEscaped(), tr("Constant"),
+                         tr("Before"), tr("After"));
+        for (const HistoryCalibration::Constant &c : constants) {
+            const bool same = c.change == HistoryCalibration::Change::Unchanged;
+            const QString before = c.change == HistoryCalibration::Change::Unknown ? tr("not known") : HistoryCalibration::display(c.before);
+            html += QStringLiteral("<tr%6><td>%1</td><td align=right>%2</td><td>&rarr;</td><td align=right>%3</td><td>%4%5</td></tr>")
+                        .arg(c.name.toHtmlEscaped(), before.toHtmlEscaped(), HistoryCalibration::display(c.after).toHtmlEscaped(),
+                             same ? tr("unchanged") : QString(), c.change == HistoryCalibration::Change::Changed ? tr("changed") : QString(),
+                             same ? QStringLiteral(" style=\"color:gray\"") : QString());
+        }
+        html += QStringLiteral("</table>");
+    } else if (!changes.isEmpty()) {
         html += QStringLiteral("<h4>%1</h4><table>").arg(tr("Registers"));
         for (const HistoryChangeEntry &c : changes)
             html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>&rarr;</td><td>%4</td></tr>")
@@ -185,6 +276,21 @@ void TFormValveHistory::markBaseline()
     }
 }
 
+QString TFormValveHistory::writeOut(HistoryDatabase &db, const HistoryEntry &e, const HistoryFileEntry &file)
+{
+    const std::optional<QByteArray> content = db.content(file.sha256);
+    if (!content || !m_out.isValid())
+        return QString();
+    // one folder per event, so two events' files of the same name stay apart
+    const QString folder = m_out.filePath(QString::number(e.id));
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + QFileInfo(file.name).fileName();
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(*content) == content->size() && out.commit())
+        return path;
+    return QString();
+}
+
 void TFormValveHistory::openStored()
 {
     const HistoryEntry *e = selected();
@@ -197,15 +303,8 @@ void TFormValveHistory::openStored()
     }
     QStringList paths;
     for (const HistoryFileEntry &f : db.files(e->id)) {
-        const std::optional<QByteArray> content = db.content(f.sha256);
-        if (!content)
-            continue;
-        // one folder per event, so two events' files of the same name stay apart
-        const QString folder = m_out.filePath(QString::number(e->id));
-        QDir().mkpath(folder);
-        const QString path = folder + u'/' + QFileInfo(f.name).fileName();
-        QSaveFile out(path);
-        if (out.open(QIODevice::WriteOnly) && out.write(*content) == content->size() && out.commit())
+        const QString path = writeOut(db, *e, f);
+        if (!path.isEmpty())
             paths << path;
     }
     if (paths.isEmpty()) {
@@ -213,4 +312,40 @@ void TFormValveHistory::openStored()
         return;
     }
     emit openFiles(paths);
+}
+
+void TFormValveHistory::compareConfigurations()
+{
+    const QList<const HistoryEntry *> chosen = selectedEvents();
+    if (chosen.size() != 2)
+        return;
+    HistoryDatabase db;
+    if (!db.open(m_location)) {
+        m_status->setText(db.lastError());
+        return;
+    }
+    TFormCompare::StoredSide sides[2];
+    for (int i = 0; i < 2; ++i) {
+        const HistoryEntry &e = *chosen.at(i);
+        sides[i].caption = caption(e);
+        const QList<HistoryFileEntry> files = db.files(e.id);
+        const HistoryFileEntry *file = configurationFile(files);
+        sides[i].path = file ? writeOut(db, e, *file) : QString();
+        if (sides[i].path.isEmpty()) {
+            m_status->setText(tr("The stored configuration of %1 cannot be read from the history.").arg(sides[i].caption));
+            return;
+        }
+    }
+    auto *window = new TFormCompare(this);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!window->compareStored(sides[0], sides[1])) {
+        // nothing to show side by side: the reason here, no empty compare window
+        m_status->setText(window->message()->text());
+        delete window;
+        return;
+    }
+    window->show();
+    m_status->setText(tr("Compared %1 with %2.").arg(sides[0].caption, sides[1].caption));
+    emit compareOpened(window);
 }

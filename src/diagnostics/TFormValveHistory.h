@@ -5,6 +5,9 @@
 // event's details are shown beside the list. A signature can be marked as the valve's baseline
 // for the fleet table and the trends; a stored signature or log is written to a temporary folder
 // and handed to the graphs (signal openFiles), so it opens in the existing graph screens.
+// Two events with stored configurations, selected together (Ctrl+click), open in the compare
+// window side by side, read-only, older first. A calibration shows each constant it wrote with
+// its value before and after (unchanged ones marked so); its timeline row counts them.
 #pragma once
 
 #include "history/HistoryEntry.h"
@@ -14,11 +17,13 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+class HistoryDatabase;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextBrowser;
 class QTreeWidget;
+class TFormCompare;
 
 class TFormValveHistory : public QWidget
 {
@@ -33,13 +38,21 @@ public:
 signals:
     /// A stored file written out to open in the graphs.
     void openFiles(const QStringList &paths);
+    /// The compare window opened on two stored configurations.
+    void compareOpened(TFormCompare *window);
 
 private:
     void search();
     void showDetails();
     void markBaseline();
     void openStored();
+    void compareConfigurations();
     const HistoryEntry *selected() const;
+    /// The selected events, oldest first.
+    QList<const HistoryEntry *> selectedEvents() const;
+    /// Writes a stored file of an event to the temporary folder; empty when it cannot.
+    QString writeOut(HistoryDatabase &db, const HistoryEntry &e, const HistoryFileEntry &file);
+    static QString caption(const HistoryEntry &e);
 
     HistoryLocation m_location;
     QList<HistoryEntry> m_events;
@@ -49,5 +62,7 @@ private:
     QTextBrowser *m_details;
     QPushButton *m_baseline;
     QPushButton *m_open;
+    QPushButton *m_compare;
     QLabel *m_status;
+    QString m_count; ///< the status line's event count
 };
