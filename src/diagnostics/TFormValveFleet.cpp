@@ -168,7 +168,13 @@ void TFormValveFleet::openTrend(const QModelIndex &index)
         return;
     const HistoryFleetRow &r = m_model->rows().at(source.row());
     const QString figure = r.worstFigure.isEmpty() ? QStringLiteral("friction_mean") : r.worstFigure;
-    auto *trend = new TFormValveTrend(m_location, m_bands, r.valveId, r.tag, figure, this);
+    HistoryValveEntry valve;
+    valve.id = r.valveId;
+    valve.tag = r.tag;
+    valve.serial = r.serial;
+    valve.model = r.model;
+    valve.firmware = r.firmware;
+    auto *trend = new TFormValveTrend(m_location, m_bands, valve, figure, this);
     trend->setAttribute(Qt::WA_DeleteOnClose);
     trend->show();
     emit trendOpened(trend);
@@ -214,26 +220,20 @@ bool TFormValveFleet::exportPdf(const QString &path, QString &error) const
     using Align = ReportCell::Align;
     ReportDocument doc;
     doc.title = tr("Valve Fleet - valves ranked by the figure beyond its band");
-    auto cell = [](const QString &text, double x, Align align = Align::Left, double maxWidth = 0) {
-        ReportCell c;
-        c.text = text;
-        c.x = x;
-        c.align = align;
-        c.maxWidth = maxWidth;
-        return c;
-    };
     ReportLine heading;
     heading.kind = ReportLine::Kind::Bold;
-    heading.cells = {cell(tr("Rank"), 1.0, Align::Right), cell(tr("Tag"), 1.2), cell(tr("Serial"), 2.5), cell(tr("Model"), 3.6),
-                     cell(tr("Last signature"), 4.7), cell(tr("Worst figure"), 5.9), cell(tr("Change"), 7.5, Align::Right)};
+    heading.cells = {ReportCell::at(tr("Rank"), 1.0, Align::Right), ReportCell::at(tr("Tag"), 1.2),
+                     ReportCell::at(tr("Serial"), 2.5), ReportCell::at(tr("Model"), 3.6),
+                     ReportCell::at(tr("Last signature"), 4.7), ReportCell::at(tr("Worst figure"), 5.9),
+                     ReportCell::at(tr("Change"), 7.5, Align::Right)};
     doc.pageHeader = {heading};
     for (const QStringList &cells : HistoryFleet::table(m_model->rows()).mid(1)) {
         // rank, tag, serial, model, last signature, baseline, marked, worst figure, its change
         ReportLine line;
-        line.cells = {cell(cells.value(0), 1.0, Align::Right), cell(cells.value(1), 1.2, Align::Left, 1.25),
-                      cell(cells.value(2), 2.5, Align::Left, 1.05), cell(cells.value(3), 3.6, Align::Left, 1.05),
-                      cell(cells.value(4).left(10), 4.7), cell(cells.value(7), 5.9, Align::Left, 1.3),
-                      cell(cells.value(8).isEmpty() ? QString() : cells.value(8) + QStringLiteral(" %"), 7.5, Align::Right)};
+        line.cells = {ReportCell::at(cells.value(0), 1.0, Align::Right), ReportCell::at(cells.value(1), 1.2, Align::Left, 1.25),
+                      ReportCell::at(cells.value(2), 2.5, Align::Left, 1.05), ReportCell::at(cells.value(3), 3.6, Align::Left, 1.05),
+                      ReportCell::at(cells.value(4).left(10), 4.7), ReportCell::at(cells.value(7), 5.9, Align::Left, 1.3),
+                      ReportCell::at(cells.value(8).isEmpty() ? QString() : cells.value(8) + QStringLiteral(" %"), 7.5, Align::Right)};
         doc.lines << line;
     }
     if (!ReportPainter::WritePdf(path, doc, QPageLayout())) {
