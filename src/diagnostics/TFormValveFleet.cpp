@@ -24,6 +24,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -92,6 +93,8 @@ void TFormValveFleet::build()
     m_table->verticalHeader()->hide();
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
+    m_watcher = new QFutureWatcher<Read>(this);
+    connect(m_watcher, &QFutureWatcherBase::finished, this, &TFormValveFleet::readFinished);
 
     auto *filters = new QGridLayout;
     filters->addWidget(new QLabel(tr("Model:"), this), 0, 0);
@@ -123,19 +126,18 @@ void TFormValveFleet::build()
     connect(m_exportPdf, &QPushButton::clicked, this, &TFormValveFleet::exportPdfClicked);
 }
 
-bool TFormValveFleet::refresh()
+void TFormValveFleet::refresh()
 {
     if (!m_locationError.isEmpty()) {
         m_status->setText(m_locationError);
-        return false;
+        emit refreshed(false);
+        return;
     }
-    HistoryDatabase db;
-    if (!db.open(m_location)) {
-        m_status->setText(db.lastError());
-        m_model->setRows({});
-        return false;
+    if (m_reading) {
+        // the filters changed during a read: read again with them once it ends
+        m_readAgain = true;
+        return;
     }
-    HistoryFleet fleet(db);
     HistoryFleetFilter filter;
     if (m_modelFilter->currentIndex() > 0)
         filter.model = m_modelFilter->currentText();
@@ -144,21 +146,51 @@ bool TFormValveFleet::refresh()
         filter.minAgeDays = m_olderThan->value();
     if (m_newerThan->value() > 0)
         filter.maxAgeDays = m_newerThan->value();
-    QList<HistoryFleetRow> rows = fleet.rows(filter, m_bands);
-    if (!fleet.lastError().isEmpty()) {
-        m_status->setText(fleet.lastError());
-        return false;
+    m_reading = true;
+    m_status->setText(tr("Reading the history..."));
+    // the worker gets copies only: nothing of this window is reached from it
+    m_watcher->setFuture(QtConcurrent::run(&TFormValveFleet::read, m_location, m_bands, filter));
+}
+
+TFormValveFleet::Read TFormValveFleet::read(const HistoryLocation &location, const HistoryAlertBands &bands, const HistoryFleetFilter &filter)
+{
+    Read out;
+    HistoryDatabase db;
+    if (!db.open(location)) {
+        out.error = db.lastError();
+        return out;
+    }
+    HistoryFleet fleet(db);
+    out.rows = fleet.rows(filter, bands);
+    out.error = fleet.lastError();
+    return out;
+}
+
+void TFormValveFleet::readFinished()
+{
+    Read result = m_watcher->result();
+    m_reading = false;
+    if (m_readAgain) {
+        m_readAgain = false;
+        refresh();
+        return;
+    }
+    if (!result.error.isEmpty()) {
+        m_status->setText(result.error);
+        m_model->setRows({});
+        emit refreshed(false);
+        return;
     }
     // the model list offers every model the table has shown
-    for (const HistoryFleetRow &r : std::as_const(rows)) {
+    for (const HistoryFleetRow &r : std::as_const(result.rows)) {
         if (!r.model.isEmpty() && m_modelFilter->findText(r.model) < 0)
             m_modelFilter->addItem(r.model);
     }
-    const auto beyond = std::count_if(rows.cbegin(), rows.cend(), [](const HistoryFleetRow &r) { return r.beyond; });
-    m_status->setText(tr("%n valve(s), %1 beyond their band", nullptr, static_cast<int>(rows.size())).arg(beyond));
-    m_model->setRows(std::move(rows));
+    const auto beyond = std::count_if(result.rows.cbegin(), result.rows.cend(), [](const HistoryFleetRow &r) { return r.beyond; });
+    m_status->setText(tr("%n valve(s), %1 beyond their band", nullptr, static_cast<int>(result.rows.size())).arg(beyond));
+    m_model->setRows(std::move(result.rows));
     m_table->resizeColumnsToContents();
-    return true;
+    emit refreshed(true);
 }
 
 void TFormValveFleet::openTrend(const QModelIndex &index)

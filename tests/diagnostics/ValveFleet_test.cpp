@@ -32,21 +32,80 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 QDateTime at(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+
+/// Another workstation holding the history locked, so a reader waits until it lets go: SQLite in
+/// exclusive locking mode with a write begun, PostgreSQL with the events table locked in a
+/// transaction. release() (or the end of the object) closes its connection and frees the lock.
+class HistoryLock
+{
+public:
+    HistoryLock(TestDatabases::Kind kind, const HistoryLocation &location)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kind == TestDatabases::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), kName);
+        if (kind == TestDatabases::SQLite) {
+            db.setDatabaseName(location.path());
+        } else {
+            db.setHostName(location.host());
+            db.setPort(location.port());
+            db.setUserName(location.user());
+            db.setDatabaseName(location.database());
+        }
+        if (!db.open()) {
+            m_error = db.lastError().text();
+            return;
+        }
+        const QStringList statements = kind == TestDatabases::SQLite
+                                           ? QStringList{"PRAGMA locking_mode=EXCLUSIVE", "BEGIN EXCLUSIVE", "CREATE TABLE lock_probe(x)"}
+                                           : QStringList{"BEGIN", "LOCK TABLE events IN ACCESS EXCLUSIVE MODE"};
+        QSqlQuery q(db);
+        for (const QString &sql : statements) {
+            if (!q.exec(sql)) {
+                m_error = sql + QStringLiteral(": ") + q.lastError().text();
+                return;
+            }
+        }
+        m_held = true;
+    }
+    ~HistoryLock() { release(); }
+
+    bool held() const { return m_held; }
+    const QString &error() const { return m_error; }
+    void release()
+    {
+        if (!QSqlDatabase::contains(kName))
+            return;
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+        m_held = false;
+    }
+
+private:
+    static constexpr const char *kName = "test-history-lock";
+    bool m_held = false;
+    QString m_error;
+};
 
 /// Each case runs on both database kinds. Under ctest the PostgreSQL cluster is the fixture's
 /// (PELLORIN_TEST_PG_STATE names it): a cluster that is not there fails the case; only a run by
@@ -103,6 +162,9 @@ protected:
         return out;
     }
 
+    /// Waits until the fleet has shown the rows of its last read (the table is read in a worker).
+    static bool readDone(const TFormValveFleet &fleet) { return QTest::qWaitFor([&] { return !fleet.isReading(); }, 30000); }
+
     /// A file of the test's own folder.
     QString file(const char *name) const { return m_dbs->folder() + QString::fromLatin1(name); }
 
@@ -115,6 +177,7 @@ TEST_P(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     TFormValveFleet fleet(m_location, HistoryAlertBands());
     fleet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fleet));
+    ASSERT_TRUE(readDone(fleet));
     auto *table = fleet.findChild<QTableView *>(QStringLiteral("table"));
     auto *tag = fleet.findChild<QLineEdit *>(QStringLiteral("tagFilter"));
     auto *model = fleet.findChild<QComboBox *>(QStringLiteral("modelFilter"));
@@ -146,10 +209,12 @@ TEST_P(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     QTest::mouseClick(tag, Qt::LeftButton);
     QTest::keyClicks(tag, QStringLiteral("fv-*"));
     QTest::keyClick(tag, Qt::Key_Return);
+    ASSERT_TRUE(readDone(fleet));
     EXPECT_EQ(column(table, HistoryFleetTableModel::Tag), (QStringList{"FV-101", "FV-102"}));
     tag->selectAll();
     QTest::keyClick(tag, Qt::Key_Delete);
     QTest::keyClick(tag, Qt::Key_Return);
+    ASSERT_TRUE(readDone(fleet));
     ASSERT_EQ(table->model()->rowCount(), 3);
 
     // the model list: "All models" then the models the table showed; the arrow key picks one
@@ -157,9 +222,12 @@ TEST_P(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     model->setFocus();
     while (model->currentText() != QStringLiteral("Nemorak 2") && model->currentIndex() < model->count() - 1)
         QTest::keyClick(model, Qt::Key_Down);
+    // every key press asked for a read; the last one reads with the model finally chosen
+    ASSERT_TRUE(readDone(fleet));
     EXPECT_EQ(column(table, HistoryFleetTableModel::Tag), (QStringList{"LV-300"}));
     while (model->currentIndex() > 0)
         QTest::keyClick(model, Qt::Key_Up);
+    ASSERT_TRUE(readDone(fleet));
     ASSERT_EQ(table->model()->rowCount(), 3);
 
     // export through the save dialog: the path typed into it
@@ -304,6 +372,50 @@ TEST_P(ValveFleetScreens, TheTrendReportNamesTheValveItsBaselineAndEveryPointInL
     EXPECT_TRUE(marked.contains(row("2026-07-10 10:00 CEST", "140", 25, "no"))) << marked.toStdString();
 }
 
+TEST_P(ValveFleetScreens, TheFleetIsReadInTheBackgroundAndItsWindowClosesSafelyDuringARead)
+{
+    std::optional<HistoryLock> lock(std::in_place, GetParam(), m_location);
+    ASSERT_TRUE(lock->held()) << lock->error().toStdString();
+
+    // the window opens and answers while the history is locked elsewhere
+    QPointer<TFormValveFleet> fleet = new TFormValveFleet(m_location, HistoryAlertBands());
+    fleet->setAttribute(Qt::WA_DeleteOnClose);
+    fleet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fleet));
+    EXPECT_TRUE(fleet->isReading());
+    EXPECT_EQ(fleet->findChild<QLabel *>(QStringLiteral("status"))->text(), QStringLiteral("Reading the history..."));
+    auto *tag = fleet->findChild<QLineEdit *>(QStringLiteral("tagFilter"));
+    QTest::mouseClick(tag, Qt::LeftButton);
+    QTest::keyClicks(tag, QStringLiteral("fv-*"));
+    QTest::keyClick(tag, Qt::Key_Return);
+    EXPECT_EQ(tag->text(), QStringLiteral("fv-*"));
+    EXPECT_EQ(fleet->tableModel()->rowCount(), 0);
+
+    // once the lock goes, the read asked for last is shown
+    lock.reset();
+    bool ok = false;
+    QObject::connect(fleet, &TFormValveFleet::refreshed, [&](bool result) { ok = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fleet->isReading(); }, 30000));
+    EXPECT_TRUE(ok) << fleet->findChild<QLabel *>(QStringLiteral("status"))->text().toStdString();
+    EXPECT_EQ(fleet->tableModel()->rowCount(), 2);
+
+    // closed (and deleted) while a read waits on the lock: the read ends on its own and
+    // nothing reaches the freed window
+    lock.emplace(GetParam(), m_location);
+    ASSERT_TRUE(lock->held()) << lock->error().toStdString();
+    QTest::mouseClick(fleet->findChild<QPushButton *>(QStringLiteral("refresh")), Qt::LeftButton);
+    ASSERT_TRUE(fleet->isReading());
+    fleet->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fleet.isNull(); }, 5000));
+    lock.reset();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    // the worker's connection was opened and removed in the worker
+    for (const QString &name : QSqlDatabase::connectionNames())
+        EXPECT_FALSE(name.startsWith(QStringLiteral("history-"))) << name.toStdString();
+}
+
 TEST_P(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsName)
 {
     InstallTree tree;
@@ -328,6 +440,7 @@ TEST_P(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsN
         TFormValveFleet *fleet = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (fleet = window.findChild<TFormValveFleet *>()) != nullptr; }, 2000));
         EXPECT_TRUE(fleet->isWindow());
+        ASSERT_TRUE(readDone(*fleet));
         // the site's band from the settings: friction +40 % is within 50, so LV-300 leads
         ASSERT_EQ(fleet->tableModel()->rowCount(), 3);
         EXPECT_EQ(fleet->tableModel()->rows().first().tag, QStringLiteral("LV-300"));
@@ -389,6 +502,7 @@ TEST_P(ValveFleetScreens, ValveHistoryShowsTheTimelineMarksABaselineAndOpensASto
     ASSERT_EQ(list->topLevelItemCount(), 5);
     EXPECT_EQ(list->topLevelItem(4)->text(1), QStringLiteral("baseline"));
     TFormValveFleet fleet(m_location, HistoryAlertBands());
+    ASSERT_TRUE(readDone(fleet));
     const HistoryFleetRow *fv101 = nullptr;
     for (const HistoryFleetRow &r : fleet.tableModel()->rows())
         if (r.tag == QStringLiteral("FV-101"))
@@ -410,6 +524,7 @@ TEST_P(ValveFleetScreens, AHistoryThatCannotBeOpenedIsSaidNotShownEmpty)
     // an SQLite file whose folder cannot be made, a PostgreSQL database that does not exist
     TFormValveFleet fleet(m_dbs->absent(), HistoryAlertBands());
     fleet.show();
+    ASSERT_TRUE(readDone(fleet));
     auto *status = fleet.findChild<QLabel *>(QStringLiteral("status"));
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->text().contains(GetParam() == TestDatabases::SQLite ? QStringLiteral("cannot be created") : QStringLiteral("cannot be reached")))
