@@ -252,6 +252,7 @@ ReportDocument TFormValveTrend::report() const
                                                         ReportCell::at(tr("Change"), 5.5, Align::Right),
                                                         ReportCell::at(tr("Beyond the band"), 6.0)});
     heading.keepLines = 2;
+    heading.repeatsOnNewPage = true;
     doc.lines << heading;
     for (const HistoryValveTrendPoint &p : m_trend.points) {
         QString change;

@@ -289,4 +289,18 @@ TEST(ReportPagination, BreaksKeepHeadingsAndRowsTogether)
     add(ReportLine::Kind::Plain, 1);
     pages = ReportPainter::Paginate(doc, 10);
     EXPECT_EQ(pages, (QList<QList<int>>{{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}, {10}, {11}, {12}}));
+
+    // a table heading comes again on the pages its table goes on to, until a page break
+    doc.lines.clear();
+    add(ReportLine::Kind::Plain, 1);
+    add(ReportLine::Kind::Bold, 2);
+    doc.lines.last().repeatsOnNewPage = true;
+    for (int i = 0; i < 12; ++i)
+        add(ReportLine::Kind::Plain, 1);
+    add(ReportLine::Kind::PageBreak, 1);
+    for (int i = 0; i < 11; ++i)
+        add(ReportLine::Kind::Plain, 1);
+    pages = ReportPainter::Paginate(doc, 5);
+    EXPECT_EQ(pages, (QList<QList<int>>{{0, 1, 2, 3, 4}, {1, 5, 6, 7, 8}, {1, 9, 10, 11, 12}, {1, 13},
+                                        {15, 16, 17, 18, 19}, {20, 21, 22, 23, 24}, {25}}));
 }

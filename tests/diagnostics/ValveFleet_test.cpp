@@ -372,6 +372,44 @@ TEST_P(ValveFleetScreens, TheTrendReportNamesTheValveItsBaselineAndEveryPointInL
     EXPECT_TRUE(marked.contains(row("2026-07-10 10:00 CEST", "140", 25, "no"))) << marked.toStdString();
 }
 
+TEST_P(ValveFleetScreens, ALongTrendReportGoesOnToFurtherPagesWithItsColumnTitles)
+{
+    // five years of monthly signatures: the table does not fit under the chart
+    HistoryValveEntry valve;
+    {
+        HistoryDatabase db;
+        ASSERT_TRUE(db.open(m_location)) << db.lastError().toStdString();
+        const QDateTime first = at("2022-01-05T06:00:00Z");
+        for (int month = 0; month < 60; ++month) {
+            HistoryEvent e;
+            e.kind = QStringLiteral("signature");
+            e.time = first.addMonths(month);
+            e.valve = {QStringLiteral("SN-900"), QStringLiteral("Nemorak 3"), QStringLiteral("TV-900"), QStringLiteral("03.20")};
+            e.figures = {{QStringLiteral("friction_mean"), 50.0 + month}};
+            ASSERT_GT(db.record(e), 0) << db.lastError().toStdString();
+        }
+        valve = db.valves(QStringLiteral("TV-900")).value(0);
+    }
+    TFormValveTrend trend(m_location, HistoryAlertBands(), valve, QStringLiteral("friction_mean"));
+    trend.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&trend));
+    const QString pdf = file("long.pdf");
+    const FileDialogTyper typer(pdf);
+    QTest::mouseClick(trend.findChild<QPushButton *>(QStringLiteral("exportPdf")), Qt::LeftButton);
+    ASSERT_TRUE(typer.typed());
+    const QStringList pages = PdfText::layout(pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    const QRegularExpression titles(QStringLiteral("Date\\s+Value\\s+Change\\s+Beyond the band"));
+    int rows = 0;
+    for (const QString &page : pages) {
+        if (page.trimmed().isEmpty())
+            continue;
+        EXPECT_TRUE(page.contains(titles)) << page.toStdString();
+        rows += static_cast<int>(page.count(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d \\w+\\s+\\d+\\s"))));
+    }
+    EXPECT_EQ(rows, 60);
+}
+
 TEST_P(ValveFleetScreens, TheFleetIsReadInTheBackgroundAndItsWindowClosesSafelyDuringARead)
 {
     std::optional<HistoryLock> lock(std::in_place, GetParam(), m_location);

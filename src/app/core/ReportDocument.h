@@ -54,6 +54,9 @@ struct ReportLine
     /// Body lines the line takes on its page: 1, or a picture's height. A line never starts on a
     /// page where fewer remain (a picture higher than a page is shrunk to the page).
     int span = 1;
+    /// A table's heading: printed again at the top of every further page its table goes on to,
+    /// until the next such heading or a page break.
+    bool repeatsOnNewPage = false;
     /// At least this many lines must remain on the page for this line to start there
     /// (a heading keeps its first register line with it).
     int keepLines = 1;

@@ -145,9 +145,11 @@ QList<QList<int>> ReportPainter::Paginate(const ReportDocument &doc, int linesPe
 {
     QList<QList<int>> pages{{}};
     int remaining = linesPerPage;
+    int heading = -1; // the table heading in force, printed again on the pages its table goes on to
     for (int i = 0; i < doc.lines.size(); ++i) {
         const ReportLine &l = doc.lines.at(i);
         if (l.kind == ReportLine::Kind::PageBreak) {
+            heading = -1;
             if (!pages.last().isEmpty()) {
                 pages.append(QList<int>());
                 remaining = linesPerPage;
@@ -162,7 +164,13 @@ QList<QList<int>> ReportPainter::Paginate(const ReportDocument &doc, int linesPe
             remaining = linesPerPage;
             if (l.kind == ReportLine::Kind::Blank)
                 continue;
+            if (heading >= 0 && !l.repeatsOnNewPage && span < linesPerPage) {
+                pages.last().append(heading);
+                --remaining;
+            }
         }
+        if (l.repeatsOnNewPage)
+            heading = i;
         pages.last().append(i);
         remaining -= span;
     }
