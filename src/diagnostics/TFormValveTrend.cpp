@@ -227,11 +227,12 @@ ReportDocument TFormValveTrend::report() const
                                        [this](const HistoryValveTrendPoint &p) { return p.eventId == m_trend.baselineEventId; });
         const QString at = from == m_trend.points.cend() ? QString() : when(from->time);
         if (m_trend.baselineMarked)
-            baseline = tr("%1 (marked by the user: signature of %2)").arg(number(*m_trend.baseline), at);
-        else if (!at.isEmpty())
+            baseline = at.isEmpty() ? tr("%1 (marked by the user)").arg(number(*m_trend.baseline))
+                                    : tr("%1 (marked by the user: signature of %2)").arg(number(*m_trend.baseline), at);
+        else if (HistoryAlertBands::figures().contains(m_trend.figure))
             baseline = tr("%1 (the first signature, %2)").arg(number(*m_trend.baseline), at);
-        else
-            baseline = tr("%1 (the first value)").arg(number(*m_trend.baseline));
+        else // a figure no signature gives (supply pressure): its first recorded value
+            baseline = tr("%1 (the first value, %2)").arg(number(*m_trend.baseline), at);
     }
     doc.lines << fact(tr("Baseline:"), baseline);
     doc.lines << fact(tr("Alert band:"), m_trend.limit ? tr("+%1 % over the baseline, limit %2").arg(number(*m_trend.band), number(*m_trend.limit))
@@ -268,10 +269,12 @@ ReportDocument TFormValveTrend::report() const
 
 QImage TFormValveTrend::chartPicture() const
 {
-    // the chart's scene drawn at twice its size on screen: sharp enough for paper
+    // the chart's scene drawn at twice its size on screen (sharp enough for paper), but never
+    // wider than 2400 pixels, however large the window
     QChart *chart = m_view->chart();
     const QRectF source = chart->sceneBoundingRect();
-    QImage image((source.size() * 2).toSize(), QImage::Format_RGB32);
+    const double scale = source.width() > 0 ? std::min(2.0, 2400.0 / source.width()) : 2.0;
+    QImage image((source.size() * scale).toSize(), QImage::Format_RGB32);
     if (image.isNull())
         return image;
     image.fill(Qt::white);
