@@ -24,6 +24,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -92,6 +93,8 @@ void TFormValveFleet::build()
     m_table->verticalHeader()->hide();
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
+    m_watcher = new QFutureWatcher<Read>(this);
+    connect(m_watcher, &QFutureWatcherBase::finished, this, &TFormValveFleet::readFinished);
 
     auto *filters = new QGridLayout;
     filters->addWidget(new QLabel(tr("Model:"), this), 0, 0);
@@ -123,19 +126,18 @@ void TFormValveFleet::build()
     connect(m_exportPdf, &QPushButton::clicked, this, &TFormValveFleet::exportPdfClicked);
 }
 
-bool TFormValveFleet::refresh()
+void TFormValveFleet::refresh()
 {
     if (!m_locationError.isEmpty()) {
         m_status->setText(m_locationError);
-        return false;
+        emit refreshed(false);
+        return;
     }
-    HistoryDatabase db;
-    if (!db.open(m_location)) {
-        m_status->setText(db.lastError());
-        m_model->setRows({});
-        return false;
+    if (m_reading) {
+        // the filters changed during a read: read again with them once it ends
+        m_readAgain = true;
+        return;
     }
-    HistoryFleet fleet(db);
     HistoryFleetFilter filter;
     if (m_modelFilter->currentIndex() > 0)
         filter.model = m_modelFilter->currentText();
@@ -144,21 +146,51 @@ bool TFormValveFleet::refresh()
         filter.minAgeDays = m_olderThan->value();
     if (m_newerThan->value() > 0)
         filter.maxAgeDays = m_newerThan->value();
-    QList<HistoryFleetRow> rows = fleet.rows(filter, m_bands);
-    if (!fleet.lastError().isEmpty()) {
-        m_status->setText(fleet.lastError());
-        return false;
+    m_reading = true;
+    m_status->setText(tr("Reading the history..."));
+    // the worker gets copies only: nothing of this window is reached from it
+    m_watcher->setFuture(QtConcurrent::run(&TFormValveFleet::read, m_location, m_bands, filter));
+}
+
+TFormValveFleet::Read TFormValveFleet::read(const HistoryLocation &location, const HistoryAlertBands &bands, const HistoryFleetFilter &filter)
+{
+    Read out;
+    HistoryDatabase db;
+    if (!db.open(location)) {
+        out.error = db.lastError();
+        return out;
+    }
+    HistoryFleet fleet(db);
+    out.rows = fleet.rows(filter, bands);
+    out.error = fleet.lastError();
+    return out;
+}
+
+void TFormValveFleet::readFinished()
+{
+    Read result = m_watcher->result();
+    m_reading = false;
+    if (m_readAgain) {
+        m_readAgain = false;
+        refresh();
+        return;
+    }
+    if (!result.error.isEmpty()) {
+        m_status->setText(result.error);
+        m_model->setRows({});
+        emit refreshed(false);
+        return;
     }
     // the model list offers every model the table has shown
-    for (const HistoryFleetRow &r : std::as_const(rows)) {
+    for (const HistoryFleetRow &r : std::as_const(result.rows)) {
         if (!r.model.isEmpty() && m_modelFilter->findText(r.model) < 0)
             m_modelFilter->addItem(r.model);
     }
-    const auto beyond = std::count_if(rows.cbegin(), rows.cend(), [](const HistoryFleetRow &r) { return r.beyond; });
-    m_status->setText(tr("%n valve(s), %1 beyond their band", nullptr, static_cast<int>(rows.size())).arg(beyond));
-    m_model->setRows(std::move(rows));
+    const auto beyond = std::count_if(result.rows.cbegin(), result.rows.cend(), [](const HistoryFleetRow &r) { return r.beyond; });
+    m_status->setText(tr("%n valve(s), %1 beyond their band", nullptr, static_cast<int>(result.rows.size())).arg(beyond));
+    m_model->setRows(std::move(result.rows));
     m_table->resizeColumnsToContents();
-    return true;
+    emit refreshed(true);
 }
 
 void TFormValveFleet::openTrend(const QModelIndex &index)
@@ -168,7 +200,13 @@ void TFormValveFleet::openTrend(const QModelIndex &index)
         return;
     const HistoryFleetRow &r = m_model->rows().at(source.row());
     const QString figure = r.worstFigure.isEmpty() ? QStringLiteral("friction_mean") : r.worstFigure;
-    auto *trend = new TFormValveTrend(m_location, m_bands, r.valveId, r.tag, figure, this);
+    HistoryValveEntry valve;
+    valve.id = r.valveId;
+    valve.tag = r.tag;
+    valve.serial = r.serial;
+    valve.model = r.model;
+    valve.firmware = r.firmware;
+    auto *trend = new TFormValveTrend(m_location, m_bands, valve, figure, this);
     trend->setAttribute(Qt::WA_DeleteOnClose);
     trend->show();
     emit trendOpened(trend);
@@ -214,26 +252,20 @@ bool TFormValveFleet::exportPdf(const QString &path, QString &error) const
     using Align = ReportCell::Align;
     ReportDocument doc;
     doc.title = tr("Valve Fleet - valves ranked by the figure beyond its band");
-    auto cell = [](const QString &text, double x, Align align = Align::Left, double maxWidth = 0) {
-        ReportCell c;
-        c.text = text;
-        c.x = x;
-        c.align = align;
-        c.maxWidth = maxWidth;
-        return c;
-    };
     ReportLine heading;
     heading.kind = ReportLine::Kind::Bold;
-    heading.cells = {cell(tr("Rank"), 1.0, Align::Right), cell(tr("Tag"), 1.2), cell(tr("Serial"), 2.5), cell(tr("Model"), 3.6),
-                     cell(tr("Last signature"), 4.7), cell(tr("Worst figure"), 5.9), cell(tr("Change"), 7.5, Align::Right)};
+    heading.cells = {ReportCell::at(tr("Rank"), 1.0, Align::Right), ReportCell::at(tr("Tag"), 1.2),
+                     ReportCell::at(tr("Serial"), 2.5), ReportCell::at(tr("Model"), 3.6),
+                     ReportCell::at(tr("Last signature"), 4.7), ReportCell::at(tr("Worst figure"), 5.9),
+                     ReportCell::at(tr("Change"), 7.5, Align::Right)};
     doc.pageHeader = {heading};
     for (const QStringList &cells : HistoryFleet::table(m_model->rows()).mid(1)) {
         // rank, tag, serial, model, last signature, baseline, marked, worst figure, its change
         ReportLine line;
-        line.cells = {cell(cells.value(0), 1.0, Align::Right), cell(cells.value(1), 1.2, Align::Left, 1.25),
-                      cell(cells.value(2), 2.5, Align::Left, 1.05), cell(cells.value(3), 3.6, Align::Left, 1.05),
-                      cell(cells.value(4).left(10), 4.7), cell(cells.value(7), 5.9, Align::Left, 1.3),
-                      cell(cells.value(8).isEmpty() ? QString() : cells.value(8) + QStringLiteral(" %"), 7.5, Align::Right)};
+        line.cells = {ReportCell::at(cells.value(0), 1.0, Align::Right), ReportCell::at(cells.value(1), 1.2, Align::Left, 1.25),
+                      ReportCell::at(cells.value(2), 2.5, Align::Left, 1.05), ReportCell::at(cells.value(3), 3.6, Align::Left, 1.05),
+                      ReportCell::at(cells.value(4).left(10), 4.7), ReportCell::at(cells.value(7), 5.9, Align::Left, 1.3),
+                      ReportCell::at(cells.value(8).isEmpty() ? QString() : cells.value(8) + QStringLiteral(" %"), 7.5, Align::Right)};
         doc.lines << line;
     }
     if (!ReportPainter::WritePdf(path, doc, QPageLayout())) {

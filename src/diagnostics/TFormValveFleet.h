@@ -2,14 +2,20 @@
 // "Valve Fleet": every valve of the valve history with its latest signature figures, the change
 // against its baseline and its rank by the worst figure beyond its alert band (HistoryFleet).
 // Filters: model, tag pattern (* and ?) and the age of the last signature; Enter in a filter or
-// "Refresh" reads the table again. The rows are kept in memory, so scrolling and sorting never
-// wait on the database. A double-click on a valve opens its trend (TFormValveTrend) at its
+// "Refresh" reads the table again. The table is read in a worker thread with a database
+// connection of its own ("Reading the history..." meanwhile; the window stays responsive, a
+// refresh asked for during a read reads again once it ends, and a window closed during a read
+// gets nothing: the worker holds copies only). The rows are kept in memory, so scrolling and
+// sorting never wait on the database. A double-click on a valve opens its trend (TFormValveTrend) at its
 // worst figure; "Export CSV" writes the table as `pellorin-cli history fleet --csv` does,
 // "Export xlsx" the same cells as a workbook, "Export PDF" a printed report of the ranking.
 #pragma once
 
 #include "history/HistoryAlertBands.h"
+#include "history/HistoryFleetEntry.h"
 #include "history/HistoryLocation.h"
+
+#include <QFutureWatcher>
 
 #include <QWidget>
 
@@ -32,9 +38,11 @@ public:
     explicit TFormValveFleet(QWidget *parent = nullptr);
 
     HistoryFleetTableModel *tableModel() const { return m_model; }
-    /// Reads the table with the filters as they are; false with the reason shown when the
-    /// history cannot be read.
-    bool refresh();
+    /// Starts reading the table with the filters as they are; `refreshed` tells when the rows
+    /// are shown (or the reason the history cannot be read).
+    void refresh();
+    /// A read is running or waiting to run; the rows shown are those of the last read.
+    bool isReading() const { return m_reading; }
     /// Writes the shown table as CSV; false with the reason in `error`.
     bool exportCsv(const QString &path, QString &error) const;
     /// Writes the shown table as an .xlsx workbook (numbers as numbers, "-" where a value is not
@@ -46,8 +54,19 @@ public:
 
 signals:
     void trendOpened(TFormValveTrend *trend);
+    /// A read ended: its rows are shown (true) or its reason is (false).
+    void refreshed(bool ok);
 
 private:
+    /// What a read in the worker gives back.
+    struct Read
+    {
+        QList<HistoryFleetRow> rows;
+        QString error;
+    };
+    /// Runs in the worker: a connection of its own, opened and closed there.
+    static Read read(const HistoryLocation &location, const HistoryAlertBands &bands, const HistoryFleetFilter &filter);
+    void readFinished();
     void build();
     void openTrend(const QModelIndex &index);
     void exportClicked();
@@ -69,4 +88,7 @@ private:
     QPushButton *m_exportPdf = nullptr;
     QTableView *m_table = nullptr;
     QLabel *m_status = nullptr;
+    QFutureWatcher<Read> *m_watcher = nullptr;
+    bool m_reading = false;
+    bool m_readAgain = false;
 };

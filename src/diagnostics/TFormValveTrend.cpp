@@ -3,16 +3,22 @@
 
 #include "diagnostics/HistoryExport.h"
 
+#include "app/core/ReportDocument.h"
+#include "app/core/ReportPainter.h"
+
 #include "history/HistoryDatabase.h"
 #include "history/HistoryFleet.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsScene>
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPageLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScatterSeries>
@@ -22,25 +28,27 @@
 #include <algorithm>
 #include <cmath>
 
-TFormValveTrend::TFormValveTrend(const HistoryLocation &location, const HistoryAlertBands &bands, qint64 valveId, const QString &title,
+TFormValveTrend::TFormValveTrend(const HistoryLocation &location, const HistoryAlertBands &bands, const HistoryValveEntry &valve,
                                  const QString &figure, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_location(location)
     , m_bands(bands)
-    , m_valveId(valveId)
+    , m_valve(valve)
     , m_figure(new QComboBox(this))
     , m_view(new QChartView(this))
     , m_status(new QLabel(this))
     , m_export(new QPushButton(tr("Export CSV..."), this))
     , m_exportPng(new QPushButton(tr("Export PNG..."), this))
+    , m_exportPdf(new QPushButton(tr("Export PDF..."), this))
 {
     setObjectName(QStringLiteral("FormValveTrend"));
-    setWindowTitle(tr("Valve Trend - %1").arg(title));
+    setWindowTitle(tr("Valve Trend - %1").arg(valveName()));
     m_figure->setObjectName(QStringLiteral("figure"));
     m_view->setObjectName(QStringLiteral("chart"));
     m_status->setObjectName(QStringLiteral("status"));
     m_export->setObjectName(QStringLiteral("exportCsv"));
     m_exportPng->setObjectName(QStringLiteral("exportPng"));
+    m_exportPdf->setObjectName(QStringLiteral("exportPdf"));
     QStringList figures = HistoryAlertBands::figures();
     figures << QStringLiteral("SUPPLY_PRESS");
     m_figure->addItems(figures);
@@ -52,6 +60,7 @@ TFormValveTrend::TFormValveTrend(const HistoryLocation &location, const HistoryA
     top->addStretch();
     top->addWidget(m_export);
     top->addWidget(m_exportPng);
+    top->addWidget(m_exportPdf);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_view, 1);
@@ -60,10 +69,13 @@ TFormValveTrend::TFormValveTrend(const HistoryLocation &location, const HistoryA
     connect(m_figure, &QComboBox::currentTextChanged, this, &TFormValveTrend::load);
     connect(m_export, &QPushButton::clicked, this, &TFormValveTrend::exportClicked);
     connect(m_exportPng, &QPushButton::clicked, this, &TFormValveTrend::exportPngClicked);
+    connect(m_exportPdf, &QPushButton::clicked, this, &TFormValveTrend::exportPdfClicked);
     load(m_figure->currentText());
 }
 
 QChart *TFormValveTrend::chart() const { return m_view->chart(); }
+
+QString TFormValveTrend::valveName() const { return m_valve.tag.isEmpty() ? m_valve.serial : m_valve.tag; }
 
 void TFormValveTrend::load(const QString &figure)
 {
@@ -73,7 +85,7 @@ void TFormValveTrend::load(const QString &figure)
         return;
     }
     HistoryFleet fleet(db);
-    m_trend = fleet.trend(m_valveId, figure, m_bands);
+    m_trend = fleet.trend(m_valve.id, figure, m_bands);
     auto *chart = new QChart;
     chart->setTitle(figure);
     auto *values = new QLineSeries(chart);
@@ -96,7 +108,9 @@ void TFormValveTrend::load(const QString &figure)
     chart->addSeries(values);
     chart->addSeries(beyond);
     QList<QLineSeries *> levels;
-    auto level = [&](const QString &name, double y, Qt::PenStyle style) {
+    // baseline and limit in colours of their own, so neither the legend nor a printed copy
+    // leaves the reader guessing which line is which
+    auto level = [&](const QString &name, double y, Qt::PenStyle style, const QColor &color) {
         auto *s = new QLineSeries(chart);
         s->setName(name);
         if (!m_trend.points.isEmpty()) {
@@ -105,6 +119,8 @@ void TFormValveTrend::load(const QString &figure)
         }
         QPen pen = s->pen();
         pen.setStyle(style);
+        pen.setColor(color);
+        pen.setWidthF(1.5);
         s->setPen(pen);
         chart->addSeries(s);
         levels << s;
@@ -112,9 +128,9 @@ void TFormValveTrend::load(const QString &figure)
         high = std::max(high, y);
     };
     if (m_trend.baseline)
-        level(m_trend.baselineMarked ? tr("Baseline (marked)") : tr("Baseline"), *m_trend.baseline, Qt::DashLine);
+        level(m_trend.baselineMarked ? tr("Baseline (marked)") : tr("Baseline"), *m_trend.baseline, Qt::DashLine, QColor(0x40, 0x40, 0x40));
     if (m_trend.limit)
-        level(tr("Alert band +%1 %").arg(QLocale().toString(*m_trend.band, 'g', 3)), *m_trend.limit, Qt::DotLine);
+        level(tr("Alert band +%1 %").arg(QLocale().toString(*m_trend.band, 'g', 3)), *m_trend.limit, Qt::DotLine, QColor(0xe0, 0x70, 0x00));
     auto *x = new QDateTimeAxis(chart);
     x->setFormat(QStringLiteral("yyyy-MM-dd"));
     x->setTitleText(tr("Date"));
@@ -175,4 +191,112 @@ void TFormValveTrend::exportPngClicked()
 {
     HistoryExport::ask(this, tr("Export the chart"), tr("PNG pictures (*.png)"),
                        [this](const QString &path, QString &error) { return exportPng(path, error); });
+}
+
+ReportDocument TFormValveTrend::report() const
+{
+    using Align = ReportCell::Align;
+    const QLocale locale;
+    auto line = [](ReportLine::Kind kind, QList<ReportCell> cells = {}) {
+        ReportLine l;
+        l.kind = kind;
+        l.cells = std::move(cells);
+        return l;
+    };
+    // the workstation's local time with its zone, so a reader in another zone is not misled
+    auto when = [](const QDateTime &t) { return t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm t")); };
+    auto number = [&locale](double v) { return locale.toString(v, 'g', 6); };
+    auto fact = [&](const QString &label, const QString &text) {
+        return line(ReportLine::Kind::Plain, {ReportCell::at(label, 1.0), ReportCell::at(text, 2.2, Align::Left, 5.3)});
+    };
+
+    ReportDocument doc;
+    doc.title = tr("Valve Trend - %1").arg(valveName());
+    QStringList valve;
+    if (!m_valve.tag.isEmpty())
+        valve << tr("tag %1").arg(m_valve.tag);
+    if (!m_valve.serial.isEmpty())
+        valve << tr("serial %1").arg(m_valve.serial);
+    if (!m_valve.model.isEmpty())
+        valve << m_valve.model;
+    doc.lines << fact(tr("Valve:"), valve.join(QStringLiteral(", ")));
+    doc.lines << fact(tr("Figure:"), m_trend.figure);
+    QString baseline = tr("none (no value recorded)");
+    if (m_trend.baseline) {
+        const auto from = std::find_if(m_trend.points.cbegin(), m_trend.points.cend(),
+                                       [this](const HistoryValveTrendPoint &p) { return p.eventId == m_trend.baselineEventId; });
+        const QString at = from == m_trend.points.cend() ? QString() : when(from->time);
+        if (m_trend.baselineMarked)
+            baseline = at.isEmpty() ? tr("%1 (marked by the user)").arg(number(*m_trend.baseline))
+                                    : tr("%1 (marked by the user: signature of %2)").arg(number(*m_trend.baseline), at);
+        else if (HistoryAlertBands::figures().contains(m_trend.figure))
+            baseline = tr("%1 (the first signature, %2)").arg(number(*m_trend.baseline), at);
+        else // a figure no signature gives (supply pressure): its first recorded value
+            baseline = tr("%1 (the first value, %2)").arg(number(*m_trend.baseline), at);
+    }
+    doc.lines << fact(tr("Baseline:"), baseline);
+    doc.lines << fact(tr("Alert band:"), m_trend.limit ? tr("+%1 % over the baseline, limit %2").arg(number(*m_trend.band), number(*m_trend.limit))
+                                                       : tr("none for this figure"));
+    const auto outside = std::count_if(m_trend.points.cbegin(), m_trend.points.cend(), [](const HistoryValveTrendPoint &p) { return p.beyond; });
+    doc.lines << fact(tr("Values:"), tr("%1, %2 beyond the band").arg(m_trend.points.size()).arg(outside));
+    if (m_trend.points.isEmpty())
+        return doc;
+
+    doc.lines << line(ReportLine::Kind::Blank);
+    ReportLine picture = line(ReportLine::Kind::Picture);
+    picture.picture = chartPicture();
+    picture.pictureWidth = 6.3;
+    picture.span = 24;
+    doc.lines << picture << line(ReportLine::Kind::Blank);
+
+    ReportLine heading = line(ReportLine::Kind::Bold, {ReportCell::at(tr("Date"), 1.0), ReportCell::at(tr("Value"), 4.3, Align::Right),
+                                                        ReportCell::at(tr("Change"), 5.5, Align::Right),
+                                                        ReportCell::at(tr("Beyond the band"), 6.0)});
+    heading.keepLines = 2;
+    heading.repeatsOnNewPage = true;
+    doc.lines << heading;
+    for (const HistoryValveTrendPoint &p : m_trend.points) {
+        QString change;
+        if (std::isfinite(p.changePercent))
+            change = (p.changePercent > 0 ? QStringLiteral("+") : QString()) + locale.toString(p.changePercent, 'f', 1) + QStringLiteral(" %");
+        // a point beyond the band in bold, as the chart shows it in red
+        doc.lines << line(p.beyond ? ReportLine::Kind::Bold : ReportLine::Kind::Plain,
+                          {ReportCell::at(when(p.time), 1.0), ReportCell::at(number(p.value), 4.3, Align::Right),
+                           ReportCell::at(change, 5.5, Align::Right), ReportCell::at(p.beyond ? tr("yes") : tr("no"), 6.0)});
+    }
+    return doc;
+}
+
+QImage TFormValveTrend::chartPicture() const
+{
+    // the chart's scene drawn at twice its size on screen (sharp enough for paper), but never
+    // wider than 2400 pixels, however large the window
+    QChart *chart = m_view->chart();
+    const QRectF source = chart->sceneBoundingRect();
+    const double scale = source.width() > 0 ? std::min(2.0, 2400.0 / source.width()) : 2.0;
+    QImage image((source.size() * scale).toSize(), QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    chart->scene()->render(&painter, QRectF(QPointF(0, 0), image.size()), source);
+    return image;
+}
+
+bool TFormValveTrend::exportPdf(const QString &path, QString &error) const
+{
+    QString reason;
+    if (!ReportPainter::WritePdf(path, report(), QPageLayout(), nullptr, &reason)) {
+        error = tr("%1 cannot be written: %2").arg(path, reason);
+        return false;
+    }
+    return true;
+}
+
+void TFormValveTrend::exportPdfClicked()
+{
+    HistoryExport::ask(this, tr("Export the trend report"), tr("PDF files (*.pdf)"),
+                       [this](const QString &path, QString &error) { return exportPdf(path, error); });
 }

@@ -271,4 +271,36 @@ TEST(ReportPagination, BreaksKeepHeadingsAndRowsTogether)
     EXPECT_EQ(pages, (QList<QList<int>>{{0}, {3}}));
     doc.lines.clear();
     EXPECT_EQ(ReportPainter::Paginate(doc, 10).size(), 1);
+
+    // a picture takes its span: six lines do not fit under five, the lines after it count it,
+    // and a picture higher than a page takes a page of its own
+    auto picture = [&](int span) {
+        ReportLine l;
+        l.kind = ReportLine::Kind::Picture;
+        l.span = span;
+        doc.lines << l;
+    };
+    for (int i = 0; i < 5; ++i)
+        add(ReportLine::Kind::Plain, 1);
+    picture(6);
+    for (int i = 0; i < 5; ++i)
+        add(ReportLine::Kind::Plain, 1);
+    picture(40);
+    add(ReportLine::Kind::Plain, 1);
+    pages = ReportPainter::Paginate(doc, 10);
+    EXPECT_EQ(pages, (QList<QList<int>>{{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}, {10}, {11}, {12}}));
+
+    // a table heading comes again on the pages its table goes on to, until a page break
+    doc.lines.clear();
+    add(ReportLine::Kind::Plain, 1);
+    add(ReportLine::Kind::Bold, 2);
+    doc.lines.last().repeatsOnNewPage = true;
+    for (int i = 0; i < 12; ++i)
+        add(ReportLine::Kind::Plain, 1);
+    add(ReportLine::Kind::PageBreak, 1);
+    for (int i = 0; i < 11; ++i)
+        add(ReportLine::Kind::Plain, 1);
+    pages = ReportPainter::Paginate(doc, 5);
+    EXPECT_EQ(pages, (QList<QList<int>>{{0, 1, 2, 3, 4}, {1, 5, 6, 7, 8}, {1, 9, 10, 11, 12}, {1, 13},
+                                        {15, 16, 17, 18, 19}, {20, 21, 22, 23, 24}, {25}}));
 }

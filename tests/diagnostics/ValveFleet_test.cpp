@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The fleet and trend screens of the valve history, driven as a planner uses them (offscreen,
-// QTest mouse and key events) on an SQLite history: the ranked table, the tag and model
-// filters, sorting by a header click, the CSV export through its file dialog, and a double-click
-// that opens the worst valve's trend with its baseline, band and the points beyond it.
+// The fleet, trend and valve history screens, driven as a planner uses them (offscreen, QTest
+// mouse and key events) on an SQLite history and on a PostgreSQL one: the ranked table, the tag
+// and model filters, sorting by a header click, the exports through their file dialogs, a
+// double-click that opens the worst valve's trend with its baseline, band and the points beyond
+// it, and the trend's printed report.
 #include "diagnostics/HistoryFleetTableModel.h"
 #include "diagnostics/TFormValveFleet.h"
 #include "diagnostics/TFormSignatureAnalysis.h"
@@ -11,6 +12,9 @@
 
 #include "FileDialogTyper.h"
 #include "InstallTree.h"
+#include "PdfText.h"
+#include "TestDatabases.h"
+#include "ZoneScope.h"
 
 #include "history/HistoryDatabase.h"
 #include "history/HistoryFleet.h"
@@ -28,28 +32,95 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 QDateTime at(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
-class ValveFleetScreens : public testing::Test
+/// Another workstation holding the history locked, so a reader waits until it lets go: SQLite in
+/// exclusive locking mode with a write begun, PostgreSQL with the events table locked in a
+/// transaction. release() (or the end of the object) closes its connection and frees the lock.
+class HistoryLock
+{
+public:
+    HistoryLock(TestDatabases::Kind kind, const HistoryLocation &location)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kind == TestDatabases::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), kName);
+        if (kind == TestDatabases::SQLite) {
+            db.setDatabaseName(location.path());
+        } else {
+            db.setHostName(location.host());
+            db.setPort(location.port());
+            db.setUserName(location.user());
+            db.setDatabaseName(location.database());
+        }
+        if (!db.open()) {
+            m_error = db.lastError().text();
+            return;
+        }
+        const QStringList statements = kind == TestDatabases::SQLite
+                                           ? QStringList{"PRAGMA locking_mode=EXCLUSIVE", "BEGIN EXCLUSIVE", "CREATE TABLE lock_probe(x)"}
+                                           : QStringList{"BEGIN", "LOCK TABLE events IN ACCESS EXCLUSIVE MODE"};
+        QSqlQuery q(db);
+        for (const QString &sql : statements) {
+            if (!q.exec(sql)) {
+                m_error = sql + QStringLiteral(": ") + q.lastError().text();
+                return;
+            }
+        }
+        m_held = true;
+    }
+    ~HistoryLock() { release(); }
+
+    bool held() const { return m_held; }
+    const QString &error() const { return m_error; }
+    void release()
+    {
+        if (!QSqlDatabase::contains(kName))
+            return;
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+        m_held = false;
+    }
+
+private:
+    static constexpr const char *kName = "test-history-lock";
+    bool m_held = false;
+    QString m_error;
+};
+
+/// Each case runs on both database kinds. Under ctest the PostgreSQL cluster is the fixture's
+/// (PELLORIN_TEST_PG_STATE names it): a cluster that is not there fails the case; only a run by
+/// hand without that variable skips the PostgreSQL cases.
+class ValveFleetScreens : public testing::TestWithParam<TestDatabases::Kind>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_location = HistoryLocation::sqlite(m_dir.filePath(QStringLiteral("history.sqlite")));
+        m_dbs = std::make_unique<TestDatabases>(GetParam());
+        if (!m_dbs->isReady()) {
+            if (GetParam() == TestDatabases::PostgreSQL && qEnvironmentVariableIsEmpty("PELLORIN_TEST_PG_STATE"))
+                GTEST_SKIP() << m_dbs->reason().toStdString();
+            FAIL() << "no " << TestDatabases::name(GetParam()) << " database: " << m_dbs->reason().toStdString();
+        }
+        m_location = m_dbs->location();
         HistoryDatabase db;
         ASSERT_TRUE(db.open(m_location)) << db.lastError().toStdString();
         const struct
@@ -90,15 +161,22 @@ protected:
         return out;
     }
 
-    QTemporaryDir m_dir;
+    /// Waits until the fleet has shown the rows of its last read (the table is read in a worker).
+    static bool readDone(const TFormValveFleet &fleet) { return QTest::qWaitFor([&] { return !fleet.isReading(); }, 30000); }
+
+    /// A file of the test's own folder.
+    QString file(const char *name) const { return m_dbs->folder() + QString::fromLatin1(name); }
+
+    std::unique_ptr<TestDatabases> m_dbs;
     HistoryLocation m_location;
 };
 
-TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvidence)
+TEST_P(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvidence)
 {
     TFormValveFleet fleet(m_location, HistoryAlertBands());
     fleet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fleet));
+    ASSERT_TRUE(readDone(fleet));
     auto *table = fleet.findChild<QTableView *>(QStringLiteral("table"));
     auto *tag = fleet.findChild<QLineEdit *>(QStringLiteral("tagFilter"));
     auto *model = fleet.findChild<QComboBox *>(QStringLiteral("modelFilter"));
@@ -130,10 +208,12 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     QTest::mouseClick(tag, Qt::LeftButton);
     QTest::keyClicks(tag, QStringLiteral("fv-*"));
     QTest::keyClick(tag, Qt::Key_Return);
+    ASSERT_TRUE(readDone(fleet));
     EXPECT_EQ(column(table, HistoryFleetTableModel::Tag), (QStringList{"FV-101", "FV-102"}));
     tag->selectAll();
     QTest::keyClick(tag, Qt::Key_Delete);
     QTest::keyClick(tag, Qt::Key_Return);
+    ASSERT_TRUE(readDone(fleet));
     ASSERT_EQ(table->model()->rowCount(), 3);
 
     // the model list: "All models" then the models the table showed; the arrow key picks one
@@ -141,13 +221,16 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     model->setFocus();
     while (model->currentText() != QStringLiteral("Nemorak 2") && model->currentIndex() < model->count() - 1)
         QTest::keyClick(model, Qt::Key_Down);
+    // every key press asked for a read; the last one reads with the model finally chosen
+    ASSERT_TRUE(readDone(fleet));
     EXPECT_EQ(column(table, HistoryFleetTableModel::Tag), (QStringList{"LV-300"}));
     while (model->currentIndex() > 0)
         QTest::keyClick(model, Qt::Key_Up);
+    ASSERT_TRUE(readDone(fleet));
     ASSERT_EQ(table->model()->rowCount(), 3);
 
     // export through the save dialog: the path typed into it
-    const QString csv = m_dir.filePath(QStringLiteral("fleet.csv"));
+    const QString csv = file("fleet.csv");
     const FileDialogTyper typer(csv);
     QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("exportCsv")), Qt::LeftButton);
     EXPECT_TRUE(typer.typed());
@@ -156,7 +239,7 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     EXPECT_EQ(QString::fromUtf8(written.readAll()), HistoryFleet::csv(fleet.tableModel()->rows()));
 
     // the same cells as a workbook: every valve a row, numbers as numbers
-    const QString xlsx = m_dir.filePath(QStringLiteral("fleet.xlsx"));
+    const QString xlsx = file("fleet.xlsx");
     {
         const FileDialogTyper xlsxTyper(xlsx);
         QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("exportXlsx")), Qt::LeftButton);
@@ -171,7 +254,7 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     EXPECT_TRUE(workbook.contains("<v>140</v>")) << "the latest friction of FV-101 as a number";
 
     // the ranking as a printed report
-    const QString pdf = m_dir.filePath(QStringLiteral("fleet.pdf"));
+    const QString pdf = file("fleet.pdf");
     {
         const FileDialogTyper pdfTyper(pdf);
         QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("exportPdf")), Qt::LeftButton);
@@ -212,7 +295,7 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     EXPECT_TRUE(trendCsv[3].startsWith(QStringLiteral("2026-07-10T08:00:00Z,140,40,yes,"))) << trendCsv[3].toStdString();
 
     // the chart as a picture, through its save dialog
-    const QString png = m_dir.filePath(QStringLiteral("trend.png"));
+    const QString png = file("trend.png");
     const FileDialogTyper pngTyper(png);
     QTest::mouseClick(trend->findChild<QPushButton *>(QStringLiteral("exportPng")), Qt::LeftButton);
     const QImage picture(png);
@@ -231,13 +314,152 @@ TEST_F(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     trend->close();
 }
 
-TEST_F(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsName)
+TEST_P(ValveFleetScreens, TheTrendReportNamesTheValveItsBaselineAndEveryPointInLocalTime)
+{
+    // a workstation in a zone with daylight saving: winter and summer points carry their zone
+    const ZoneScope zone("Europe/Berlin");
+    HistoryValveEntry fv101;
+    {
+        HistoryDatabase db;
+        ASSERT_TRUE(db.open(m_location)) << db.lastError().toStdString();
+        const QList<HistoryValveEntry> valves = db.valves(QStringLiteral("FV-101"));
+        ASSERT_EQ(valves.size(), 1);
+        fv101 = valves.first();
+    }
+    const QLocale locale;
+    auto exportReport = [&](const QString &name) {
+        TFormValveTrend trend(m_location, HistoryAlertBands(), fv101, QStringLiteral("friction_mean"));
+        trend.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&trend));
+        const QString pdf = m_dbs->folder() + name;
+        const FileDialogTyper typer(pdf);
+        QTest::mouseClick(trend.findChild<QPushButton *>(QStringLiteral("exportPdf")), Qt::LeftButton);
+        EXPECT_TRUE(typer.typed());
+        EXPECT_EQ(PdfText::pageCount(pdf), 1);
+        return PdfText::layout(pdf);
+    };
+    // a table row: date, value, change (signed, the locale's decimals), beyond the band
+    auto row = [&](const char *date, const char *value, double change, const char *beyond) {
+        const QString percent = (change > 0 ? QStringLiteral("+") : QString()) + locale.toString(change, 'f', 1) + QStringLiteral(" %");
+        return QRegularExpression(QStringLiteral("%1\\s+%2\\s+%3\\s+%4\\b")
+                                      .arg(QString::fromLatin1(date), QString::fromLatin1(value), QRegularExpression::escape(percent),
+                                           QString::fromLatin1(beyond)));
+    };
+
+    const QString text = exportReport(QStringLiteral("trend.pdf"));
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext read nothing";
+    for (const char *expected : {"Valve Trend - FV-101", "tag FV-101, serial SN-1, Nemorak 3", "friction_mean",
+                                 "100 (the first signature, 2026-01-10 09:00 CET)", "+25 % over the baseline, limit 125"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Values:\\s+3, 1 beyond the band")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(row("2026-01-10 09:00 CET", "100", 0, "no"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(row("2026-04-10 10:00 CEST", "112", 12, "no"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(row("2026-07-10 10:00 CEST", "140", 40, "yes"))) << text.toStdString();
+
+    // the April signature marked as the baseline: the report says so, and 140 is within +25 % of 112
+    {
+        HistoryDatabase db;
+        ASSERT_TRUE(db.open(m_location));
+        HistoryFleet fleet(db);
+        const HistoryValveTrend trend = fleet.trend(fv101.id, QStringLiteral("friction_mean"), HistoryAlertBands());
+        ASSERT_EQ(trend.points.size(), 3);
+        ASSERT_TRUE(fleet.markBaseline(trend.points[1].eventId, QStringLiteral("a.planner"), QStringLiteral("ws-1"), QStringLiteral("tests")))
+            << fleet.lastError().toStdString();
+    }
+    const QString marked = exportReport(QStringLiteral("marked.pdf"));
+    EXPECT_TRUE(marked.contains(QStringLiteral("112 (marked by the user: signature of 2026-04-10 10:00 CEST)"))) << marked.toStdString();
+    EXPECT_TRUE(marked.contains(row("2026-07-10 10:00 CEST", "140", 25, "no"))) << marked.toStdString();
+}
+
+TEST_P(ValveFleetScreens, ALongTrendReportGoesOnToFurtherPagesWithItsColumnTitles)
+{
+    // five years of monthly signatures: the table does not fit under the chart
+    HistoryValveEntry valve;
+    {
+        HistoryDatabase db;
+        ASSERT_TRUE(db.open(m_location)) << db.lastError().toStdString();
+        const QDateTime first = at("2022-01-05T06:00:00Z");
+        for (int month = 0; month < 60; ++month) {
+            HistoryEvent e;
+            e.kind = QStringLiteral("signature");
+            e.time = first.addMonths(month);
+            e.valve = {QStringLiteral("SN-900"), QStringLiteral("Nemorak 3"), QStringLiteral("TV-900"), QStringLiteral("03.20")};
+            e.figures = {{QStringLiteral("friction_mean"), 50.0 + month}};
+            ASSERT_GT(db.record(e), 0) << db.lastError().toStdString();
+        }
+        valve = db.valves(QStringLiteral("TV-900")).value(0);
+    }
+    TFormValveTrend trend(m_location, HistoryAlertBands(), valve, QStringLiteral("friction_mean"));
+    trend.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&trend));
+    const QString pdf = file("long.pdf");
+    const FileDialogTyper typer(pdf);
+    QTest::mouseClick(trend.findChild<QPushButton *>(QStringLiteral("exportPdf")), Qt::LeftButton);
+    ASSERT_TRUE(typer.typed());
+    const QStringList pages = PdfText::layout(pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    const QRegularExpression titles(QStringLiteral("Date\\s+Value\\s+Change\\s+Beyond the band"));
+    int rows = 0;
+    for (const QString &page : pages) {
+        if (page.trimmed().isEmpty())
+            continue;
+        EXPECT_TRUE(page.contains(titles)) << page.toStdString();
+        rows += static_cast<int>(page.count(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d \\w+\\s+\\d+\\s"))));
+    }
+    EXPECT_EQ(rows, 60);
+}
+
+TEST_P(ValveFleetScreens, TheFleetIsReadInTheBackgroundAndItsWindowClosesSafelyDuringARead)
+{
+    std::optional<HistoryLock> lock(std::in_place, GetParam(), m_location);
+    ASSERT_TRUE(lock->held()) << lock->error().toStdString();
+
+    // the window opens and answers while the history is locked elsewhere
+    QPointer<TFormValveFleet> fleet = new TFormValveFleet(m_location, HistoryAlertBands());
+    fleet->setAttribute(Qt::WA_DeleteOnClose);
+    fleet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fleet));
+    EXPECT_TRUE(fleet->isReading());
+    EXPECT_EQ(fleet->findChild<QLabel *>(QStringLiteral("status"))->text(), QStringLiteral("Reading the history..."));
+    auto *tag = fleet->findChild<QLineEdit *>(QStringLiteral("tagFilter"));
+    QTest::mouseClick(tag, Qt::LeftButton);
+    QTest::keyClicks(tag, QStringLiteral("fv-*"));
+    QTest::keyClick(tag, Qt::Key_Return);
+    EXPECT_EQ(tag->text(), QStringLiteral("fv-*"));
+    EXPECT_EQ(fleet->tableModel()->rowCount(), 0);
+
+    // once the lock goes, the read asked for last is shown
+    lock.reset();
+    bool ok = false;
+    QObject::connect(fleet, &TFormValveFleet::refreshed, [&](bool result) { ok = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fleet->isReading(); }, 30000));
+    EXPECT_TRUE(ok) << fleet->findChild<QLabel *>(QStringLiteral("status"))->text().toStdString();
+    EXPECT_EQ(fleet->tableModel()->rowCount(), 2);
+
+    // closed (and deleted) while a read waits on the lock: the read ends on its own and
+    // nothing reaches the freed window
+    lock.emplace(GetParam(), m_location);
+    ASSERT_TRUE(lock->held()) << lock->error().toStdString();
+    QTest::mouseClick(fleet->findChild<QPushButton *>(QStringLiteral("refresh")), Qt::LeftButton);
+    ASSERT_TRUE(fleet->isReading());
+    fleet->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fleet.isNull(); }, 5000));
+    lock.reset();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    // the worker's connection was opened and removed in the worker
+    for (const QString &name : QSqlDatabase::connectionNames())
+        EXPECT_FALSE(name.startsWith(QStringLiteral("history-"))) << name.toStdString();
+}
+
+TEST_P(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsName)
 {
     InstallTree tree;
     ASSERT_TRUE(tree.isValid());
     QFile settings(tree.binFolder() + QStringLiteral("/Pellorin XP.spf"));
     ASSERT_TRUE(settings.open(QIODevice::Append));
-    settings.write(QStringLiteral("\r\nHistoryDatabase=sqlite:%1\r\nHistoryBand_friction_mean=50\r\n").arg(m_location.path()).toUtf8());
+    settings.write(QStringLiteral("\r\nHistoryDatabase=%1\r\nHistoryBand_friction_mean=50\r\n").arg(m_dbs->text()).toUtf8());
     settings.close();
     const QString old = QDir::currentPath();
     QDir::setCurrent(tree.binFolder());
@@ -255,6 +477,7 @@ TEST_F(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsN
         TFormValveFleet *fleet = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (fleet = window.findChild<TFormValveFleet *>()) != nullptr; }, 2000));
         EXPECT_TRUE(fleet->isWindow());
+        ASSERT_TRUE(readDone(*fleet));
         // the site's band from the settings: friction +40 % is within 50, so LV-300 leads
         ASSERT_EQ(fleet->tableModel()->rowCount(), 3);
         EXPECT_EQ(fleet->tableModel()->rows().first().tag, QStringLiteral("LV-300"));
@@ -263,7 +486,7 @@ TEST_F(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsN
     QDir::setCurrent(old);
 }
 
-TEST_F(ValveFleetScreens, ValveHistoryShowsTheTimelineMarksABaselineAndOpensAStoredSignature)
+TEST_P(ValveFleetScreens, ValveHistoryShowsTheTimelineMarksABaselineAndOpensAStoredSignature)
 {
     TFormValveHistory screen(m_location);
     screen.show();
@@ -316,6 +539,7 @@ TEST_F(ValveFleetScreens, ValveHistoryShowsTheTimelineMarksABaselineAndOpensASto
     ASSERT_EQ(list->topLevelItemCount(), 5);
     EXPECT_EQ(list->topLevelItem(4)->text(1), QStringLiteral("baseline"));
     TFormValveFleet fleet(m_location, HistoryAlertBands());
+    ASSERT_TRUE(readDone(fleet));
     const HistoryFleetRow *fv101 = nullptr;
     for (const HistoryFleetRow &r : fleet.tableModel()->rows())
         if (r.tag == QStringLiteral("FV-101"))
@@ -332,17 +556,19 @@ TEST_F(ValveFleetScreens, ValveHistoryShowsTheTimelineMarksABaselineAndOpensASto
     EXPECT_TRUE(screen.findChild<QLabel *>(QStringLiteral("status"))->text().contains(QStringLiteral("No valve XV-999")));
 }
 
-TEST_F(ValveFleetScreens, AHistoryThatCannotBeOpenedIsSaidNotShownEmpty)
+TEST_P(ValveFleetScreens, AHistoryThatCannotBeOpenedIsSaidNotShownEmpty)
 {
-    // a file where the history's folder should be
-    QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    TFormValveFleet fleet(HistoryLocation::sqlite(m_dir.filePath(QStringLiteral("blocker/history.sqlite"))), HistoryAlertBands());
+    // an SQLite file whose folder cannot be made, a PostgreSQL database that does not exist
+    TFormValveFleet fleet(m_dbs->absent(), HistoryAlertBands());
     fleet.show();
+    ASSERT_TRUE(readDone(fleet));
     auto *status = fleet.findChild<QLabel *>(QStringLiteral("status"));
     ASSERT_NE(status, nullptr);
-    EXPECT_TRUE(status->text().contains(QStringLiteral("cannot be created"))) << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains(GetParam() == TestDatabases::SQLite ? QStringLiteral("cannot be created") : QStringLiteral("cannot be reached")))
+        << status->text().toStdString();
     EXPECT_EQ(fleet.tableModel()->rowCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, ValveFleetScreens, testing::Values(TestDatabases::SQLite, TestDatabases::PostgreSQL),
+                         [](const testing::TestParamInfo<TestDatabases::Kind> &info) { return std::string(TestDatabases::name(info.param)); });
 } // namespace

@@ -79,6 +79,8 @@ private:
 
     double paintLine(const ReportLine &l, double y)
     {
+        if (l.kind == ReportLine::Kind::Picture)
+            return paintPicture(l, y);
         const QFont font = bodyFont(l.kind == ReportLine::Kind::Bold);
         const QFontMetricsF fm(font, m_device);
         m_painter.setFont(font);
@@ -111,6 +113,21 @@ private:
         return y + m_line;
     }
 
+    double paintPicture(const ReportLine &l, double y)
+    {
+        const int span = std::clamp(l.span, 1, linesPerPage());
+        const double height = span * m_line;
+        if (!l.picture.isNull()) {
+            QSizeF size = QSizeF(l.picture.size()).scaled(QSizeF(l.pictureWidth * m_dpiX, height), Qt::KeepAspectRatio);
+            const QRectF target(QPointF((m_pageWidth - size.width()) / 2, y + (height - size.height()) / 2), size);
+            m_painter.save();
+            m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            m_painter.drawImage(target, l.picture);
+            m_painter.restore();
+        }
+        return y + height;
+    }
+
     QPainter &m_painter;
     QPagedPaintDevice *m_device;
     const ReportDocument &m_doc;
@@ -128,9 +145,11 @@ QList<QList<int>> ReportPainter::Paginate(const ReportDocument &doc, int linesPe
 {
     QList<QList<int>> pages{{}};
     int remaining = linesPerPage;
+    int heading = -1; // the table heading in force, printed again on the pages its table goes on to
     for (int i = 0; i < doc.lines.size(); ++i) {
         const ReportLine &l = doc.lines.at(i);
         if (l.kind == ReportLine::Kind::PageBreak) {
+            heading = -1;
             if (!pages.last().isEmpty()) {
                 pages.append(QList<int>());
                 remaining = linesPerPage;
@@ -139,14 +158,21 @@ QList<QList<int>> ReportPainter::Paginate(const ReportDocument &doc, int linesPe
         }
         if (l.kind == ReportLine::Kind::Blank && pages.last().isEmpty())
             continue;
-        if (!pages.last().isEmpty() && remaining < std::min(l.keepLines, linesPerPage)) {
+        const int span = std::clamp(l.span, 1, linesPerPage);
+        if (!pages.last().isEmpty() && remaining < std::min(std::max(l.keepLines, span), linesPerPage)) {
             pages.append(QList<int>());
             remaining = linesPerPage;
             if (l.kind == ReportLine::Kind::Blank)
                 continue;
+            if (heading >= 0 && !l.repeatsOnNewPage && span < linesPerPage) {
+                pages.last().append(heading);
+                --remaining;
+            }
         }
+        if (l.repeatsOnNewPage)
+            heading = i;
         pages.last().append(i);
-        --remaining;
+        remaining -= span;
     }
     if (pages.size() > 1 && pages.last().isEmpty())
         pages.removeLast();

@@ -18,8 +18,9 @@ class ReportPainter
 {
 public:
     /// Line indices of the document's body on each page, for a page with room for
-    /// `linesPerPage` body lines. A page break line, or a line whose keepLines no longer fit,
-    /// starts a new page; blank lines at the top of a page are dropped. At least one page.
+    /// `linesPerPage` body lines. A page break line, or a line whose keepLines or span no longer fit,
+    /// starts a new page; blank lines at the top of a page are dropped; a table heading
+    /// (repeatsOnNewPage) is listed again first on the pages its table continues on. At least one page.
     static QList<QList<int>> Paginate(const ReportDocument &doc, int linesPerPage);
     /// Paints every page; answers the number of pages, 0 when the device cannot be painted on.
     static int Paint(QPagedPaintDevice *device, const ReportDocument &doc);
