@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QWidget>
 
 namespace {
@@ -31,4 +32,12 @@ void ScreenCloseCheck::refuse(QCloseEvent *event, QWidget *screen, const QString
         screen->setProperty(kReason, reason);
     if (event)
         event->ignore();
+}
+
+bool ScreenCloseCheck::stop(QWidget *screen)
+{
+    if (!screen || screen->metaObject()->indexOfMethod("stopAction()") < 0)
+        return false;
+    QMetaObject::invokeMethod(screen, "stopAction", Qt::DirectConnection);
+    return true;
 }

@@ -4,6 +4,12 @@
 // a close event. A screen with a long action under way (a search, a scan, a transfer, a
 // calibration, a test) either stops the action and agrees, or refuses with the reason the user
 // is shown; it never lets itself be freed while its action still runs on it.
+//
+// When nobody can be asked (the program is ending for a signal) the main window first tells the
+// screen to stop: a screen with a long action offers the slot `stopAction()`, which does what
+// its Stop or Abort does (a device-run calibration or tuning is aborted on the device, a test is
+// stopped, an upload ends before its next packet) without asking anything; the close check then
+// agrees once the action has ended and restored what it changed.
 #pragma once
 
 #include <QString>
@@ -19,4 +25,7 @@ public:
     static bool ask(QWidget *screen, QString *reason = nullptr);
     /// For a screen's closeEvent: refuses the close and records why.
     static void refuse(QCloseEvent *event, QWidget *screen, const QString &reason);
+    /// Tells the screen to stop its action at once (its `stopAction()` slot, when it has one).
+    /// True when it has one.
+    static bool stop(QWidget *screen);
 };
