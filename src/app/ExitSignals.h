@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // How the configurator hears that it is asked to end from outside: Ctrl+C in its terminal
 // (SIGINT), a closed session or terminal (SIGHUP), `kill` or a session manager (SIGTERM).
-// While an ExitSignals object lives, the handlers of the three signals do nothing but write()
-// the signal's number into a pipe of the process's own; a QSocketNotifier reads it in the GUI
-// thread and emits received() there, where the main window ends the way a user's close does.
+// While an ExitSignals object lives, the handlers of the three signals (SignalPipe's) do nothing
+// but write() the signal's number into a pipe of the process's own; a QSocketNotifier reads it
+// in the GUI thread and emits received() there, where the main window ends the way a user's
+// close does. (Without a pipe, on Windows, a timer looks at the flag instead.)
 //
 // A second signal after the first has been received ends the process at once from the handler
 // (a fixed line on standard error, then _exit with 128 + its number): the way out when a
@@ -12,7 +13,9 @@
 
 #include <QObject>
 
-class QSocketNotifier;
+#include <memory>
+
+class SignalPipe;
 
 class ExitSignals : public QObject
 {
@@ -30,9 +33,6 @@ signals:
     void received(int signal);
 
 private:
-    void readPipe();
-
-    QSocketNotifier *m_notifier = nullptr;
-    struct Saved;
-    Saved *m_saved = nullptr;
+    std::unique_ptr<SignalPipe> m_pipe;
+    bool m_told = false;
 };

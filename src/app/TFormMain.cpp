@@ -1473,7 +1473,7 @@ void TFormMain::finishSignalExit(bool screenStopped)
     m_shownName.clear();
     const QStringList failures = DeviceRestore::failures();
     if (failures.isEmpty())
-        logNow(QStringLiteral("Ended by %1: the screen %2 stopped and put back what it had changed on the device")
+        logNow(QStringLiteral("Ended by %1: the screen %2 stopped; nothing was left unrestored on the device")
                    .arg(signalName, screenName.isEmpty() ? QStringLiteral("(none)") : screenName));
     else
         logNow(QStringLiteral("Ended by %1: the screen %2 stopped but could not restore %3 on the device")

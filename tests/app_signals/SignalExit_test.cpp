@@ -33,12 +33,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QMessageBox>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_LINUX
+#include <sys/types.h>
+#endif
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -257,8 +263,8 @@ TEST_F(SignalExitTest, SigtermStopsTheShownScreensActionAndRestoresTheDevice)
         c.check(*this);
         const QString log = logText();
         EXPECT_TRUE(log.contains(QStringLiteral("SIGTERM received"))) << qPrintable(log);
-        EXPECT_TRUE(log.contains(QStringLiteral("Ended by SIGTERM: the screen %1 stopped and put back what it had "
-                                                "changed on the device")
+        EXPECT_TRUE(log.contains(QStringLiteral("Ended by SIGTERM: the screen %1 stopped; nothing was left unrestored on "
+                                                "the device")
                                      .arg(QString::fromLatin1(c.screen))))
             << qPrintable(log);
     }
@@ -291,7 +297,7 @@ TEST_F(SignalExitTest, ARestoreTheDeviceRefusesIsNamedInTheLog)
     EXPECT_TRUE(log.contains(QStringLiteral("Ended by SIGTERM: the screen FormTunePositioner stopped but could not restore "
                                             "MODE_BASE (was 2) on the device")))
         << qPrintable(log);
-    EXPECT_FALSE(log.contains(QStringLiteral("put back what it had changed"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("nothing was left unrestored"))) << qPrintable(log);
 }
 
 // A question open when the signal comes (the valve-movement warning before a signature test)
@@ -323,3 +329,49 @@ TEST_F(SignalExitTest, AnOpenQuestionIsClosedUnansweredAndNothingStarts)
     EXPECT_TRUE(log.contains(QStringLiteral("At the end for SIGTERM a question was left unanswered"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("Ended by SIGTERM: the screen FormDataAcquisition stopped"))) << qPrintable(log);
 }
+
+#ifdef Q_OS_LINUX
+namespace {
+/// The process has a handler of its own for the signal (its SigCgt mask in /proc says so).
+bool catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const quint64 mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (mask & (quint64(1) << (signal - 1))) != 0;
+        }
+    }
+    return false;
+}
+} // namespace
+
+// The configurator program itself: once its main window is up (the splash screen has gone and
+// the handler is installed), `kill -TERM` ends it with 143 and its operations log says so.
+TEST(ConfiguratorProcess, KillTermEndsTheProgramWith143)
+{
+    InstallTree tree;
+    ASSERT_TRUE(tree.isValid());
+    QProcess program;
+    program.setWorkingDirectory(tree.binFolder());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(PELLORIN_BIN_DIR "/PellorinXP"), {});
+    ASSERT_TRUE(program.waitForStarted(10000)) << qPrintable(program.errorString());
+    const qint64 pid = program.processId();
+    // the splash screen shows for some seconds before the main window
+    ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::Running && catches(pid, SIGTERM); }, 60000))
+        << "the main window's handler was installed";
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "not killed by the signal: it ended itself";
+    EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
+    const QString log = tree.readFile(QStringLiteral("User/Operations Log.txt"));
+    EXPECT_TRUE(log.contains(QStringLiteral("SIGTERM received"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Ended by SIGTERM"))) << qPrintable(log);
+}
+#endif
