@@ -1432,7 +1432,7 @@ void TFormMain::exitStep()
         ScreenCloseCheck::stop(m_shownScreen);
         return;
     }
-    if (m_shownScreen && !ScreenCloseCheck::ask(m_shownScreen)) {
+    if (m_shownScreen && !ScreenCloseCheck::stopped(m_shownScreen)) {
         if (m_exitClock.elapsed() < kStopActionWaitMs)
             return;
         finishSignalExit(false);

@@ -34,10 +34,37 @@ void ScreenCloseCheck::refuse(QCloseEvent *event, QWidget *screen, const QString
         event->ignore();
 }
 
-bool ScreenCloseCheck::stop(QWidget *screen)
+namespace {
+/// The screen and its parts that offer `stopAction()`, the screen first.
+QList<QWidget *> withAction(QWidget *screen)
 {
-    if (!screen || screen->metaObject()->indexOfMethod("stopAction()") < 0)
+    QList<QWidget *> found;
+    if (!screen)
+        return found;
+    const auto has = [](QWidget *w) { return w->metaObject()->indexOfMethod("stopAction()") >= 0; };
+    if (has(screen))
+        found << screen;
+    for (QWidget *w : screen->findChildren<QWidget *>()) {
+        if (has(w))
+            found << w;
+    }
+    return found;
+}
+} // namespace
+
+void ScreenCloseCheck::stop(QWidget *screen)
+{
+    for (QWidget *w : withAction(screen))
+        QMetaObject::invokeMethod(w, "stopAction", Qt::DirectConnection);
+}
+
+bool ScreenCloseCheck::stopped(QWidget *screen)
+{
+    if (!ask(screen))
         return false;
-    QMetaObject::invokeMethod(screen, "stopAction", Qt::DirectConnection);
+    for (QWidget *w : withAction(screen)) {
+        if (w != screen && !ask(w))
+            return false;
+    }
     return true;
 }
