@@ -1328,6 +1328,10 @@ bool TFormMain::event(QEvent *e)
 
 void TFormMain::closeEvent(QCloseEvent *e)
 {
+    if (m_exitSignal != 0) {
+        e->ignore(); // the end for a signal is under way and closes the program itself
+        return;
+    }
     if (!m_shownScreen) {
         if (Session)
             Session->stopKernelAndWait();
@@ -1433,7 +1437,15 @@ void TFormMain::exitStep()
         return;
     }
     if (m_shownScreen && !ScreenCloseCheck::stopped(m_shownScreen)) {
-        if (m_exitClock.elapsed() < kStopActionWaitMs)
+        // A device that no longer answers cannot confirm the stop: the wait is shorter then.
+        if (OnlineState::online() && !OnlineState::available()) {
+            if (!m_noAnswerClock.isValid())
+                m_noAnswerClock.start();
+        } else {
+            m_noAnswerClock.invalidate();
+        }
+        const bool noAnswer = m_noAnswerClock.isValid() && m_noAnswerClock.elapsed() >= kNoAnswerWaitMs;
+        if (m_exitClock.elapsed() < kStopActionWaitMs && !noAnswer)
             return;
         finishSignalExit(false);
         return;
@@ -1449,10 +1461,12 @@ void TFormMain::finishSignalExit(bool screenStopped)
     if (!screenStopped) {
         // Freeing a screen whose action still runs would run that action on freed memory:
         // the program ends as it is, the device as the action left it.
-        logNow(QStringLiteral("Ended by %1: the screen %2 did not stop its action within %3 s; the device is "
+        const bool noAnswer = m_noAnswerClock.isValid();
+        logNow(QStringLiteral("Ended by %1: the screen %2 did not stop its action within %3 s%4; the device is "
                               "left as the action left it")
                    .arg(signalName, m_shownName)
-                   .arg(kStopActionWaitMs / 1000));
+                   .arg((noAnswer ? kNoAnswerWaitMs : kStopActionWaitMs) / 1000)
+                   .arg(noAnswer ? QStringLiteral(" (the device does not answer)") : QString()));
         std::_Exit(status);
     }
     for (const OpenDocuments::Kind kind :

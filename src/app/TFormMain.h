@@ -141,8 +141,10 @@ public:
     /// Called with the exit status when the program is to end for a signal (default: the
     /// application's event loop ends with it). Tests catch the status here.
     static void setExitHandler(std::function<void(int)> handler);
-    /// How long a screen may take to stop its action before the program ends without it.
+    /// How long a screen may take to stop its action before the program ends without it; the
+    /// shorter time once the connected device has stopped answering.
     static constexpr int kStopActionWaitMs = 60000;
+    static constexpr int kNoAnswerWaitMs = 15000;
 
     /// Starts the analysis program from the program folder, not waited for.
     static bool StartDiagnostics(const QString &programFolder, QString *error = nullptr);
@@ -269,4 +271,5 @@ private:
     bool m_stopAsked = false;
     QTimer *m_exitTimer = nullptr;
     QElapsedTimer m_exitClock;
+    QElapsedTimer m_noAnswerClock; // the device has not answered since (while the end waits)
 };
