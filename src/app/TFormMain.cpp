@@ -51,6 +51,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -122,10 +123,10 @@ TFormMain::TFormMain(QWidget *parent)
     buildActions();
     buildMenus();
     buildWindow();
-    // F1 anywhere in the program shows the topic of the focused control's context.
     // The signals a session's end, `kill` or Ctrl+C send end the program the way a close does.
     m_exitSignals = new ExitSignals(this);
     connect(m_exitSignals, &ExitSignals::received, this, &TFormMain::signalReceived);
+    // F1 anywhere in the program shows the topic of the focused control's context.
     auto *helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     helpKey->setContext(Qt::ApplicationShortcut);
     connect(helpKey, &QShortcut::activated, this, [this] {
@@ -1376,7 +1377,7 @@ QString documentText(const OpenDocuments::Document &d)
     case OpenDocuments::Kind::DataFile: what = QStringLiteral("the acquired data"); break;
     case OpenDocuments::Kind::None: break;
     }
-    return d.fileName.isEmpty() ? what + QStringLiteral(" (never saved)")
+    return d.fileName.isEmpty() ? what + QStringLiteral(", never saved to a file")
                                 : what + QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(d.fileName));
 }
 } // namespace
@@ -1418,9 +1419,6 @@ void TFormMain::exitStep()
         return;
     }
     if (QWidget *modal = QApplication::activeModalWidget()) {
-        if (modal->property("closedForSignal").toBool())
-            return; // its loop has not returned yet
-        modal->setProperty("closedForSignal", true);
         logNow(QStringLiteral("At the end for %1 a question was left unanswered: %2")
                    .arg(ExitSignals::name(m_exitSignal), modal->windowTitle()));
         if (auto *dialog = qobject_cast<QDialog *>(modal))
@@ -1429,8 +1427,12 @@ void TFormMain::exitStep()
             modal->close();
         return;
     }
-    if (QThread::currentThread()->loopLevel() > 1)
+    // Nor while a screen's own code waits for the polling to stop (messages run inside that
+    // wait, under the screen's code), nor inside a step of its own.
+    if (QThread::currentThread()->loopLevel() > 1 || (Kernal && Kernal->stopWaiting()) || m_inExitStep)
         return;
+    m_inExitStep = true;
+    const auto leave = qScopeGuard([this] { m_inExitStep = false; });
     if (!m_stopAsked) {
         m_stopAsked = true;
         ScreenCloseCheck::stop(m_shownScreen);
@@ -1472,7 +1474,7 @@ void TFormMain::finishSignalExit(bool screenStopped)
     for (const OpenDocuments::Kind kind :
          {OpenDocuments::Kind::Configuration, OpenDocuments::Kind::FluidTable, OpenDocuments::Kind::DataFile}) {
         if (const OpenDocuments::Document *d = m_documents.document(kind))
-            logNow(QStringLiteral("Not saved at the end by %1: %2; changes since its last save are not in a file")
+            logNow(QStringLiteral("Not saved at the end by %1: %2; changes made since it was last saved are in no file")
                        .arg(signalName, documentText(*d)));
     }
     const QString screenName = m_shownName;

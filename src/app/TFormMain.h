@@ -269,6 +269,7 @@ private:
     ExitSignals *m_exitSignals = nullptr;
     int m_exitSignal = 0;
     bool m_stopAsked = false;
+    bool m_inExitStep = false;
     QTimer *m_exitTimer = nullptr;
     QElapsedTimer m_exitClock;
     QElapsedTimer m_noAnswerClock; // the device has not answered since (while the end waits)
