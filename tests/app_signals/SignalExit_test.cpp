@@ -271,33 +271,55 @@ TEST_F(SignalExitTest, SigtermStopsTheShownScreensActionAndRestoresTheDevice)
 }
 
 // What the end could not put back is named in the operations log: the device refuses the
-// mode the positioner tuning writes back.
-TEST_F(SignalExitTest, ARestoreTheDeviceRefusesIsNamedInTheLog)
+// mode the positioner tuning writes back, or the line is lost when the signal comes.
+TEST_F(SignalExitTest, ARestoreThatFailsIsNamedInTheLog)
 {
-    connectTo(QStringLiteral("Nemorak 3"));
-    setReg("MODE_BASE", 2);
-    setReg("MODE_CMD_SRC", 0);
-    command("ActionPosTune");
-    auto *pos = qobject_cast<TFormTunePositioner *>(main->shownScreen());
-    ASSERT_NE(pos, nullptr);
-    ASSERT_TRUE(waitFor([&] { return pos->dataSeen(); }));
-    click(child("YesButton"));
-    ASSERT_EQ(reg("MODE_BASE"), 1);
-    NotificationLog->Clear();
-    device()->refuseWrites(QStringLiteral("MODE_BASE"), 10);
+    struct Case
+    {
+        const char *what;
+        bool lineLost;
+        const char *unrestored; ///< the final line's list
+        double modeAfter, sourceAfter;
+    };
+    const Case cases[] = {
+        {"MODE_BASE refused", false, "MODE_BASE (was 2)", 1, 0},
+        {"line lost", true, "MODE_BASE (was 2), MODE_CMD_SRC (was 0)", 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        connectTo(QStringLiteral("Nemorak 3"));
+        setReg("MODE_BASE", 2);
+        setReg("MODE_CMD_SRC", 0);
+        command("ActionPosTune");
+        auto *pos = qobject_cast<TFormTunePositioner *>(main->shownScreen());
+        ASSERT_NE(pos, nullptr);
+        ASSERT_TRUE(waitFor([&] { return pos->dataSeen(); }));
+        click(child("YesButton"));
+        ASSERT_EQ(reg("MODE_BASE"), 1);
+        NotificationLog->Clear();
+        if (c.lineLost)
+            sim.bus->faults().silent = true;
+        else
+            device()->refuseWrites(QStringLiteral("MODE_BASE"), 10);
 
-    std::raise(SIGTERM);
-    ASSERT_TRUE(waitFor([&] { return exitStatus != -1; }, 60000));
-    EXPECT_EQ(exitStatus, 128 + SIGTERM);
-    EXPECT_EQ(reg("MODE_BASE"), 1) << "the device refused it";
-    EXPECT_EQ(reg("MODE_CMD_SRC"), 0) << "what it took is back";
-    const QString log = logText();
-    EXPECT_TRUE(log.contains(QStringLiteral("Could not restore MODE_BASE (was 2) on the device after the positioner tuning")))
-        << qPrintable(log);
-    EXPECT_TRUE(log.contains(QStringLiteral("Ended by SIGTERM: the screen FormTunePositioner stopped but could not restore "
-                                            "MODE_BASE (was 2) on the device")))
-        << qPrintable(log);
-    EXPECT_FALSE(log.contains(QStringLiteral("nothing was left unrestored"))) << qPrintable(log);
+        std::raise(SIGTERM);
+        ASSERT_TRUE(waitFor([&] { return exitStatus != -1; }, 60000));
+        sim.bus->faults().silent = false;
+        EXPECT_EQ(exitStatus, 128 + SIGTERM);
+        EXPECT_EQ(reg("MODE_BASE"), c.modeAfter);
+        EXPECT_EQ(reg("MODE_CMD_SRC"), c.sourceAfter);
+        const QString log = logText();
+        EXPECT_TRUE(log.contains(QStringLiteral("Could not restore MODE_BASE (was 2) on the device after the positioner "
+                                                "tuning")))
+            << qPrintable(log);
+        EXPECT_TRUE(log.contains(QStringLiteral("Ended by SIGTERM: the screen FormTunePositioner stopped but could not "
+                                                "restore %1 on the device")
+                                     .arg(QString::fromLatin1(c.unrestored))))
+            << qPrintable(log);
+        EXPECT_FALSE(log.contains(QStringLiteral("nothing was left unrestored"))) << qPrintable(log);
+    }
 }
 
 // A question open when the signal comes (the valve-movement warning before a signature test)
