@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <iterator>
 #ifndef _WIN32
 #include <fcntl.h>
@@ -56,8 +57,6 @@ void onSignal(int signal)
 } // namespace
 
 #ifdef _WIN32
-#include <cstdlib>
-
 struct SignalPipe::Saved
 {
     void (*previous[std::size(kSignals)])(int);
