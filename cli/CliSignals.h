@@ -8,7 +8,8 @@
 // a test, the monitor's interval) sleep on the pipe, so a signal cuts them short.
 //
 // A second signal while the first is being handled ends the process at once, the system's
-// way (nothing restored): the way out when a restore itself hangs on a dead line.
+// way (nothing restored): the way out when a restore itself hangs on a dead line. The handlers
+// themselves are SignalPipe's.
 #pragma once
 
 #include <QString>
@@ -18,7 +19,7 @@ class CliSignals
 public:
     /// Installs the handlers (SIGINT, SIGTERM, SIGHUP) and clears any earlier signal.
     CliSignals();
-    /// Puts back the handlers that were there before.
+    /// Puts back the handlers that were there before; caught() keeps its answer.
     ~CliSignals();
     CliSignals(const CliSignals &) = delete;
     CliSignals &operator=(const CliSignals &) = delete;

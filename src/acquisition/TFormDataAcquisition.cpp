@@ -17,6 +17,7 @@
 #include "history/HistoryRecorder.h"
 #include "foundation/TqnSignature.h"
 #include "foundation/widgets/ScreenCloseCheck.h"
+#include "device/DeviceRestore.h"
 #include "foundation/widgets/TqnDisplayPanel.h"
 #include "network/ConnectSequence.h"
 #include "network/NetworkGlobals.h"
@@ -703,6 +704,22 @@ void TFormDataAcquisition::stopPressed()
     startKernel();
 }
 
+void TFormDataAcquisition::stopAction()
+{
+    if (CanCloseNow || m_tornDown)
+        return;
+    m_test->AbortRequested = true; // no upload of a stopped test; an upload ends early
+    m_dataLogger->AbortRequested = true;
+    m_eventLogger->AbortRequested = true;
+    if (m_watching) {
+        stopKernel();
+        if (!m_test->WriteStop())
+            DeviceRestore::failed(QStringLiteral("sign_start_flg (the signature test may still run)"),
+                                  QStringLiteral("the signature test"));
+        startKernel();
+    }
+}
+
 bool TFormDataAcquisition::event(QEvent *e)
 {
     const int type = static_cast<int>(e->type());
@@ -854,6 +871,8 @@ void TFormDataAcquisition::retrieve(bool events)
                                             "Set its rate on this tab when the device answers again.")
                                  .arg(logger->RateRegister()).arg(outcome.rate);
         say(tab, text);
+        DeviceRestore::failed(QStringLiteral("%1 (was %2)").arg(logger->RateRegister()).arg(outcome.rate),
+                              events ? QStringLiteral("the event data upload") : QStringLiteral("the log data upload"));
         MainWindowLink::showError(this, text);
     }
 

@@ -60,6 +60,10 @@ public:
     QString status(Tab tab) const;
     /// Points of the live position plot.
     QLineSeries *positionSeries() const { return m_series; }
+    /// Stops what runs as the tabs' Stop buttons do, without asking (see ScreenCloseCheck::stop):
+    /// a running test is stopped on the device and not uploaded, an upload ends before its
+    /// next packet and sets the logger's rate back.
+    Q_INVOKABLE void stopAction();
     /// The longest wait for a device to load one packet, for every upload of the screen.
     void setLoadWaitMs(int ms);
 

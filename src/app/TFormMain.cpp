@@ -3,6 +3,7 @@
 #include "foundation/widgets/HelpContext.h"
 
 #include "app/AlarmLabel.h"
+#include "app/ExitSignals.h"
 #include "app/FeatureBar.h"
 #include "app/UnknownScreen.h"
 #include "app/TFormAbout.h"
@@ -15,6 +16,7 @@
 #include "app/core/DocumentLoader.h"
 #include "app/NetworkDeviceSession.h"
 #include "device/DeviceGlobals.h"
+#include "device/DeviceRestore.h"
 #include "device/TqnDeviceCfg.h"
 #include "network/NetworkGlobals.h"
 #include "network/TFormKernal.h"
@@ -49,13 +51,16 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -118,6 +123,9 @@ TFormMain::TFormMain(QWidget *parent)
     buildActions();
     buildMenus();
     buildWindow();
+    // The signals a session's end, `kill` or Ctrl+C send end the program the way a close does.
+    m_exitSignals = new ExitSignals(this);
+    connect(m_exitSignals, &ExitSignals::received, this, &TFormMain::signalReceived);
     // F1 anywhere in the program shows the topic of the focused control's context.
     auto *helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     helpKey->setContext(Qt::ApplicationShortcut);
@@ -1321,6 +1329,10 @@ bool TFormMain::event(QEvent *e)
 
 void TFormMain::closeEvent(QCloseEvent *e)
 {
+    if (m_exitSignal != 0) {
+        e->ignore(); // the end for a signal is under way and closes the program itself
+        return;
+    }
     if (!m_shownScreen) {
         if (Session)
             Session->stopKernelAndWait();
@@ -1344,4 +1356,146 @@ void TFormMain::closeEvent(QCloseEvent *e)
     m_shownName.clear();
     e->ignore();
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The end for a signal
+
+namespace {
+std::function<void(int)> &exitHandler()
+{
+    static std::function<void(int)> handler;
+    return handler;
+}
+
+QString documentText(const OpenDocuments::Document &d)
+{
+    QString what;
+    switch (d.kind) {
+    case OpenDocuments::Kind::Configuration: what = QStringLiteral("the configuration"); break;
+    case OpenDocuments::Kind::FluidTable: what = QStringLiteral("the fluid table"); break;
+    case OpenDocuments::Kind::DataFile: what = QStringLiteral("the acquired data"); break;
+    case OpenDocuments::Kind::None: break;
+    }
+    return d.fileName.isEmpty() ? what + QStringLiteral(", never saved to a file")
+                                : what + QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(d.fileName));
+}
+} // namespace
+
+void TFormMain::setExitHandler(std::function<void(int)> handler) { exitHandler() = std::move(handler); }
+
+void TFormMain::logNow(const QString &text)
+{
+    if (!NotificationLog)
+        return;
+    NotificationLog->AddEntry(text);
+    if (Pellorin)
+        NotificationLog->SaveToFile(Pellorin->UserFolder + kOperationsLog);
+}
+
+void TFormMain::signalReceived(int signal)
+{
+    if (m_exitSignal != 0)
+        return;
+    m_exitSignal = signal;
+    DeviceRestore::clear();
+    logNow(QStringLiteral("%1 received: the program stops the action under way, restores the device and ends "
+                          "(a second signal ends it at once, restoring nothing more)")
+               .arg(ExitSignals::name(signal)));
+    m_exitClock.start();
+    m_exitTimer = new QTimer(this);
+    m_exitTimer->setInterval(20);
+    connect(m_exitTimer, &QTimer::timeout, this, &TFormMain::exitStep);
+    m_exitTimer->start();
+}
+
+void TFormMain::exitStep()
+{
+    // Questions nobody can answer are closed unanswered; the code that asked goes on as after
+    // a Cancel. Nothing else happens until every nested event loop has returned: a screen is
+    // never freed under a loop of its own.
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        popup->close();
+        return;
+    }
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        logNow(QStringLiteral("At the end for %1 a question was left unanswered: %2")
+                   .arg(ExitSignals::name(m_exitSignal), modal->windowTitle()));
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        return;
+    }
+    // Nor while a screen's own code waits for the polling to stop (messages run inside that
+    // wait, under the screen's code), nor inside a step of its own.
+    if (QThread::currentThread()->loopLevel() > 1 || (Kernal && Kernal->stopWaiting()) || m_inExitStep)
+        return;
+    m_inExitStep = true;
+    const auto leave = qScopeGuard([this] { m_inExitStep = false; });
+    if (!m_stopAsked) {
+        m_stopAsked = true;
+        ScreenCloseCheck::stop(m_shownScreen);
+        return;
+    }
+    if (m_shownScreen && !ScreenCloseCheck::stopped(m_shownScreen)) {
+        // A device that no longer answers cannot confirm the stop: the wait is shorter then.
+        if (OnlineState::online() && !OnlineState::available()) {
+            if (!m_noAnswerClock.isValid())
+                m_noAnswerClock.start();
+        } else {
+            m_noAnswerClock.invalidate();
+        }
+        const bool noAnswer = m_noAnswerClock.isValid() && m_noAnswerClock.elapsed() >= kNoAnswerWaitMs;
+        if (m_exitClock.elapsed() < kStopActionWaitMs && !noAnswer)
+            return;
+        finishSignalExit(false);
+        return;
+    }
+    finishSignalExit(true);
+}
+
+void TFormMain::finishSignalExit(bool screenStopped)
+{
+    m_exitTimer->stop();
+    const QString signalName = ExitSignals::name(m_exitSignal);
+    const int status = 128 + m_exitSignal;
+    if (!screenStopped) {
+        // Freeing a screen whose action still runs would run that action on freed memory:
+        // the program ends as it is, the device as the action left it.
+        const bool noAnswer = m_noAnswerClock.isValid();
+        logNow(QStringLiteral("Ended by %1: the screen %2 did not stop its action within %3 s%4; the device is "
+                              "left as the action left it")
+                   .arg(signalName, m_shownName)
+                   .arg((noAnswer ? kNoAnswerWaitMs : kStopActionWaitMs) / 1000)
+                   .arg(noAnswer ? QStringLiteral(" (the device does not answer)") : QString()));
+        std::_Exit(status);
+    }
+    for (const OpenDocuments::Kind kind :
+         {OpenDocuments::Kind::Configuration, OpenDocuments::Kind::FluidTable, OpenDocuments::Kind::DataFile}) {
+        if (const OpenDocuments::Document *d = m_documents.document(kind))
+            logNow(QStringLiteral("Not saved at the end by %1: %2; changes made since it was last saved are in no file")
+                       .arg(signalName, documentText(*d)));
+    }
+    const QString screenName = m_shownName;
+    // as a user's close: the polling ends, then the screen goes and restores what it changed
+    if (Session)
+        Session->stopKernelAndWait();
+    if (m_shownScreen) {
+        m_workLayout->removeWidget(m_shownScreen);
+        delete m_shownScreen.data();
+    }
+    m_shownScreen = nullptr;
+    m_shownName.clear();
+    const QStringList failures = DeviceRestore::failures();
+    if (failures.isEmpty())
+        logNow(QStringLiteral("Ended by %1: the screen %2 stopped; nothing was left unrestored on the device")
+                   .arg(signalName, screenName.isEmpty() ? QStringLiteral("(none)") : screenName));
+    else
+        logNow(QStringLiteral("Ended by %1: the screen %2 stopped but could not restore %3 on the device")
+                   .arg(signalName, screenName, failures.join(QStringLiteral(", "))));
+    if (exitHandler())
+        exitHandler()(status);
+    else
+        QCoreApplication::exit(status);
 }

@@ -15,6 +15,7 @@
 #include "app/core/DocumentLoader.h"
 #include "app/core/OpenDocuments.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include <functional>
 
 class DeviceSession;
+class ExitSignals;
 class FeatureBar;
 class QAction;
 class QLabel;
@@ -130,6 +132,20 @@ public:
     QWidget *helpWindow() const { return m_help; }
     QWidget *applicationLogWindow() const { return m_appLog; }
 
+    /// SIGINT, SIGTERM or SIGHUP ends the program as a user's close would, with nobody to ask:
+    /// open questions are closed unanswered, the shown screen is told to stop its action (see
+    /// ScreenCloseCheck::stop) and, once it has ended, is freed so it restores the device; open
+    /// documents are not saved (the log says which); the operations log gets the outcome, and
+    /// the program ends with 128 + the signal's number. The signal being handled (0: none).
+    int exitSignal() const { return m_exitSignal; }
+    /// Called with the exit status when the program is to end for a signal (default: the
+    /// application's event loop ends with it). Tests catch the status here.
+    static void setExitHandler(std::function<void(int)> handler);
+    /// How long a screen may take to stop its action before the program ends without it; the
+    /// shorter time once the connected device has stopped answering.
+    static constexpr int kStopActionWaitMs = 60000;
+    static constexpr int kNoAnswerWaitMs = 15000;
+
     /// Starts the analysis program from the program folder, not waited for.
     static bool StartDiagnostics(const QString &programFolder, QString *error = nullptr);
 
@@ -211,6 +227,14 @@ private:
     void placeWindow(QWidget *window, QSize minimum = {});
     /// The kernel queue reports that the device stopped or started answering again.
     void respondingChanged(bool responding);
+    /// The first of SIGINT, SIGTERM, SIGHUP arrived: the steps of exitStep() begin.
+    void signalReceived(int signal);
+    /// One step of the end for a signal, every few milliseconds from the event loop until done.
+    void exitStep();
+    /// The end for a signal once the shown screen has stopped (or never will).
+    void finishSignalExit(bool screenStopped);
+    /// An operations log entry, saved at once (a second signal may end the program any time).
+    void logNow(const QString &text);
 
     QString m_deviceActiveForm;
     QString m_pendingFile;
@@ -242,4 +266,11 @@ private:
     QPointer<QWidget> m_compare;
     QPointer<QWidget> m_help;
     QPointer<QWidget> m_report;
+    ExitSignals *m_exitSignals = nullptr;
+    int m_exitSignal = 0;
+    bool m_stopAsked = false;
+    bool m_inExitStep = false;
+    QTimer *m_exitTimer = nullptr;
+    QElapsedTimer m_exitClock;
+    QElapsedTimer m_noAnswerClock; // the device has not answered since (while the end waits)
 };

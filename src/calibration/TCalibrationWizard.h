@@ -33,6 +33,10 @@ public:
 
     /// The can-close query: false while a calibration runs (the message line then says why).
     virtual bool canClose();
+    /// Stops a running calibration at once, as its Abort does (the program is ending and
+    /// nobody can be asked); the can-close query agrees once it has ended. Wizards without a
+    /// running action do nothing.
+    virtual void stopAction() {}
     bool lockedOut() const { return m_locked; }
     TCalMessageLine *messageLine() const { return m_message; }
     /// The connected device's model text (empty when none).

@@ -94,6 +94,12 @@ TFormActCal::~TFormActCal()
     startKernel();
 }
 
+void TFormActCal::stopAction()
+{
+    if (m_running)
+        abort();
+}
+
 void TFormActCal::build()
 {
     auto *text = new QLabel(m_kind.instruction, this);

@@ -26,6 +26,8 @@ class TFormActCal : public TCalibrationWizard
 public:
     explicit TFormActCal(QWidget *parent = nullptr);
     ~TFormActCal() override;
+    /// As Abort, when a calibration runs.
+    void stopAction() override;
 
     QPushButton *startButton() const { return m_start; }
     QPushButton *abortButton() const { return m_abort; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "calibration/TFormCalAO.h"
 
+#include "device/DeviceRestore.h"
 #include "calibration/core/GuidedCalMath.h"
 #include "device/TqnSingle.h"
 #include "device/TqnWord.h"
@@ -73,7 +74,7 @@ TFormCalAO::~TFormCalAO()
     delete m_outRead;
     m_outRead = nullptr;
     m_modeBase->SetValue(m_savedMode);
-    m_modeBase->Write();
+    DeviceRestore::write(m_modeBase, QStringLiteral("the calibration ") + objectName());
     startKernel();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "calibration/TFormCalMechPosnr.h"
 
+#include "device/DeviceRestore.h"
 #include "calibration/TCalDocumentView.h"
 #include "calibration/TCalMessageLine.h"
 #include "calibration/core/SweepMath.h"
@@ -98,7 +99,7 @@ TFormCalMechPosnr::~TFormCalMechPosnr()
     delete m_dac;
     m_dac = nullptr;
     m_modeBase->SetValue(m_savedMode);
-    m_modeBase->Write();
+    DeviceRestore::write(m_modeBase, QStringLiteral("the calibration ") + objectName());
     startKernel();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "calibration/TFormCalPosnSens.h"
 
+#include "device/DeviceRestore.h"
 #include "calibration/TCalDocumentView.h"
 #include "calibration/TCalMessageLine.h"
 #include "device/CountRegister.h"
@@ -133,10 +134,16 @@ TFormCalPosnSens::~TFormCalPosnSens()
     delete m_zero;
     delete m_span;
     m_modeBase->SetValue(m_savedMode);
-    m_modeBase->Write();
+    DeviceRestore::write(m_modeBase, QStringLiteral("the calibration ") + objectName());
     delete m_adc;
     m_adc = nullptr;
     startKernel();
+}
+
+void TFormCalPosnSens::stopAction()
+{
+    if (lockedOut())
+        m_step = 0; // as Abort: the next reading ends the sweep
 }
 
 bool TFormCalPosnSens::airToClose() const { return m_modeAir->Value == 1; }

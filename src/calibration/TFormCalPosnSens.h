@@ -32,6 +32,8 @@ public:
 
     explicit TFormCalPosnSens(QWidget *parent = nullptr);
     ~TFormCalPosnSens() override;
+    /// As Abort, when a calibration runs.
+    void stopAction() override;
 
     /// The page number or sweep step.
     int step() const { return m_step; }

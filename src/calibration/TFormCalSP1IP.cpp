@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "calibration/TFormCalSP1IP.h"
 
+#include "device/DeviceRestore.h"
 #include "calibration/TCalMessageLine.h"
 #include "calibration/core/GuidedCalMath.h"
 #include "device/TqnDeviceDef.h"
@@ -176,7 +177,7 @@ TFormCalSP1IP::~TFormCalSP1IP()
 {
     stopKernel();
     m_modeBase->SetValue(m_savedMode);
-    m_modeBase->Write();
+    DeviceRestore::write(m_modeBase, QStringLiteral("the calibration ") + objectName());
     for (TqnRegister *r : {static_cast<TqnRegister *>(m_dac), static_cast<TqnRegister *>(m_ptop),
                            static_cast<TqnRegister *>(m_pbot), static_cast<TqnRegister *>(m_posn)})
         delete r;

@@ -248,6 +248,12 @@ bool TFormCalibration::canClose()
     return answer;
 }
 
+void TFormCalibration::stopAction()
+{
+    if (auto *wizard = qobject_cast<TCalibrationWizard *>(m_wizard.data()))
+        wizard->stopAction();
+}
+
 void TFormCalibration::closeCommand()
 {
     if (!canClose())

@@ -37,6 +37,8 @@ public:
 
     /// The can-close query: the displayed wizard's answer, true when none is displayed.
     Q_INVOKABLE bool canClose();
+    /// Tells the wizard to stop its running calibration (see ScreenCloseCheck::stop).
+    Q_INVOKABLE void stopAction();
     /// Frees the displayed wizard and shows the named one (an empty name only frees).
     void showWizard(const QString &formName);
     QWidget *wizard() const { return m_wizard; }

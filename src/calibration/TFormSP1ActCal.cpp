@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "calibration/TFormSP1ActCal.h"
 
+#include "device/DeviceRestore.h"
 #include "calibration/TCalMessageLine.h"
 #include "calibration/TSupplyPressureField.h"
 #include "device/CountRegister.h"
@@ -88,11 +89,17 @@ TFormSP1ActCal::~TFormSP1ActCal()
 {
     stopKernel();
     m_modeBase->SetValue(m_savedMode);
-    m_modeBase->Write();
+    DeviceRestore::write(m_modeBase, QStringLiteral("the calibration ") + objectName());
     delete m_adcTop;
     delete m_adcBottom;
     m_adcTop = m_adcBottom = nullptr;
     startKernel();
+}
+
+void TFormSP1ActCal::stopAction()
+{
+    if (lockedOut())
+        m_step = 0; // as Abort: the next reading ends the sweep
 }
 
 void TFormSP1ActCal::start()

@@ -31,6 +31,8 @@ public:
 
     explicit TFormSP1ActCal(QWidget *parent = nullptr);
     ~TFormSP1ActCal() override;
+    /// As Abort, when a calibration runs.
+    void stopAction() override;
 
     int step() const { return m_step; }
     QPushButton *startButton() const { return m_start; }

@@ -147,6 +147,12 @@ TFormStrokeCal::~TFormStrokeCal()
     startKernel();
 }
 
+void TFormStrokeCal::stopAction()
+{
+    if (lockedOut())
+        abort();
+}
+
 void TFormStrokeCal::start()
 {
     stopKernel();

@@ -28,6 +28,8 @@ public:
 
     explicit TFormStrokeCal(QWidget *parent = nullptr);
     ~TFormStrokeCal() override;
+    /// As Abort, when a calibration runs.
+    void stopAction() override;
 
     QPushButton *startButton() const { return m_start; }
     QPushButton *abortButton() const { return m_abort; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "calibration/TPressureCalWizard.h"
 
+#include "device/DeviceRestore.h"
 #include "calibration/TCalMessageLine.h"
 #include "calibration/core/GuidedCalMath.h"
 #include "device/TqnDeviceDef.h"
@@ -110,10 +111,10 @@ TPressureCalWizard::~TPressureCalWizard()
     stopKernel();
     if (twoPort()) {
         m_normDigCmd->SetValue(m_savedCommand);
-        m_normDigCmd->Write();
+        DeviceRestore::write(m_normDigCmd, QStringLiteral("the calibration ") + objectName());
     }
     m_modeBase->SetValue(m_savedMode);
-    m_modeBase->Write();
+    DeviceRestore::write(m_modeBase, QStringLiteral("the calibration ") + objectName());
     for (Port &p : m_ports) {
         delete p.adc;
         p.adc = nullptr;

@@ -94,12 +94,7 @@ ConfigTransferScreen::ConfigTransferScreen(const QString &heading, const QString
     bottom->addWidget(close);
     layout->addLayout(bottom);
 
-    connect(m_stop, &QPushButton::clicked, this, [this] {
-        // the next step ends the run
-        m_idle = true;
-        m_stopped = true;
-        m_stop->setEnabled(false);
-    });
+    connect(m_stop, &QPushButton::clicked, this, &ConfigTransferScreen::stopAction);
     connect(close, &QPushButton::clicked, this, &ConfigTransferScreen::requestClose);
     connect(x, &QPushButton::clicked, this, &ConfigTransferScreen::requestClose);
 }
@@ -110,6 +105,16 @@ ConfigTransferScreen::~ConfigTransferScreen()
     // window its bars back; the kernel queue stays as the run left it (stopped).
     if (m_running)
         HostWindow::setBarsEnabled(this, true);
+}
+
+void ConfigTransferScreen::stopAction()
+{
+    if (!m_running)
+        return;
+    // the next step ends the run
+    m_idle = true;
+    m_stopped = true;
+    m_stop->setEnabled(false);
 }
 
 void ConfigTransferScreen::setMessage(const QString &text)

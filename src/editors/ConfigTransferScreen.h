@@ -25,6 +25,8 @@ public:
     bool idle() const { return m_idle; }
     /// Whether a run has been started and has not ended yet.
     bool running() const { return m_running; }
+    /// As "Stop": the next step ends the run (see ScreenCloseCheck::stop).
+    Q_INVOKABLE void stopAction();
 
     static QString closeRefusal()
     {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "fluids/TFormAGA8.h"
 
+#include "device/DeviceRestore.h"
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
 #include "foundation/widgets/ItemCommandBar.h"
@@ -127,6 +128,12 @@ TFormAGA8::~TFormAGA8()
         child->disconnect(this);
 }
 
+void TFormAGA8::stopAction()
+{
+    if (m_downloading)
+        m_stopAsked = true;
+}
+
 void TFormAGA8::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
@@ -135,6 +142,10 @@ void TFormAGA8::showEvent(QShowEvent *e)
 
 void TFormAGA8::closeEvent(QCloseEvent *e)
 {
+    if (m_downloading && m_stopAsked) {
+        e->ignore(); // it ends before the next row
+        return;
+    }
     if (m_downloading) {
         QMessageBox::information(this, kTitle.trimmed(), QStringLiteral("The AGA8 table is being downloaded; wait until it has finished."));
         e->ignore();
@@ -256,6 +267,7 @@ void TFormAGA8::switchToggled(bool on)
     m_progress->setValue(0);
     m_progress->show();
     m_downloading = true;
+    m_stopAsked = false;
     updateCommands();
     Aga8Download::Outcome outcome;
     {
@@ -264,12 +276,14 @@ void TFormAGA8::switchToggled(bool on)
             m_progress->setValue(rows);
             // let the bar paint; user input waits until the download is over
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        }, [this] { return m_stopAsked; });
     }
     m_downloading = false;
     m_progress->hide();
     m_progress->setValue(0);
     if (!outcome.ok()) {
+        DeviceRestore::failed(QStringLiteral("AGA8_ENABLE (the AGA8 calculation is left off: its table is not complete)"),
+                              QStringLiteral("the AGA8 table download"));
         // the device computes nothing from a half-written table: the switch is off there
         m_settings.Enable = outcome.downloaded ? m_settings.Enable : 0;
         if (!outcome.downloaded) {

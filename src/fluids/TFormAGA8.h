@@ -44,6 +44,9 @@ public:
     const Aga8Settings &settings() const { return m_settings; }
     const TqnAGA8 &calculator() const { return m_calculator; }
     bool downloading() const { return m_downloading; }
+    /// Ends a download before its next row; the device's AGA8 calculation stays off (see
+    /// ScreenCloseCheck::stop).
+    Q_INVOKABLE void stopAction();
     /// Whether the calculator's Z table belongs to the composition shown.
     bool tableValid() const { return m_tableValid; }
 
@@ -80,4 +83,5 @@ private:
     ItemCommandBar *m_commands;
     bool m_loading = false;
     bool m_downloading = false;
+    bool m_stopAsked = false; // a download ends before its next row
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "monitor/TFormTunePositioner.h"
 
+#include "device/DeviceRestore.h"
 #include "device/DeviceGlobals.h"
 #include "device/TqnDeviceCfg.h"
 #include "device/TqnRegister.h"
@@ -658,6 +659,8 @@ void TFormTunePositioner::autoCalculate()
     QString error;
     if (!m_autoTune.start(this, &error))
         say(error);
+    else if (!m_autoTune.commandAnswered())
+        say(QStringLiteral("The device did not answer the Auto Tune command; its status shows whether the tuning runs."));
     if (Kernal)
         Kernal->StartQueue();
 }
@@ -675,13 +678,13 @@ bool TFormTunePositioner::event(QEvent *e)
 {
     if (static_cast<int>(e->type()) == SystemEvent::RegisterUpdate) {
         if (auto *m = dynamic_cast<SystemMessage *>(e))
-            notice(static_cast<TqnRegister *>(m->pointer));
+            notice(static_cast<TqnRegister *>(m->pointer), m->wParam != 0);
         return true;
     }
     return QWidget::event(e);
 }
 
-void TFormTunePositioner::notice(TqnRegister *reg)
+void TFormTunePositioner::notice(TqnRegister *reg, bool success)
 {
     if (m_tornDown || !reg)
         return;
@@ -703,18 +706,21 @@ void TFormTunePositioner::notice(TqnRegister *reg)
         MonitorLink::postToMainWindow(this, SystemEvent::DeviceScreenReady);
         m_dataSeen = true;
     }
-    switch (m_autoTune.notice(reg)) {
+    const PositionerAutoTune::Status status = m_autoTune.notice(reg, success);
+    switch (status) {
     case PositionerAutoTune::Status::Completed:
-    case PositionerAutoTune::Status::Aborted: {
-        const bool done = m_autoTune.notice(reg) == PositionerAutoTune::Status::Completed;
+    case PositionerAutoTune::Status::Aborted:
+    case PositionerAutoTune::Status::NotStarted: {
         // Not from inside the kernel's cycle: the queue is stopped and the register freed next.
-        QMetaObject::invokeMethod(this, [this, done] {
+        QMetaObject::invokeMethod(this, [this, status] {
             if (m_tornDown || !m_autoTune.running())
                 return;
             if (Kernal)
                 Kernal->StopQueue();
             m_autoTune.finish();
-            say(done ? QStringLiteral("Auto Tune completed...") : QStringLiteral("Auto Tune aborted by the device."));
+            say(status == PositionerAutoTune::Status::Completed ? QStringLiteral("Auto Tune completed...")
+                : status == PositionerAutoTune::Status::Aborted ? QStringLiteral("Auto Tune aborted by the device.")
+                                                                : QStringLiteral("Auto Tune did not start: the device did not take the command."));
             if (m_autoEnable) {
                 m_autoEnable->Read();
                 const bool on = MonitorRegisters::number(m_autoEnable) == 1;
@@ -743,6 +749,25 @@ void TFormTunePositioner::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
+void TFormTunePositioner::stopAction()
+{
+    if (m_tornDown || !m_autoTune.running())
+        return;
+    if (Kernal)
+        Kernal->StopQueue();
+    stopAutoTune();
+    say(QStringLiteral("Auto Tune aborted."));
+    if (Kernal)
+        Kernal->StartQueue();
+}
+
+void TFormTunePositioner::stopAutoTune()
+{
+    if (m_autoTune.running() && !m_autoTune.abort())
+        DeviceRestore::failed(QStringLiteral("calibration_reg (the automatic tuning may still run)"),
+                              QStringLiteral("the positioner tuning"));
+}
+
 void TFormTunePositioner::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
@@ -759,11 +784,13 @@ void TFormTunePositioner::teardown()
         Kernal->StopQueue();
     // The device goes back to the mode and command source it had before; values that could not
     // be read at show are not written (they would be zeros, not the device's settings).
+    // A tuning still running is aborted: nobody follows it any more.
+    stopAutoTune();
     if (m_modesRead) {
-        m_modeRestore->Write();
-        m_sourceRestore->Write();
+        const QString action = QStringLiteral("the positioner tuning");
+        DeviceRestore::write(m_modeRestore, action);
+        DeviceRestore::write(m_sourceRestore, action);
     }
-    m_autoTune.finish();
     for (TqnRegister **r : {&m_posn, &m_cmd, &m_digCmd, &m_switchPos, &m_autoEnable, &m_error, &m_static, &m_basic,
                             &m_actSizeReg, &m_sourceRestore, &m_modeRestore}) {
         delete *r;

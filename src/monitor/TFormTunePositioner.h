@@ -49,6 +49,9 @@ public:
     RecorderChart *chart() const { return m_chart; }
     QWidget *firstPage() const { return m_firstPage; }
     QString message() const;
+    /// Aborts a running automatic tuning (see ScreenCloseCheck::stop); the modes go back when
+    /// the screen goes.
+    Q_INVOKABLE void stopAction();
 
 protected:
     bool event(QEvent *event) override;
@@ -79,10 +82,12 @@ private:
     void applyAutoTune();
     void autoCalculate();
     void showGroup(QGroupBox *group, QGroupBox *instead);
-    void notice(TqnRegister *reg);
+    void notice(TqnRegister *reg, bool success);
     void boxCode(double value);
     void say(const QString &text);
     void teardown();
+    /// Aborts a running automatic tuning on the device; a failed abort is logged.
+    void stopAutoTune();
     static bool askMoveConfirmation(QWidget *parent);
 
     // widgets

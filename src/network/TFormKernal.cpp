@@ -50,14 +50,19 @@ bool TFormKernal::StopQueue()
     const quint64 ticket = ++m_stopsPosted;
     post(this, KernelRequestKind::Stop);
     QDeadlineTimer deadline(kStopWaitMs);
+    ++m_stopWaits;
+    bool stopped = true;
     while (m_stopsHandled < ticket) {
-        if (deadline.hasExpired())
-            return false;
+        if (deadline.hasExpired()) {
+            stopped = false;
+            break;
+        }
         // one clock tick at a time, handling the requests posted before the stop
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QCoreApplication::sendPostedEvents(this, SystemEvent::KernelRequest);
     }
-    return true;
+    --m_stopWaits;
+    return stopped;
 }
 
 bool TFormKernal::event(QEvent *e)

@@ -61,6 +61,8 @@ public:
     /// Posts a stop request and returns once that request has set the queue off. False when it
     /// was not handled within kStopWaitMs.
     bool StopQueue();
+    /// A StopQueue is waiting (messages run inside it, under the code that called it).
+    bool stopWaiting() const { return m_stopWaits > 0; }
 
     /// Cycles run since creation (for tests and benchmarks).
     quint64 cycleCount() const { return m_cycles; }
@@ -95,6 +97,7 @@ private:
     bool m_flushing = false;
     quint64 m_stopsPosted = 0;  ///< stop requests StopQueue has posted
     quint64 m_stopsHandled = 0; ///< stop requests handled
+    int m_stopWaits = 0;        ///< StopQueue calls waiting now (nested ones count each)
     QList<int> m_deferred;
     bool m_responding = true;
     int m_deadCycles = 0;

@@ -15,12 +15,14 @@
 #include "foundation/widgets/TqnNotifyUser.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -221,4 +223,45 @@ TEST_F(MainWindowTest, NeitherAScreenNorANoticeResizesTheMainWindow)
     // what was cut off is kept whole in the operations log
     EXPECT_TRUE(NotificationLog->Entries.join(u'\n').contains(QStringLiteral("VIRTUAL_REG_128")));
     ScreenRegistry::instance().add(QStringLiteral("FormHuge"), {}, -1, nullptr);
+}
+
+// SIGINT, SIGTERM and SIGHUP end the program as a close does, with nobody asked: an open
+// configuration is neither saved nor discarded with a question, the log names it, and the
+// exit status is 128 + the signal's number.
+TEST_F(MainWindowTest, ASignalEndsTheProgramWithoutQuestionsAndLogsTheUnsavedDocument)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TearDown();
+        SetUp();
+        int status = -1;
+        TFormMain::setExitHandler([&status](int s) { status = s; });
+        createMainWindow();
+        ASSERT_TRUE(logInThroughScreen(QStringLiteral("Administrator"), QStringLiteral("p")));
+        connectDevice(QStringLiteral("Nemorak 3"), QStringLiteral("FV-3"), 3, QStringLiteral("111"));
+        main->featureBar()->setCurrentPage(TFormMain::PageFieldDevice);
+        chosenFiles << QStringLiteral("/u/c.kct");
+        trigger("ActionFileOpen");
+        ASSERT_TRUE(main->documents().isOpen(OpenDocuments::Kind::Configuration));
+        prompts.clear();
+        session->calls.clear();
+        NotificationLog->Clear();
+
+        std::raise(signal);
+        QDeadlineTimer deadline(20000);
+        while (status == -1 && !deadline.hasExpired())
+            QTest::qWait(5);
+        EXPECT_EQ(status, 128 + signal);
+        TFormMain::setExitHandler({});
+        EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'|'));
+        EXPECT_TRUE(session->calls.contains(QStringLiteral("stop"))) << "the polling ended first";
+        EXPECT_FALSE(session->calls.contains(QStringLiteral("freeConfig"))) << "nothing discarded";
+        const QString log = NotificationLog->Entries.join(u'\n');
+        const QString name = signal == SIGINT ? QStringLiteral("SIGINT") : signal == SIGTERM ? QStringLiteral("SIGTERM")
+                                                                                             : QStringLiteral("SIGHUP");
+        EXPECT_TRUE(log.contains(QStringLiteral("Not saved at the end by %1: the configuration (%2)")
+                                     .arg(name, QDir::toNativeSeparators(QStringLiteral("/u/c.kct")))))
+            << qPrintable(log);
+        EXPECT_TRUE(log.contains(QStringLiteral("Ended by %1: the screen FormCfgFiles").arg(name))) << qPrintable(log);
+    }
 }

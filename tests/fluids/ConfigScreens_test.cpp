@@ -5,9 +5,11 @@
 #include "FluidsFixture.h"
 
 #include "device/DeviceGlobals.h"
+#include "device/DeviceRestore.h"
 #include "device/TqnDeviceCfg.h"
 #include "foundation/widgets/ItemCommandBar.h"
 #include "foundation/widgets/NumberField.h"
+#include "foundation/widgets/ScreenCloseCheck.h"
 #include "fluids/TFormAGA8.h"
 #include "fluids/TFormFluidSelection.h"
 #include "fluids/TFormFluidSelector.h"
@@ -260,6 +262,37 @@ TEST_F(ConfigScreensTest, BrokenOffDownloadLeavesTheSwitchOffInTheDeviceAndOnScr
     EXPECT_EQ(sim().memory().number(QStringLiteral("AGA8_ENABLE")), 0);
     EXPECT_EQ(sim().aga8RowsStored(), 29);
     EXPECT_EQ(ConfigValueText::text(ConfigInMemory, QStringLiteral("AGA8_ENABLE")), QStringLiteral("0"));
+}
+
+// Told to stop (the program is ending for a signal), a download ends before its next row: the
+// device's AGA8 calculation stays off, the screen then agrees to close, and what was left off
+// is named for the program's log.
+TEST_F(ConfigScreensTest, StopEndsTheDownloadAtTheNextRowWithTheCalculationOff)
+{
+    connectDevice();
+    setComposition({96.5222, 1.8186, 0.4596, 0.0977, 0.1007, 0.0473, 0.0324, 0.0664, 0, 0, 0, 0, 0.5956, 0.2595});
+    auto screen = show<TFormAGA8>();
+    DeviceRestore::clear();
+    bool refusedWhileRunning = false;
+    QObject::connect(screen->progressBar(), &QProgressBar::valueChanged, [&](int rows) {
+        if (rows == 10) {
+            ScreenCloseCheck::stop(screen.get());
+            refusedWhileRunning = !ScreenCloseCheck::stopped(screen.get());
+        }
+    });
+    QStringList texts; // the warning, then the failure
+    answerMessageBoxes({QStringLiteral("Yes"), QStringLiteral("OK")}, &texts);
+    QTest::mouseClick(screen->switchButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return texts.size() == 2; }));
+    EXPECT_TRUE(refusedWhileRunning) << "no close while a row may still be written";
+    EXPECT_EQ(texts.size(), 2) << "no other question while it stopped";
+    EXPECT_FALSE(screen->downloading());
+    EXPECT_EQ(sim().memory().number(QStringLiteral("AGA8_ENABLE")), 0);
+    EXPECT_LE(sim().aga8RowsStored(), 11);
+    EXPECT_FALSE(screen->switchButton()->isChecked());
+    EXPECT_TRUE(ScreenCloseCheck::stopped(screen.get()));
+    ASSERT_EQ(DeviceRestore::failures().size(), 1);
+    EXPECT_TRUE(DeviceRestore::failures().first().startsWith(QStringLiteral("AGA8_ENABLE")));
 }
 
 TEST_F(ConfigScreensTest, CompositionOfZeroIsRefused)

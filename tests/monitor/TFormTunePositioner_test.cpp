@@ -330,3 +330,51 @@ TEST_F(PositionerTest, AutomaticTuningRunsToCompletion)
     EXPECT_EQ(child<QLabel>("AutoTuneIndicator")->text(), QStringLiteral("Auto Tune enabled"));
     EXPECT_TRUE(onOff->isChecked());
 }
+
+// The automatic tuning is judged by the device's status, not by the answer to its start
+// command: a lost answer belongs to a write the device carried out, and the screen follows the
+// run to its end; a refused command is reported as not started once the status says so.
+TEST_F(PositionerTest, AutomaticTuningIsJudgedByTheDevicesStatus)
+{
+    struct Case
+    {
+        const char *what;
+        bool refused;
+        const char *end;
+        int enabled; // AUTO_TUNE_ENABLE afterwards
+    };
+    const Case cases[] = {
+        {"answer lost", false, "Auto Tune completed...", 1},
+        {"command refused", true, "Auto Tune did not start: the device did not take the command.", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        screen.reset();
+        TearDown();
+        SetUp();
+        connectTo(QStringLiteral("Nemorak 3"));
+        setReg("AUTO_TUNE_ENABLE", 0);
+        open();
+        click("AutoTuneButton");
+        QTest::mouseClick(child<QCheckBox>("AUTO_TUNE_ENABLE"), Qt::LeftButton);
+        if (c.refused)
+            valve().refuseWrites(QStringLiteral("calibration_reg"), 10);
+        else
+            valve().loseWriteAnswers(QStringLiteral("calibration_reg"), 10);
+        answerDialogs({QStringLiteral("Confirm"), QStringLiteral("OK")});
+        click("AutoCalculate");
+        if (!c.refused) {
+            EXPECT_EQ(reg("calibration_reg"), 3) << "the device took the command";
+            EXPECT_TRUE(screen->autoTuneRunning()) << "a lost answer is no refusal";
+            EXPECT_NE(screen->message(), QString::fromLatin1(c.end));
+        }
+        ASSERT_TRUE(waitFor([&] { return screen->message() == QString::fromLatin1(c.end); }, 60000))
+            << qPrintable(screen->message());
+        EXPECT_FALSE(screen->autoTuneRunning());
+        EXPECT_EQ(reg("AUTO_TUNE_ENABLE"), c.enabled);
+        EXPECT_EQ(child<QLabel>("AutoTuneIndicator")->text(),
+                  c.enabled ? QStringLiteral("Auto Tune enabled") : QStringLiteral("Auto Tune disabled"));
+        valve().loseWriteAnswers(QStringLiteral("calibration_reg"), 0);
+        valve().refuseWrites(QStringLiteral("calibration_reg"), 0);
+    }
+}

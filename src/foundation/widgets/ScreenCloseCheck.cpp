@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QWidget>
 
 namespace {
@@ -31,4 +32,39 @@ void ScreenCloseCheck::refuse(QCloseEvent *event, QWidget *screen, const QString
         screen->setProperty(kReason, reason);
     if (event)
         event->ignore();
+}
+
+namespace {
+/// The screen and its parts that offer `stopAction()`, the screen first.
+QList<QWidget *> withAction(QWidget *screen)
+{
+    QList<QWidget *> found;
+    if (!screen)
+        return found;
+    const auto has = [](QWidget *w) { return w->metaObject()->indexOfMethod("stopAction()") >= 0; };
+    if (has(screen))
+        found << screen;
+    for (QWidget *w : screen->findChildren<QWidget *>()) {
+        if (has(w))
+            found << w;
+    }
+    return found;
+}
+} // namespace
+
+void ScreenCloseCheck::stop(QWidget *screen)
+{
+    for (QWidget *w : withAction(screen))
+        QMetaObject::invokeMethod(w, "stopAction", Qt::DirectConnection);
+}
+
+bool ScreenCloseCheck::stopped(QWidget *screen)
+{
+    if (!ask(screen))
+        return false;
+    for (QWidget *w : withAction(screen)) {
+        if (w != screen && !ask(w))
+            return false;
+    }
+    return true;
 }

@@ -4,6 +4,14 @@
 // a close event. A screen with a long action under way (a search, a scan, a transfer, a
 // calibration, a test) either stops the action and agrees, or refuses with the reason the user
 // is shown; it never lets itself be freed while its action still runs on it.
+//
+// When nobody can be asked (the program is ending for a signal) the main window first tells the
+// screen to stop: a screen with a long action, or a part of it (an item screen inside the
+// configuration screen), offers the slot `stopAction()`, which does what its Stop or Abort does
+// (a device-run calibration or tuning is aborted on the device, a test is stopped, an upload
+// or download ends before its next packet or row) without asking anything; the close checks of
+// the screen and of those parts then agree once the action has ended and restored what it
+// changed.
 #pragma once
 
 #include <QString>
@@ -19,4 +27,9 @@ public:
     static bool ask(QWidget *screen, QString *reason = nullptr);
     /// For a screen's closeEvent: refuses the close and records why.
     static void refuse(QCloseEvent *event, QWidget *screen, const QString &reason);
+    /// Tells the screen and every part of it with a `stopAction()` slot to stop at once.
+    static void stop(QWidget *screen);
+    /// After stop(): true once the screen and every part of it with a `stopAction()` slot agree
+    /// to close.
+    static bool stopped(QWidget *screen);
 };

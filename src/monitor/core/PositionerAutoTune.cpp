@@ -15,25 +15,32 @@ bool PositionerAutoTune::start(QObject *owner, QString *error)
     }
     m_reg = MonitorRegisters::create(owner, 0, TqnRegister::kPolled, QStringLiteral("calibration_reg"));
     MonitorRegisters::setNumber(m_reg, kCommand);
-    if (!m_reg->Write()) {
-        if (error)
-            *error = QStringLiteral("The automatic tuning could not be started (the device did not take the command).");
-        finish();
-        return false;
-    }
+    m_run.started();
+    // the write's own notice arrives before commandWritten(): it says nothing about the run
+    m_answered = m_reg->Write();
+    m_run.commandWritten(m_answered);
     return true;
 }
 
-PositionerAutoTune::Status PositionerAutoTune::notice(const TqnRegister *reg) const
+PositionerAutoTune::Status PositionerAutoTune::notice(const TqnRegister *reg, bool success)
 {
     if (!m_reg || reg != m_reg)
         return Status::NotMine;
     const double v = MonitorRegisters::number(m_reg);
-    if (v == kDone)
+    const auto status = v >= 0 && v <= 65535 ? static_cast<quint16>(v) : quint16(1);
+    switch (m_run.statusRead(success, status)) {
+    case DeviceRunStart::Verdict::Waiting:
+        return Status::Waiting;
+    case DeviceRunStart::Verdict::Running:
+        return Status::Running;
+    case DeviceRunStart::Verdict::Completed:
         return Status::Completed;
-    if (v == kAborted)
+    case DeviceRunStart::Verdict::Aborted:
         return Status::Aborted;
-    return Status::Running;
+    case DeviceRunStart::Verdict::NotStarted:
+        return Status::NotStarted;
+    }
+    return Status::Waiting;
 }
 
 void PositionerAutoTune::finish()
@@ -42,11 +49,13 @@ void PositionerAutoTune::finish()
     m_reg = nullptr;
 }
 
-void PositionerAutoTune::abort()
+bool PositionerAutoTune::abort()
 {
     if (!m_reg)
-        return;
+        return true;
+    m_run.abortRequested();
     MonitorRegisters::setNumber(m_reg, kAborted);
-    m_reg->Write();
+    const bool written = m_reg->Write();
     finish();
+    return written;
 }
