@@ -85,18 +85,12 @@ TFormSignatureAnalysis::TFormSignatureAnalysis(QWidget *parent)
         auto *fleet = new TFormValveFleet(this);
         fleet->setWindowFlag(Qt::Window);
         fleet->setAttribute(Qt::WA_DeleteOnClose);
+        // the evidence of a rank: the signatures into these graphs, the timeline in its window
+        connect(fleet, &TFormValveFleet::openFiles, this, &TFormSignatureAnalysis::openFiles);
+        connect(fleet, &TFormValveFleet::valveHistoryRequested, this, &TFormSignatureAnalysis::openValveHistory);
         fleet->show();
     });
-    history->addAction(QStringLiteral("Valve &History..."), this, [this] {
-        HistoryLocation location;
-        QString error;
-        HistoryLocation::fromContext(*Pellorin, location, error);
-        auto *valve = new TFormValveHistory(location, this);
-        valve->setWindowFlag(Qt::Window);
-        valve->setAttribute(Qt::WA_DeleteOnClose);
-        connect(valve, &TFormValveHistory::openFiles, this, &TFormSignatureAnalysis::openFiles);
-        valve->show();
-    });
+    history->addAction(QStringLiteral("Valve &History..."), this, [this] { openValveHistory(); });
 
     QToolBar *tools = addToolBar(QStringLiteral("Tools"));
     tools->setObjectName(QStringLiteral("Tools"));
@@ -372,6 +366,20 @@ bool TFormSignatureAnalysis::event(QEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 // Command line
+
+void TFormSignatureAnalysis::openValveHistory(const QString &valve)
+{
+    HistoryLocation location;
+    QString error;
+    HistoryLocation::fromContext(*Pellorin, location, error);
+    auto *window = new TFormValveHistory(location, this);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &TFormValveHistory::openFiles, this, &TFormSignatureAnalysis::openFiles);
+    window->show();
+    if (!valve.isEmpty())
+        window->showValve(valve);
+}
 
 bool TFormSignatureAnalysis::openFiles(const QStringList &paths)
 {

@@ -63,6 +63,9 @@ public:
     /// (standard or overlay), a ".lgr" or ".evt" the log graph. Files beyond those are named in
     /// a message. False when none could be opened.
     bool openFiles(const QStringList &paths);
+    /// The valve history window ("Valve History") on the history the settings name; with
+    /// `valve` (tag or serial) that valve's timeline is shown at once.
+    void openValveHistory(const QString &valve = QString());
 
 public slots:
     void showHelp();

@@ -15,9 +15,11 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -82,6 +84,12 @@ void TFormValveFleet::build()
     m_exportXlsx->setObjectName(QStringLiteral("exportXlsx"));
     m_exportPdf = new QPushButton(tr("Export PDF..."), this);
     m_exportPdf->setObjectName(QStringLiteral("exportPdf"));
+    m_openSignatures = new QPushButton(tr("Open Signatures"), this);
+    m_openSignatures->setObjectName(QStringLiteral("openSignatures"));
+    m_openSignatures->setToolTip(tr("The chosen valve's latest signature in the graphs, with its baseline"));
+    m_openHistory = new QPushButton(tr("Valve History..."), this);
+    m_openHistory->setObjectName(QStringLiteral("openHistory"));
+    m_openHistory->setToolTip(tr("The chosen valve's configurations, calibrations and tests"));
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("table"));
     m_table->setModel(m_sorted);
@@ -112,7 +120,11 @@ void TFormValveFleet::build()
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(m_table, 1);
-    layout->addWidget(m_status);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_status, 1);
+    bottom->addWidget(m_openSignatures);
+    bottom->addWidget(m_openHistory);
+    layout->addLayout(bottom);
     resize(1000, 600);
 
     connect(m_refresh, &QPushButton::clicked, this, &TFormValveFleet::refresh);
@@ -121,6 +133,11 @@ void TFormValveFleet::build()
     connect(m_olderThan, &QSpinBox::editingFinished, this, &TFormValveFleet::refresh);
     connect(m_newerThan, &QSpinBox::editingFinished, this, &TFormValveFleet::refresh);
     connect(m_table, &QTableView::doubleClicked, this, &TFormValveFleet::openTrend);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFormValveFleet::updateChoice);
+    connect(m_sorted, &QAbstractItemModel::modelReset, this, &TFormValveFleet::updateChoice);
+    connect(m_openSignatures, &QPushButton::clicked, this, &TFormValveFleet::openSignatures);
+    connect(m_openHistory, &QPushButton::clicked, this, &TFormValveFleet::openValveHistory);
+    updateChoice();
     connect(m_export, &QPushButton::clicked, this, &TFormValveFleet::exportClicked);
     connect(m_exportXlsx, &QPushButton::clicked, this, &TFormValveFleet::exportXlsxClicked);
     connect(m_exportPdf, &QPushButton::clicked, this, &TFormValveFleet::exportPdfClicked);
@@ -210,6 +227,67 @@ void TFormValveFleet::openTrend(const QModelIndex &index)
     trend->setAttribute(Qt::WA_DeleteOnClose);
     trend->show();
     emit trendOpened(trend);
+}
+
+const HistoryFleetRow *TFormValveFleet::chosenRow() const
+{
+    const QModelIndexList chosen = m_table->selectionModel()->selectedRows();
+    if (chosen.isEmpty())
+        return nullptr;
+    const QModelIndex source = m_sorted->mapToSource(chosen.constFirst());
+    if (!source.isValid() || source.row() >= m_model->rows().size())
+        return nullptr;
+    return &m_model->rows().at(source.row());
+}
+
+void TFormValveFleet::updateChoice()
+{
+    const HistoryFleetRow *r = chosenRow();
+    m_openSignatures->setEnabled(r && r->latestEventId != 0);
+    m_openHistory->setEnabled(r != nullptr);
+}
+
+void TFormValveFleet::openSignatures()
+{
+    const HistoryFleetRow *r = chosenRow();
+    if (!r || r->latestEventId == 0)
+        return;
+    HistoryDatabase db;
+    if (!db.open(m_location)) {
+        m_status->setText(db.lastError());
+        return;
+    }
+    QStringList paths;
+    for (const QString &path : m_stored.writeOut(db, r->latestEventId))
+        if (HistoryStoredFiles::isSignature(path))
+            paths << path;
+    if (paths.isEmpty()) {
+        m_status->setText(tr("The latest signature of %1 (%2) has no stored file in the history.")
+                              .arg(r->tag, QLocale().toString(r->latestTime.toLocalTime(), QLocale::ShortFormat)));
+        return;
+    }
+    // a single signature is shown against the baseline's (a pair of one-way ramps is shown alone)
+    bool withBaseline = false;
+    if (paths.size() == 1 && r->baselineEventId != 0 && r->baselineEventId != r->latestEventId) {
+        for (const QString &path : m_stored.writeOut(db, r->baselineEventId)) {
+            if (HistoryStoredFiles::isSignature(path)) {
+                paths << path;
+                withBaseline = true;
+                break;
+            }
+        }
+    }
+    const QString latest = QLocale().toString(r->latestTime.toLocalTime(), QLocale::ShortFormat);
+    m_status->setText(withBaseline ? tr("%1: the signature of %2 opened with its baseline of %3.")
+                                         .arg(r->tag, latest, QLocale().toString(r->baselineTime.toLocalTime(), QLocale::ShortFormat))
+                                   : tr("%1: the signature of %2 opened.").arg(r->tag, latest));
+    emit openFiles(paths);
+}
+
+void TFormValveFleet::openValveHistory()
+{
+    if (const HistoryFleetRow *r = chosenRow())
+        emit valveHistoryRequested(r->serial.isEmpty() ? r->tag : r->serial);
 }
 
 bool TFormValveFleet::exportCsv(const QString &path, QString &error) const

@@ -7,13 +7,16 @@
 // refresh asked for during a read reads again once it ends, and a window closed during a read
 // gets nothing: the worker holds copies only). The rows are kept in memory, so scrolling and
 // sorting never wait on the database. A double-click on a valve opens its trend (TFormValveTrend) at its
-// worst figure; "Export CSV" writes the table as `pellorin-cli history fleet --csv` does,
+// worst figure. A valve chosen in the table, "Open Signatures" opens its latest signature (and
+// the baseline's beside a single one) in the graphs and "Valve History..." its timeline: the
+// evidence of a rank in two clicks. "Export CSV" writes the table as `pellorin-cli history fleet --csv` does,
 // "Export xlsx" the same cells as a workbook, "Export PDF" a printed report of the ranking.
 #pragma once
 
 #include "history/HistoryAlertBands.h"
 #include "history/HistoryFleetEntry.h"
 #include "history/HistoryLocation.h"
+#include "history/HistoryStoredFiles.h"
 
 #include <QFutureWatcher>
 
@@ -54,6 +57,11 @@ public:
 
 signals:
     void trendOpened(TFormValveTrend *trend);
+    /// The chosen valve's evidence: its latest signature (and its baseline's beside a single
+    /// one), written out of the history, for the graphs.
+    void openFiles(const QStringList &paths);
+    /// The chosen valve's timeline is asked for (by its serial, or its tag without one).
+    void valveHistoryRequested(const QString &tagOrSerial);
     /// A read ended: its rows are shown (true) or its reason is (false).
     void refreshed(bool ok);
 
@@ -69,6 +77,11 @@ private:
     void readFinished();
     void build();
     void openTrend(const QModelIndex &index);
+    /// The row the user chose, or none.
+    const HistoryFleetRow *chosenRow() const;
+    void updateChoice();
+    void openSignatures();
+    void openValveHistory();
     void exportClicked();
     void exportXlsxClicked();
     void exportPdfClicked();
@@ -86,9 +99,12 @@ private:
     QPushButton *m_export = nullptr;
     QPushButton *m_exportXlsx = nullptr;
     QPushButton *m_exportPdf = nullptr;
+    QPushButton *m_openSignatures = nullptr;
+    QPushButton *m_openHistory = nullptr;
     QTableView *m_table = nullptr;
     QLabel *m_status = nullptr;
     QFutureWatcher<Read> *m_watcher = nullptr;
     bool m_reading = false;
     bool m_readAgain = false;
+    HistoryStoredFiles m_stored;
 };

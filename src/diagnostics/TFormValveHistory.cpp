@@ -7,16 +7,13 @@
 #include "history/HistoryFleet.h"
 #include "history/HistoryRecorder.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QSysInfo>
 #include <QTextBrowser>
@@ -102,6 +99,8 @@ void TFormValveHistory::search() { showValve(m_search->text().trimmed()); }
 
 bool TFormValveHistory::showValve(const QString &tagOrSerial)
 {
+    if (m_search->text().trimmed() != tagOrSerial)
+        m_search->setText(tagOrSerial); // asked for from elsewhere: the field says which valve
     m_list->clear();
     m_events.clear();
     m_details->clear();
@@ -276,21 +275,6 @@ void TFormValveHistory::markBaseline()
     }
 }
 
-QString TFormValveHistory::writeOut(HistoryDatabase &db, const HistoryEntry &e, const HistoryFileEntry &file)
-{
-    const std::optional<QByteArray> content = db.content(file.sha256);
-    if (!content || !m_out.isValid())
-        return QString();
-    // one folder per event, so two events' files of the same name stay apart
-    const QString folder = m_out.filePath(QString::number(e.id));
-    QDir().mkpath(folder);
-    const QString path = folder + u'/' + QFileInfo(file.name).fileName();
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(*content) == content->size() && out.commit())
-        return path;
-    return QString();
-}
-
 void TFormValveHistory::openStored()
 {
     const HistoryEntry *e = selected();
@@ -301,12 +285,7 @@ void TFormValveHistory::openStored()
         m_status->setText(db.lastError());
         return;
     }
-    QStringList paths;
-    for (const HistoryFileEntry &f : db.files(e->id)) {
-        const QString path = writeOut(db, *e, f);
-        if (!path.isEmpty())
-            paths << path;
-    }
+    const QStringList paths = m_out.writeOut(db, e->id);
     if (paths.isEmpty()) {
         m_status->setText(tr("The stored files of this event cannot be written out."));
         return;
@@ -330,7 +309,7 @@ void TFormValveHistory::compareConfigurations()
         sides[i].caption = caption(e);
         const QList<HistoryFileEntry> files = db.files(e.id);
         const HistoryFileEntry *file = configurationFile(files);
-        sides[i].path = file ? writeOut(db, e, *file) : QString();
+        sides[i].path = file ? m_out.writeOut(db, e.id, *file) : QString();
         if (sides[i].path.isEmpty()) {
             m_status->setText(tr("The stored configuration of %1 cannot be read from the history.").arg(sides[i].caption));
             return;

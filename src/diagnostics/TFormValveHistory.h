@@ -12,9 +12,9 @@
 
 #include "history/HistoryEntry.h"
 #include "history/HistoryLocation.h"
+#include "history/HistoryStoredFiles.h"
 
 #include <QList>
-#include <QTemporaryDir>
 #include <QWidget>
 
 class HistoryDatabase;
@@ -50,13 +50,11 @@ private:
     const HistoryEntry *selected() const;
     /// The selected events, oldest first.
     QList<const HistoryEntry *> selectedEvents() const;
-    /// Writes a stored file of an event to the temporary folder; empty when it cannot.
-    QString writeOut(HistoryDatabase &db, const HistoryEntry &e, const HistoryFileEntry &file);
     static QString caption(const HistoryEntry &e);
 
     HistoryLocation m_location;
     QList<HistoryEntry> m_events;
-    QTemporaryDir m_out;
+    HistoryStoredFiles m_out;
     QLineEdit *m_search;
     QTreeWidget *m_list;
     QTextBrowser *m_details;

@@ -9,6 +9,8 @@
 #include "diagnostics/TFormSignatureAnalysis.h"
 #include "diagnostics/TFormValveHistory.h"
 #include "diagnostics/TFormValveTrend.h"
+#include "diagnostics/core/AnalysisFiles.h"
+#include "foundation/TqnSignature.h"
 
 #include "FileDialogTyper.h"
 #include "InstallTree.h"
@@ -53,6 +55,33 @@
 
 namespace {
 QDateTime at(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+
+/// The bytes of a small opening ramp signature of `tag`, as the acquisition saves it.
+QByteArray rampSignature(const QString &folder, const QString &tag)
+{
+    using P = TSignaturePoint;
+    TqnSignature s;
+    s.SetDescription(QStringLiteral("ANAROATO signature data file"));
+    s.SetTag(tag);
+    s.SetValveData(TqnSignature::kActSizeSlot, QStringLiteral("1.0"));
+    s.SetUnitText(TqnSignature::ufActuatorPressure, QStringLiteral("psi"));
+    for (int i = 0; i < 41; ++i) {
+        TSignaturePoint &p = s.AddPoint();
+        const float cmd = 100.0f * float(i) / 40.0f;
+        p.Values[P::Time] = float(i) * 0.5f;
+        p.Values[P::Cmd] = cmd;
+        p.Values[P::Pos] = cmd;
+        p.Values[P::Port1] = 20 + cmd / 10;
+        p.Values[P::Port2] = 5;
+        p.Values[P::Thrust] = cmd;
+        p.Values[P::Balance] = (25 + cmd / 10) / 2;
+    }
+    const QString path = folder + QStringLiteral("/ramp.ana");
+    if (!s.SaveToFile(path))
+        return QByteArray();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 /// Another workstation holding the history locked, so a reader waits until it lets go: SQLite in
 /// exclusive locking mode with a write begun, PostgreSQL with the events table locked in a
@@ -314,6 +343,85 @@ TEST_P(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     trend->close();
 }
 
+TEST_P(ValveFleetScreens, TheEvidenceOfARankOpensInTwoClicks)
+{
+    QByteArray latestBytes;
+    {
+        // FV-101 tested again with its signature stored; the planner had marked April's as baseline
+        HistoryDatabase db;
+        ASSERT_TRUE(db.open(m_location)) << db.lastError().toStdString();
+        QTemporaryDir folder;
+        latestBytes = rampSignature(folder.path(), QStringLiteral("FV-101"));
+        ASSERT_FALSE(latestBytes.isEmpty());
+        HistoryEvent e;
+        e.kind = QStringLiteral("signature");
+        e.time = at("2026-10-10T08:00:00Z");
+        e.valve = {QStringLiteral("SN-1"), QStringLiteral("Nemorak 3"), QStringLiteral("FV-101"), QStringLiteral("03.20")};
+        e.figures = {{QStringLiteral("friction_mean"), 150.0}, {QStringLiteral("dead_band"), 0.55}};
+        e.files = {{QStringLiteral("Test 20261010@080000.ana"), QStringLiteral("ana"), latestBytes}};
+        ASSERT_GT(db.record(e), 0) << db.lastError().toStdString();
+        HistoryFilter april;
+        april.serial = QStringLiteral("SN-1");
+        april.since = at("2026-04-10T00:00:00Z");
+        april.until = at("2026-04-11T00:00:00Z");
+        const QList<HistoryEntry> found = db.events(april);
+        ASSERT_EQ(found.size(), 1);
+        HistoryFleet marks(db);
+        ASSERT_TRUE(marks.markBaseline(found.first().id, QStringLiteral("planner"), QStringLiteral("ws"), QStringLiteral("test")));
+    }
+
+    TFormValveFleet fleet(m_location, HistoryAlertBands());
+    fleet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fleet));
+    ASSERT_TRUE(readDone(fleet));
+    auto *table = fleet.findChild<QTableView *>(QStringLiteral("table"));
+    auto *signatures = fleet.findChild<QPushButton *>(QStringLiteral("openSignatures"));
+    auto *history = fleet.findChild<QPushButton *>(QStringLiteral("openHistory"));
+    auto *status = fleet.findChild<QLabel *>(QStringLiteral("status"));
+    ASSERT_TRUE(table && signatures && history && status);
+    EXPECT_FALSE(signatures->isEnabled()) << "nothing chosen yet";
+    EXPECT_FALSE(history->isEnabled());
+
+    QList<QStringList> opened;
+    QStringList asked;
+    QObject::connect(&fleet, &TFormValveFleet::openFiles, [&](const QStringList &paths) { opened << paths; });
+    QObject::connect(&fleet, &TFormValveFleet::valveHistoryRequested, [&](const QString &valve) { asked << valve; });
+    auto choose = [&](const QString &tag) {
+        const int row = static_cast<int>(column(table, HistoryFleetTableModel::Tag).indexOf(tag));
+        ASSERT_GE(row, 0) << tag.toStdString();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, HistoryFleetTableModel::Tag)).center());
+    };
+    auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // the worst valve: its latest signature, then the one marked as its baseline
+    choose(QStringLiteral("FV-101"));
+    ASSERT_TRUE(signatures->isEnabled());
+    QTest::mouseClick(signatures, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(opened.first().size(), 2);
+    EXPECT_EQ(bytesOf(opened.first().at(0)), latestBytes);
+    EXPECT_EQ(bytesOf(opened.first().at(1)), QByteArray("stored signature bytes"));
+    EXPECT_TRUE(status->text().contains(QStringLiteral("baseline"))) << status->text().toStdString();
+    QTest::mouseClick(history, Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("SN-1")});
+
+    // a valve whose signatures were recorded without their files: said, nothing opened
+    choose(QStringLiteral("FV-102"));
+    QTest::mouseClick(signatures, Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(status->text().contains(QStringLiteral("no stored file"))) << status->text().toStdString();
+    QTest::mouseClick(history, Qt::LeftButton);
+    EXPECT_EQ(asked.last(), QStringLiteral("SN-2"));
+
+    // a new read keeps no stale choice
+    QTest::mouseClick(fleet.findChild<QPushButton *>(QStringLiteral("refresh")), Qt::LeftButton);
+    ASSERT_TRUE(readDone(fleet));
+    EXPECT_FALSE(signatures->isEnabled() && table->selectionModel()->selectedRows().isEmpty());
+}
+
 TEST_P(ValveFleetScreens, TheTrendReportNamesTheValveItsBaselineAndEveryPointInLocalTime)
 {
     // a workstation in a zone with daylight saving: winter and summer points carry their zone
@@ -461,6 +569,25 @@ TEST_P(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsN
     ASSERT_TRUE(settings.open(QIODevice::Append));
     settings.write(QStringLiteral("\r\nHistoryDatabase=%1\r\nHistoryBand_friction_mean=50\r\n").arg(m_dbs->text()).toUtf8());
     settings.close();
+    {
+        // LV-300's two signatures as stored files the graphs can read (figures as before)
+        HistoryDatabase db;
+        ASSERT_TRUE(db.open(m_location)) << db.lastError().toStdString();
+        for (const char *which : {"baseline", "latest"}) {
+            QTemporaryDir folder;
+            const QByteArray bytes = rampSignature(folder.path(), QStringLiteral("LV-300 %1").arg(QLatin1String(which)));
+            ASSERT_FALSE(bytes.isEmpty());
+            HistoryEvent e;
+            e.kind = QStringLiteral("signature");
+            const bool baseline = QLatin1String(which) == QLatin1String("baseline");
+            // a minute before the first and after the last: the baseline and the latest
+            e.time = at(baseline ? "2026-02-01T08:00:00Z" : "2026-08-01T08:00:00Z").addSecs(baseline ? -60 : 60);
+            e.valve = {QStringLiteral("SN-3"), QStringLiteral("Nemorak 2"), QStringLiteral("LV-300"), QStringLiteral("03.20")};
+            e.figures = {{QStringLiteral("friction_mean"), baseline ? 60.0 : 66.0}, {QStringLiteral("dead_band"), baseline ? 0.3 : 0.5}};
+            e.files = {{QStringLiteral("LV-300 %1.ana").arg(QLatin1String(which)), QStringLiteral("ana"), bytes}};
+            ASSERT_GT(db.record(e), 0) << db.lastError().toStdString();
+        }
+    }
     const QString old = QDir::currentPath();
     QDir::setCurrent(tree.binFolder());
     {
@@ -481,7 +608,30 @@ TEST_P(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsN
         // the site's band from the settings: friction +40 % is within 50, so LV-300 leads
         ASSERT_EQ(fleet->tableModel()->rowCount(), 3);
         EXPECT_EQ(fleet->tableModel()->rows().first().tag, QStringLiteral("LV-300"));
+
+        // the evidence of the first rank in two clicks: the valve, then "Open Signatures" puts
+        // its latest signature against its baseline's into these graphs
+        auto *table = fleet->findChild<QTableView *>(QStringLiteral("table"));
+        ASSERT_NE(table, nullptr);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, HistoryFleetTableModel::Tag)).center());
+        QTest::mouseClick(fleet->findChild<QPushButton *>(QStringLiteral("openSignatures")), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return AnalysisFiles::shared().signature(2) != nullptr; }, 5000));
+        EXPECT_EQ(AnalysisFiles::shared().signature(1)->Tag(), QStringLiteral("LV-300 latest"));
+        EXPECT_EQ(AnalysisFiles::shared().signature(2)->Tag(), QStringLiteral("LV-300 baseline"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.graphScreen() != nullptr; }, 5000)) << "the graphs show them";
+
+        // and its timeline: "Valve History..." opens it on that valve
+        QTest::mouseClick(fleet->findChild<QPushButton *>(QStringLiteral("openHistory")), Qt::LeftButton);
+        TFormValveHistory *history = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (history = window.findChild<TFormValveHistory *>()) != nullptr && history->isVisible(); }, 2000));
+        auto *timeline = history->findChild<QTreeWidget *>();
+        ASSERT_NE(timeline, nullptr);
+        EXPECT_GE(timeline->topLevelItemCount(), 2);
+        for (int i = 0; i < timeline->topLevelItemCount(); ++i)
+            EXPECT_FALSE(timeline->topLevelItem(i)->text(0).isEmpty());
+        history->close();
         fleet->close();
+        AnalysisFiles::shared().freeSignatures();
     }
     QDir::setCurrent(old);
 }
