@@ -130,9 +130,9 @@ month_date() {
   ((10#$d <= 10#$last)) || d=$last
   printf '%04d-%02d-%02dT%sZ' "$y" "$mo" "$((10#$d))" "$t"
 }
-# the friction factor of valve $1 (0-based) in month $2 (0-based)
+# the friction factor of valve $1 (0-based) in month $2 (0-based), at most the simulator's 20
 friction_of() {
-  awk -v s="${share[$1]}" -v m="$2" 'BEGIN { printf "%.4g", 1 + s / 100 * (0.4 * m + 0.1 * m * (m - 1)) }'
+  awk -v s="${share[$1]}" -v m="$2" 'BEGIN { f = 1 + s / 100 * (0.4 * m + 0.1 * m * (m - 1)); printf "%.4g", (f > 20 ? 20 : f) }'
 }
 
 # --- the private installation, the database, the simulator; all removed by cleanup ----------
@@ -140,24 +140,25 @@ work=""
 sim_pid=""
 child_pid=""
 pg_state=""
+# end_process PID: SIGTERM, at most 10 s to end (a signature stops the device's test first),
+# then SIGKILL; reaped either way
+end_process() {
+  local state
+  kill -TERM "$1" 2>/dev/null || true
+  for _ in $(seq 1 100); do
+    state=$(ps -o stat= -p "$1" 2>/dev/null || true)
+    [[ -z $state || $state == Z* ]] && break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
   local rc=$?
   trap '' INT TERM HUP
-  if [ -n "$child_pid" ]; then
-    kill -TERM "$child_pid" 2>/dev/null || true
-    wait "$child_pid" 2>/dev/null || true
-  fi
-  if [ -n "$sim_pid" ]; then
-    kill -TERM "$sim_pid" 2>/dev/null || true
-    local state
-    for _ in $(seq 1 50); do
-      state=$(ps -o stat= -p "$sim_pid" 2>/dev/null || true)
-      [[ -z $state || $state == Z* ]] && break
-      sleep 0.1
-    done
-    kill -KILL "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-  fi
+  # the program on the line first, then the line
+  [ -z "$child_pid" ] || end_process "$child_pid"
+  [ -z "$sim_pid" ] || end_process "$sim_pid"
   if [ -n "$pg_state" ]; then
     "$root/tests/history/pg-cluster.sh" stop "$pg_state" >/dev/null 2>&1 || true
   fi
@@ -207,6 +208,7 @@ run_child() {
 if [ "$postgresql" -eq 1 ]; then
   pg_state=$work/pg
   echo "$program: starting a private PostgreSQL cluster" >&2
+  # in the foreground: a signal waits until the cluster has started, then cleanup stops it
   "$root/tests/history/pg-cluster.sh" start "$pg_state" >&2
   database=$(cat "$pg_state/url")
   export PGPASSFILE=$pg_state/pgpass
