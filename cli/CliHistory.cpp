@@ -14,6 +14,7 @@
 #include "history/HistoryImport.h"
 #include "history/HistoryLocation.h"
 #include "history/HistoryOutbox.h"
+#include "history/HistoryRampPair.h"
 #include "history/HistoryRecorder.h"
 
 #include <QDeadlineTimer>
@@ -24,6 +25,7 @@
 namespace {
 const QString kUsage = QStringLiteral(
     "Usage: pellorin-cli history import FOLDER\n"
+    "       pellorin-cli history import-pair OPENING CLOSING [--time DATE] [--model M] [--serial S]\n"
     "       pellorin-cli history list [--tag T | --serial S] [--kind K] [--since DATE] [--until DATE] [--last N]\n"
     "       pellorin-cli history show ID [--out FILE]\n"
     "       pellorin-cli history changes (--tag T | --serial S) [--since DATE]\n"
@@ -36,6 +38,11 @@ const QString kUsage = QStringLiteral(
     "import   records every .kct, .ana, .sig, .lgr and .evt file below FOLDER (the User folder of an\n"
     "         installation) as one event each, with the valve from the file's header and its figures;\n"
     "         files whose content is already stored are skipped. Progress on standard error.\n"
+    "import-pair records an opening and a closing one-way ramp signature (.ana/.sig) of one valve as one\n"
+    "         signature whose friction_mean and friction_max come from the pair (as on the friction screen).\n"
+    "         Its time is the later of the two files' (a \"yyyymmdd@hhnnss\" name stamp, else the file's last\n"
+    "         change) unless --time gives it; --model and --serial name the valve beyond the files' tag.\n"
+    "         A pair already stored is not stored again.\n"
     "list     the events, oldest first: id,time,kind,tag,serial,model,firmware,user,workstation,program,summary\n"
     "show     one event: its fields, files, figures and register changes; --out FILE writes its (first)\n"
     "         stored file back (an existing FILE is not replaced).\n"
@@ -61,7 +68,7 @@ const QString kUsage = QStringLiteral(
 
 int usage(CliContext &io)
 {
-    cliError(io, QStringLiteral("usage: pellorin-cli history import|list|show|changes|trend|status|fleet|baseline ... (try --help)"));
+    cliError(io, QStringLiteral("usage: pellorin-cli history import|import-pair|list|show|changes|trend|status|fleet|baseline ... (try --help)"));
     return 2;
 }
 
@@ -223,6 +230,64 @@ int importCommand(QStringList args, CliContext &io)
     io.err << "history import: " << r.imported << " imported, " << r.skipped << " already stored, " << r.failures.size()
            << " failed, of " << r.found << " files\n";
     return r.failures.isEmpty() ? 0 : 1;
+}
+
+int importPairCommand(QStringList args, CliContext &io)
+{
+    bool bad = false;
+    QString time, model, serial;
+    takeValue(args, QStringLiteral("--model"), model, bad);
+    takeValue(args, QStringLiteral("--serial"), serial, bad);
+    QDateTime when;
+    if (takeValue(args, QStringLiteral("--time"), time, bad)) {
+        when = parseDate(time);
+        if (!when.isValid()) {
+            cliError(io, QStringLiteral("history: \"%1\" is not a date (2024-03-31 or 2024-03-31T14:00:00Z)").arg(time));
+            return 2;
+        }
+    }
+    if (bad)
+        return usage(io);
+    Options o;
+    if (const int rc = parse(args, o, io, false); rc >= 0)
+        return rc;
+    if (args.size() != 2)
+        return usage(io);
+    HistoryEvent event;
+    QString error;
+    if (!HistoryRampPair::read(args.at(0), args.at(1), event, error)) {
+        cliError(io, QStringLiteral("history import-pair: ") + error);
+        return 1;
+    }
+    if (when.isValid())
+        event.time = when;
+    if (!model.isEmpty())
+        event.valve.model = model;
+    if (!serial.isEmpty())
+        event.valve.serial = serial;
+    event.user = HistoryRecorder::user();
+    event.workstation = QSysInfo::machineHostName();
+    event.program = QStringLiteral("pellorin-cli history import-pair");
+    const TqnPellorin context;
+    HistoryDatabase db;
+    if (!openDatabase(db, o, context, io))
+        return 1;
+    const qint64 before = db.eventCount();
+    const qint64 id = db.record(event);
+    if (id == 0) {
+        cliError(io, QStringLiteral("history import-pair: ") + db.lastError());
+        return 1;
+    }
+    const QString valve = event.valve.tag.isEmpty() ? event.valve.serial : event.valve.tag;
+    if (db.eventCount() == before) {
+        io.err << "history import-pair: this pair is already stored as event " << id << "\n";
+        return 0;
+    }
+    io.err << "history import-pair: " << valve << " " << timeText(event.time) << " recorded as event " << id << " (";
+    for (qsizetype i = 0; i < event.figures.size(); ++i)
+        io.err << (i ? ", " : "") << event.figures[i].name << " " << number(event.figures[i].value);
+    io.err << ")\n";
+    return 0;
 }
 
 int listCommand(QStringList args, CliContext &io)
@@ -427,6 +492,8 @@ int history(const QStringList &arguments, CliContext &io)
     const QStringList args = arguments.mid(1);
     if (sub == u"import")
         return importCommand(args, io);
+    if (sub == u"import-pair")
+        return importPairCommand(args, io);
     if (sub == u"list")
         return listCommand(args, io);
     if (sub == u"show")

@@ -17,7 +17,11 @@ QString percent(double v)
 {
     if (!std::isfinite(v))
         return QStringLiteral("-");
-    return (v >= 0 ? QStringLiteral("+") : QString()) + QString::number(v, 'f', 1) + u'%';
+    // rounded first: a change of -0.02 % is no fall and shows as +0.0%
+    double shown = std::round(v * 10.0) / 10.0;
+    if (shown == 0)
+        shown = 0; // not -0
+    return (shown >= 0 ? QStringLiteral("+") : QString()) + QString::number(shown, 'f', 1) + u'%';
 }
 
 QString value(const std::optional<double> &v) { return v ? QString::number(*v, 'g', 4) : QStringLiteral("-"); }

@@ -69,6 +69,24 @@ bool writeRampSignature(const QString &path, const QString &tag, double friction
     return s.SaveToFile(path);
 }
 
+bool writeOneWayRamp(const QString &path, const QString &tag, bool opening, double friction)
+{
+    TqnSignature s;
+    s.SetDescription(TqnSignature::TypeDescription(false, !opening, false));
+    s.SetTag(tag);
+    s.SetTestFlags(0);
+    for (int i = 0; i <= 120; ++i) {
+        const double cmd = opening ? 20.0 + 0.5 * i : 80.0 - 0.5 * i;
+        TSignaturePoint &p = s.AddPoint();
+        p.Values[TSignaturePoint::Time] = static_cast<float>(0.1 * i);
+        p.Values[TSignaturePoint::Cmd] = static_cast<float>(cmd);
+        p.Values[TSignaturePoint::Pos] = static_cast<float>(opening ? cmd - 1.0 : cmd + 1.0);
+        p.Values[TSignaturePoint::Thrust] = static_cast<float>(opening ? 400.0 + friction : 400.0 - friction);
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return s.SaveToFile(path);
+}
+
 bool writeLog(const QString &path, const QString &tag, int records)
 {
     TqnLog log;

@@ -82,6 +82,27 @@ TEST_P(HistoryFleetCliTest, PrintsTheRankedTableAsCsvAndText)
     EXPECT_TRUE(rows[2].contains(QStringLiteral("+30.1%"))) << rows[2].toStdString();
 }
 
+TEST_P(HistoryFleetCliTest, AChangeThatRoundsToNothingShowsNoSign)
+{
+    // friction 40 -> 39.99 (-0.025 %): the text table shows +0.0%, not -0.0%
+    HistoryDatabase db;
+    ASSERT_TRUE(db.open(m_dbs->location())) << db.lastError().toStdString();
+    for (const auto &[daysAgo, friction] : {std::pair{100, 40.0}, std::pair{5, 39.99}}) {
+        HistoryEvent e;
+        e.kind = QStringLiteral("signature");
+        e.time = QDateTime::currentDateTimeUtc().addDays(-daysAgo);
+        e.valve = {QStringLiteral("SN-204"), QStringLiteral("Nemorak 3"), QStringLiteral("FV-204"), QString()};
+        e.figures = {{QStringLiteral("friction_mean"), friction}};
+        ASSERT_GT(db.record(e), 0) << db.lastError().toStdString();
+    }
+    const CliRun r = fleet({QStringLiteral("--tag"), QStringLiteral("FV-204")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList rows = lines(r.out);
+    ASSERT_EQ(rows.size(), 2) << r.out.toStdString();
+    EXPECT_TRUE(rows[1].contains(QStringLiteral(" +0.0% "))) << rows[1].toStdString();
+    EXPECT_FALSE(rows[1].contains(QStringLiteral("-0.0%"))) << rows[1].toStdString();
+}
+
 TEST_P(HistoryFleetCliTest, FiltersAndBandsFromTheSettings)
 {
     struct Case

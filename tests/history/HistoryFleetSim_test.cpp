@@ -9,13 +9,11 @@
 #include "CliProcess.h"
 #include "InstallTree.h"
 #include "SimProcess.h"
-#include "foundation/TqnSignature.h"
 #include "history/HistoryDatabase.h"
 #include "history/HistoryFleet.h"
 #include "history/HistoryRampPair.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -110,22 +108,17 @@ void checkFleet(const SimulatedFleet &sim, const TestDatabases &dbs)
     const QDateTime first(QDate(2026, 1, 15), QTime(10, 0), Qt::UTC);
     QMap<QString, QList<double>> friction;
     for (const SimRun &run : sim.runs()) {
-        TqnSignature opening, closing;
-        ASSERT_TRUE(opening.LoadFromFile(run.opening)) << run.opening.toStdString();
-        ASSERT_TRUE(closing.LoadFromFile(run.closing)) << run.closing.toStdString();
+        // as "pellorin-cli history import-pair OPENING CLOSING --time T --model M" records it
         HistoryEvent e;
-        e.kind = QStringLiteral("signature");
+        QString error;
+        ASSERT_TRUE(HistoryRampPair::read(run.opening, run.closing, e, error)) << error.toStdString();
+        EXPECT_EQ(e.valve.tag, run.tag);
         e.time = first.addMonths(run.month);
         e.program = QStringLiteral("tests");
-        e.valve = {QString(), QStringLiteral("Nemorak 3"), run.tag, QString()};
-        e.figures = HistoryRampPair::figures(opening, closing);
+        e.valve.model = QStringLiteral("Nemorak 3");
         ASSERT_EQ(e.figures.size(), 2) << run.tag.toStdString() << " month " << run.month;
+        EXPECT_EQ(e.files.size(), 2);
         friction[run.tag] << e.figures[0].value;
-        for (const QString &path : {run.opening, run.closing}) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            e.files.append({QFileInfo(path).fileName(), QStringLiteral("ana"), f.readAll()});
-        }
         ASSERT_GT(db.record(e), 0) << db.lastError().toStdString();
     }
     // the simulator's friction shows in the signatures: rising with the wear, steady without
