@@ -15,13 +15,8 @@
 namespace {
 QString percent(double v)
 {
-    if (!std::isfinite(v))
-        return QStringLiteral("-");
-    // rounded first: a change of -0.02 % is no fall and shows as +0.0%
-    double shown = std::round(v * 10.0) / 10.0;
-    if (shown == 0)
-        shown = 0; // not -0
-    return (shown >= 0 ? QStringLiteral("+") : QString()) + QString::number(shown, 'f', 1) + u'%';
+    const QString text = HistoryFleet::changeText(v, QLocale::c());
+    return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
 QString value(const std::optional<double> &v) { return v ? QString::number(*v, 'g', 4) : QStringLiteral("-"); }

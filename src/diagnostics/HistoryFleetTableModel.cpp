@@ -2,6 +2,7 @@
 #include "diagnostics/HistoryFleetTableModel.h"
 
 #include "history/HistoryAlertBands.h"
+#include "history/HistoryFleet.h"
 
 #include <QBrush>
 #include <QColor>
@@ -11,12 +12,7 @@
 namespace {
 const QColor kBeyond(0xc0, 0x20, 0x20);
 
-QString percent(double v)
-{
-    if (!std::isfinite(v))
-        return QString();
-    return (v >= 0 ? QStringLiteral("+") : QString()) + QLocale().toString(v, 'f', 1) + u'%';
-}
+QString percent(double v) { return HistoryFleet::changeText(v, QLocale()); }
 
 QString date(const QDateTime &t) { return t.isValid() ? QLocale().toString(t.toLocalTime().date(), QLocale::ShortFormat) : QString(); }
 } // namespace

@@ -88,6 +88,7 @@ TFormSignatureAnalysis::TFormSignatureAnalysis(QWidget *parent)
         // the evidence of a rank: the signatures into these graphs, the timeline in its window
         connect(fleet, &TFormValveFleet::openFiles, this, &TFormSignatureAnalysis::openFiles);
         connect(fleet, &TFormValveFleet::valveHistoryRequested, this, &TFormSignatureAnalysis::openValveHistory);
+        WindowPlacement::centreOnParent(fleet, this);
         fleet->show();
     });
     history->addAction(QStringLiteral("Valve &History..."), this, [this] { openValveHistory(); });
@@ -376,6 +377,7 @@ void TFormSignatureAnalysis::openValveHistory(const QString &valve)
     window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &TFormValveHistory::openFiles, this, &TFormSignatureAnalysis::openFiles);
+    WindowPlacement::centreOnParent(window, this);
     window->show();
     if (!valve.isEmpty())
         window->showValve(valve);

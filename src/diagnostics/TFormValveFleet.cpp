@@ -10,6 +10,7 @@
 #include "diagnostics/core/TExportList.h"
 #include "foundation/Globals.h"
 #include "foundation/TqnPellorin.h"
+#include "foundation/widgets/WindowPlacement.h"
 #include "history/HistoryDatabase.h"
 #include "history/HistoryFleet.h"
 
@@ -114,18 +115,22 @@ void TFormValveFleet::build()
     filters->addWidget(new QLabel(tr("newer than:"), this), 0, 6);
     filters->addWidget(m_newerThan, 0, 7);
     filters->addWidget(m_refresh, 0, 8);
-    filters->addWidget(m_export, 0, 9);
-    filters->addWidget(m_exportXlsx, 0, 10);
-    filters->addWidget(m_exportPdf, 0, 11);
+    filters->setColumnStretch(3, 1); // the tag pattern takes the room left
+    m_tagFilter->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("FV-1234*-XXXX")));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(m_table, 1);
+    // the chosen valve's evidence, then the exports of the whole table
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_status, 1);
     bottom->addWidget(m_openSignatures);
     bottom->addWidget(m_openHistory);
+    bottom->addSpacing(fontMetrics().horizontalAdvance(QStringLiteral("MMM")));
+    bottom->addWidget(m_export);
+    bottom->addWidget(m_exportXlsx);
+    bottom->addWidget(m_exportPdf);
     layout->addLayout(bottom);
-    resize(1000, 600);
+    resize(1100, 600);
 
     connect(m_refresh, &QPushButton::clicked, this, &TFormValveFleet::refresh);
     connect(m_tagFilter, &QLineEdit::returnPressed, this, &TFormValveFleet::refresh);
@@ -225,6 +230,7 @@ void TFormValveFleet::openTrend(const QModelIndex &index)
     valve.firmware = r.firmware;
     auto *trend = new TFormValveTrend(m_location, m_bands, valve, figure, this);
     trend->setAttribute(Qt::WA_DeleteOnClose);
+    WindowPlacement::centreOnParent(trend, this);
     trend->show();
     emit trendOpened(trend);
 }

@@ -2,6 +2,7 @@
 #include "diagnostics/TFormValveHistory.h"
 
 #include "editors/TFormCompare.h"
+#include "foundation/widgets/WindowPlacement.h"
 #include "history/HistoryCalibration.h"
 #include "history/HistoryDatabase.h"
 #include "history/HistoryFleet.h"
@@ -324,6 +325,7 @@ void TFormValveHistory::compareConfigurations()
         delete window;
         return;
     }
+    WindowPlacement::centreOnParent(window, this);
     window->show();
     m_status->setText(tr("Compared %1 with %2.").arg(sides[0].caption, sides[1].caption));
     emit compareOpened(window);

@@ -256,9 +256,7 @@ ReportDocument TFormValveTrend::report() const
     heading.repeatsOnNewPage = true;
     doc.lines << heading;
     for (const HistoryValveTrendPoint &p : m_trend.points) {
-        QString change;
-        if (std::isfinite(p.changePercent))
-            change = (p.changePercent > 0 ? QStringLiteral("+") : QString()) + locale.toString(p.changePercent, 'f', 1) + QStringLiteral(" %");
+        const QString change = HistoryFleet::changeText(p.changePercent, locale, QStringLiteral(" %"));
         // a point beyond the band in bold, as the chart shows it in red
         doc.lines << line(p.beyond ? ReportLine::Kind::Bold : ReportLine::Kind::Plain,
                           {ReportCell::at(when(p.time), 1.0), ReportCell::at(number(p.value), 4.3, Align::Right),

@@ -390,6 +390,17 @@ QList<QStringList> HistoryFleet::table(const QList<HistoryFleetRow> &rows)
     return out;
 }
 
+QString HistoryFleet::changeText(double percent, const QLocale &locale, const QString &suffix)
+{
+    if (!std::isfinite(percent))
+        return QString();
+    // rounded first: a change of -0.02 % is no fall
+    double shown = std::round(percent * 10.0) / 10.0;
+    if (shown == 0)
+        shown = 0; // not -0
+    return (shown >= 0 ? QStringLiteral("+") : QString()) + locale.toString(shown, 'f', 1) + suffix;
+}
+
 QString HistoryFleet::csv(const QList<HistoryFleetRow> &rows)
 {
     QString out;

@@ -14,6 +14,7 @@
 #include "history/HistoryFleetEntry.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,10 @@ public:
     static QList<QStringList> table(const QList<HistoryFleetRow> &rows);
     /// The table as CSV, one header line.
     static QString csv(const QList<HistoryFleetRow> &rows);
+    /// A change in percent as the fleet shows it: one decimal in `locale`'s form, "+" before a
+    /// rise and before a change that rounds to nothing ("+0.0%", never "-0.0%"), then `suffix`;
+    /// empty for a change that is not known (NaN).
+    static QString changeText(double percent, const QLocale &locale, const QString &suffix = QStringLiteral("%"));
     /// Whether `tag` matches the wildcard `pattern` (* and ?, case ignored).
     static bool tagMatches(const QString &pattern, const QString &tag);
 

@@ -448,7 +448,8 @@ TEST_P(ValveFleetScreens, TheTrendReportNamesTheValveItsBaselineAndEveryPointInL
     };
     // a table row: date, value, change (signed, the locale's decimals), beyond the band
     auto row = [&](const char *date, const char *value, double change, const char *beyond) {
-        const QString percent = (change > 0 ? QStringLiteral("+") : QString()) + locale.toString(change, 'f', 1) + QStringLiteral(" %");
+        // signed as the fleet table shows changes: the baseline itself is "+0.0 %"
+        const QString percent = (change >= 0 ? QStringLiteral("+") : QString()) + locale.toString(change, 'f', 1) + QStringLiteral(" %");
         return QRegularExpression(QStringLiteral("%1\\s+%2\\s+%3\\s+%4\\b")
                                       .arg(QString::fromLatin1(date), QString::fromLatin1(value), QRegularExpression::escape(percent),
                                            QString::fromLatin1(beyond)));

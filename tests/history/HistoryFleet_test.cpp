@@ -292,4 +292,26 @@ TEST_P(HistoryFleetTest, CsvHasPointDecimalsAndQuotesTexts)
 }
 
 HISTORY_ON_BOTH_DATABASES(HistoryFleetTest);
+
+// One text for a change in the CLI table, the fleet screen and the trend report: a change that
+// rounds to nothing is no fall, whatever its sign before rounding.
+TEST(HistoryFleetChangeText, OneDecimalSignedAndNeverMinusZero)
+{
+    const QLocale c = QLocale::c();
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const struct
+    {
+        double percent;
+        QLocale locale;
+        const char *expected;
+    } cases[] = {
+        {40.0, c, "+40.0%"},      {-0.02, c, "+0.0%"},       {-0.04999, c, "+0.0%"}, {0.04, c, "+0.0%"},
+        {-12.34, c, "-12.3%"},    {25.3, c, "+25.3%"},       {1234.56, c, "+1234.6%"},
+        {-0.02, de, "+0,0%"},     {66.66666, de, "+66,7%"},  {-5.25, de, "-5,3%"},
+        {std::nan(""), c, ""},    {INFINITY, c, ""},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(HistoryFleet::changeText(k.percent, k.locale).toStdString(), k.expected) << k.percent;
+    EXPECT_EQ(HistoryFleet::changeText(-0.01, de, QStringLiteral(" %")), QStringLiteral("+0,0 %"));
+}
 } // namespace
