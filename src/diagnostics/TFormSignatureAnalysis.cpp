@@ -82,14 +82,11 @@ TFormSignatureAnalysis::TFormSignatureAnalysis(QWidget *parent)
     QMenu *history = menuBar()->addMenu(QStringLiteral("&History"));
     history->setObjectName(QStringLiteral("MenuHistory"));
     history->addAction(QStringLiteral("Valve &Fleet..."), this, [this] {
-        auto *fleet = new TFormValveFleet(this);
-        fleet->setWindowFlag(Qt::Window);
-        fleet->setAttribute(Qt::WA_DeleteOnClose);
+        auto *fleet = new TFormValveFleet;
         // the evidence of a rank: the signatures into these graphs, the timeline in its window
-        connect(fleet, &TFormValveFleet::openFiles, this, &TFormSignatureAnalysis::openFiles);
+        connect(fleet, &TFormValveFleet::openFiles, this, &TFormSignatureAnalysis::openEvidence);
         connect(fleet, &TFormValveFleet::valveHistoryRequested, this, &TFormSignatureAnalysis::openValveHistory);
-        WindowPlacement::centreOnParent(fleet, this);
-        fleet->show();
+        showHistoryWindow(fleet);
     });
     history->addAction(QStringLiteral("Valve &History..."), this, [this] { openValveHistory(); });
 
@@ -175,6 +172,7 @@ TFormSignatureAnalysis::TFormSignatureAnalysis(QWidget *parent)
 
 TFormSignatureAnalysis::~TFormSignatureAnalysis()
 {
+    qDeleteAll(historyWindows());
     delete m_graph.data();
     delete m_selection.data();
     delete m_helpWindow.data();
@@ -324,6 +322,13 @@ void TFormSignatureAnalysis::postPrint(qintptr wParam, qintptr lParam)
 
 bool TFormSignatureAnalysis::event(QEvent *event)
 {
+    if (event->type() == QEvent::Close) {
+        const bool handled = QMainWindow::event(event);
+        if (event->isAccepted()) // the history windows end with the analysis window
+            for (QWidget *w : historyWindows())
+                w->close();
+        return handled;
+    }
     const int type = static_cast<int>(event->type());
     if (type < SystemEvent::AnalysisFirst || type > SystemEvent::AnalysisLast)
         return QMainWindow::event(event);
@@ -373,14 +378,58 @@ void TFormSignatureAnalysis::openValveHistory(const QString &valve)
     HistoryLocation location;
     QString error;
     HistoryLocation::fromContext(*Pellorin, location, error);
-    auto *window = new TFormValveHistory(location, this);
-    window->setWindowFlag(Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    connect(window, &TFormValveHistory::openFiles, this, &TFormSignatureAnalysis::openFiles);
-    WindowPlacement::centreOnParent(window, this);
-    window->show();
+    auto *window = new TFormValveHistory(location);
+    connect(window, &TFormValveHistory::openFiles, this, &TFormSignatureAnalysis::openEvidence);
+    showHistoryWindow(window);
     if (!valve.isEmpty())
         window->showValve(valve);
+}
+
+void TFormSignatureAnalysis::showHistoryWindow(QWidget *window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_historyWindows.removeAll(nullptr);
+    m_historyWindows << window;
+    WindowPlacement::centreOnParent(window, this);
+    window->show();
+}
+
+QList<QWidget *> TFormSignatureAnalysis::historyWindows() const
+{
+    QList<QWidget *> out;
+    for (const QPointer<QWidget> &w : m_historyWindows)
+        if (w)
+            out << w.data();
+    return out;
+}
+
+bool TFormSignatureAnalysis::openEvidence(const QStringList &paths)
+{
+    // the graphs come to the front of the window that asked for them
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (paths.size() == 2 && isSignatureFile(paths.at(0)) && isSignatureFile(paths.at(1))) {
+        AnalysisFiles &files = AnalysisFiles::shared();
+        QString error;
+        if (files.loadSignature(1, paths.at(0), &error) && files.loadSignature(2, paths.at(1), &error)) {
+            const QString first = files.signature(1)->TestTypeCode();
+            const QString second = files.signature(2)->TestTypeCode();
+            const bool pair = (first == QStringLiteral("RO") && second == QStringLiteral("RC"))
+                              || (first == QStringLiteral("RC") && second == QStringLiteral("RO"));
+            // the friction graph takes the opening ramp first
+            if (pair && (first == QStringLiteral("RO") || (files.loadSignature(1, paths.at(1), &error)
+                                                             && files.loadSignature(2, paths.at(0), &error)))) {
+                m_choices->setCurrentItem(m_nodes.at(NodeFriction));
+                QCoreApplication::postEvent(this, new SystemMessage(AnalysisMessage::SelectionProceeded));
+                QCoreApplication::postEvent(this, new SystemMessage(AnalysisMessage::FrictionStandard, 0));
+                return true;
+            }
+        }
+        files.freeSignatures();
+    }
+    return openFiles(paths);
 }
 
 bool TFormSignatureAnalysis::openFiles(const QStringList &paths)

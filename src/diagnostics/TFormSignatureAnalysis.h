@@ -66,6 +66,13 @@ public:
     /// The valve history window ("Valve History") on the history the settings name; with
     /// `valve` (tag or serial) that valve's timeline is shown at once.
     void openValveHistory(const QString &valve = QString());
+    /// Opens stored files of the valve history as evidence: an opening and a closing one-way
+    /// ramp go to the friction graph (the pair the friction figures come from); anything else
+    /// as openFiles() does.
+    bool openEvidence(const QStringList &paths);
+    /// The open "Valve Fleet" and "Valve History" windows. They are windows of their own, not
+    /// kept above this one, so the graphs they open come to the front; they close with it.
+    QList<QWidget *> historyWindows() const;
 
 public slots:
     void showHelp();
@@ -100,6 +107,9 @@ private:
     QPointer<QWidget> m_selection;
     QPointer<QWidget> m_graph;
     QPointer<TFormHelp> m_helpWindow;
+    QList<QPointer<QWidget>> m_historyWindows;
+    /// Shows a fleet or history window as one of this window's history windows.
+    void showHistoryWindow(QWidget *window);
     QList<QTreeWidgetItem *> m_nodes;
     QAction *m_back;
     QAction *m_print;

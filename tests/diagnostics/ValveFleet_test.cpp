@@ -5,6 +5,9 @@
 // double-click that opens the worst valve's trend with its baseline, band and the points beyond
 // it, and the trend's printed report.
 #include "diagnostics/HistoryFleetTableModel.h"
+#include "diagnostics/TFormFriction.h"
+#include "diagnostics/TFormValveBaseline.h"
+#include "diagnostics/DiagnosticsScreens.h"
 #include "diagnostics/TFormValveFleet.h"
 #include "diagnostics/TFormSignatureAnalysis.h"
 #include "diagnostics/TFormValveHistory.h"
@@ -56,27 +59,28 @@
 namespace {
 QDateTime at(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
 
-/// The bytes of a small opening ramp signature of `tag`, as the acquisition saves it.
-QByteArray rampSignature(const QString &folder, const QString &tag)
+/// The bytes of a small one-way ramp signature of `tag` (opening, or closing from 100 to 0), as
+/// the acquisition saves it.
+QByteArray rampSignature(const QString &folder, const QString &tag, bool opening = true)
 {
     using P = TSignaturePoint;
     TqnSignature s;
-    s.SetDescription(QStringLiteral("ANAROATO signature data file"));
+    s.SetDescription(opening ? QStringLiteral("ANAROATO signature data file") : QStringLiteral("ANARCATO signature data file"));
     s.SetTag(tag);
     s.SetValveData(TqnSignature::kActSizeSlot, QStringLiteral("1.0"));
     s.SetUnitText(TqnSignature::ufActuatorPressure, QStringLiteral("psi"));
     for (int i = 0; i < 41; ++i) {
         TSignaturePoint &p = s.AddPoint();
-        const float cmd = 100.0f * float(i) / 40.0f;
+        const float cmd = opening ? 100.0f * float(i) / 40.0f : 100.0f - 100.0f * float(i) / 40.0f;
         p.Values[P::Time] = float(i) * 0.5f;
         p.Values[P::Cmd] = cmd;
         p.Values[P::Pos] = cmd;
         p.Values[P::Port1] = 20 + cmd / 10;
         p.Values[P::Port2] = 5;
-        p.Values[P::Thrust] = cmd;
+        p.Values[P::Thrust] = opening ? cmd + 10 : cmd - 10; // a band of 20: friction 10
         p.Values[P::Balance] = (25 + cmd / 10) / 2;
     }
-    const QString path = folder + QStringLiteral("/ramp.ana");
+    const QString path = folder + (opening ? QStringLiteral("/open.ana") : QStringLiteral("/close.ana"));
     if (!s.SaveToFile(path))
         return QByteArray();
     QFile f(path);
@@ -588,9 +592,24 @@ TEST_P(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsN
             e.files = {{QStringLiteral("LV-300 %1.ana").arg(QLatin1String(which)), QStringLiteral("ana"), bytes}};
             ASSERT_GT(db.record(e), 0) << db.lastError().toStdString();
         }
+        // FV-102's latest test a pair of one-way ramps, the closing one stored first
+        QTemporaryDir folder;
+        HistoryEvent pair;
+        pair.kind = QStringLiteral("signature");
+        pair.time = at("2026-07-11T08:01:00Z");
+        pair.valve = {QStringLiteral("SN-2"), QStringLiteral("Nemorak 3"), QStringLiteral("FV-102"), QStringLiteral("03.20")};
+        pair.figures = {{QStringLiteral("friction_mean"), 81.0}, {QStringLiteral("dead_band"), 0.44}};
+        pair.files = {{QStringLiteral("FV-102 close.ana"), QStringLiteral("ana"), rampSignature(folder.path(), QStringLiteral("FV-102"), false)},
+                      {QStringLiteral("FV-102 open.ana"), QStringLiteral("ana"), rampSignature(folder.path(), QStringLiteral("FV-102"), true)}};
+        ASSERT_GT(db.record(pair), 0) << db.lastError().toStdString();
     }
     const QString old = QDir::currentPath();
     QDir::setCurrent(tree.binFolder());
+    static const bool registered = [] { // the graph screens, as the program registers them at its start
+        RegisterDiagnosticsScreens();
+        return true;
+    }();
+    ASSERT_TRUE(registered);
     {
         TFormSignatureAnalysis window;
         window.show();
@@ -603,8 +622,16 @@ TEST_P(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsN
         ASSERT_NE(open, nullptr);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(open).center());
         TFormValveFleet *fleet = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (fleet = window.findChild<TFormValveFleet *>()) != nullptr; }, 2000));
+        auto opened = [&window]<class W>(W *&found) {
+            found = nullptr;
+            for (QWidget *w : window.historyWindows())
+                if (auto *f = qobject_cast<W *>(w))
+                    found = f;
+            return found != nullptr;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened(fleet); }, 2000));
         EXPECT_TRUE(fleet->isWindow());
+        EXPECT_EQ(fleet->parentWidget(), nullptr) << "not kept above the graphs it opens";
         ASSERT_TRUE(readDone(*fleet));
         // the site's band from the settings: friction +40 % is within 50, so LV-300 leads
         ASSERT_EQ(fleet->tableModel()->rowCount(), 3);
@@ -619,19 +646,33 @@ TEST_P(ValveFleetScreens, TheAnalysisWindowOpensTheFleetOfTheHistoryTheSettingsN
         ASSERT_TRUE(QTest::qWaitFor([&] { return AnalysisFiles::shared().signature(2) != nullptr; }, 5000));
         EXPECT_EQ(AnalysisFiles::shared().signature(1)->Tag(), QStringLiteral("LV-300 latest"));
         EXPECT_EQ(AnalysisFiles::shared().signature(2)->Tag(), QStringLiteral("LV-300 baseline"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.graphScreen() != nullptr; }, 5000)) << "the graphs show them";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qobject_cast<TFormValveBaseline *>(window.graphScreen()) != nullptr; }, 5000))
+            << "the valve graphs show them";
 
         // and its timeline: "Valve History..." opens it on that valve
         QTest::mouseClick(fleet->findChild<QPushButton *>(QStringLiteral("openHistory")), Qt::LeftButton);
         TFormValveHistory *history = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (history = window.findChild<TFormValveHistory *>()) != nullptr && history->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened(history) && history->isVisible(); }, 2000));
         auto *timeline = history->findChild<QTreeWidget *>();
         ASSERT_NE(timeline, nullptr);
         EXPECT_GE(timeline->topLevelItemCount(), 2);
         for (int i = 0; i < timeline->topLevelItemCount(); ++i)
             EXPECT_FALSE(timeline->topLevelItem(i)->text(0).isEmpty());
         history->close();
-        fleet->close();
+
+        // a pair of one-way ramps is the friction figures' evidence: the friction graph, opening first
+        const int fv102 = static_cast<int>(column(table, HistoryFleetTableModel::Tag).indexOf(QStringLiteral("FV-102")));
+        ASSERT_GE(fv102, 0);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(fv102, HistoryFleetTableModel::Tag)).center());
+        QTest::mouseClick(fleet->findChild<QPushButton *>(QStringLiteral("openSignatures")), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qobject_cast<TFormFriction *>(window.graphScreen()) != nullptr; }, 5000))
+            << "the friction graph shows the pair";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 2000)) << "the graphs come to the front";
+
+        // the fleet window ends with the analysis window
+        QPointer<TFormValveFleet> fleetWindow(fleet);
+        window.close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fleetWindow.isNull(); }, 2000));
         AnalysisFiles::shared().freeSignatures();
     }
     QDir::setCurrent(old);
