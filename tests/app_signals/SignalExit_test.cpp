@@ -52,16 +52,7 @@
 namespace {
 constexpr int kAddress = 4;
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000) { return QTest::qWaitFor(condition, timeoutMs); }
 
 /// Answers the modal dialogs that come up in turn by clicking the button with these texts (or
 /// object names), each looked for for a few seconds.
