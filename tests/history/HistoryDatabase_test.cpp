@@ -42,18 +42,8 @@ qint64 countRows(HistoryDatabase &db, const QString &table)
     return q.value(0).toLongLong();
 }
 
-class HistoryDatabaseTest : public HistoryKindTest
+class HistoryDatabaseTest : public HistoryOpenTest
 {
-protected:
-    void SetUp() override
-    {
-        HistoryKindTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(m_db.open(m_dbs->location())) << m_db.lastError().toStdString();
-    }
-
-    HistoryDatabase m_db;
 };
 
 TEST_P(HistoryDatabaseTest, RecordsAnEventWholeAndStoresEachContentOnce)

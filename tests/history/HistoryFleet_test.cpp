@@ -38,17 +38,9 @@ QStringList tags(const QList<HistoryFleetRow> &rows)
     return out;
 }
 
-class HistoryFleetTest : public HistoryKindTest
+class HistoryFleetTest : public HistoryOpenTest
 {
 protected:
-    void SetUp() override
-    {
-        HistoryKindTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(m_db.open(m_dbs->location())) << m_db.lastError().toStdString();
-    }
-
     qint64 record(HistoryEvent e)
     {
         const qint64 id = m_db.record(e);
@@ -81,7 +73,6 @@ protected:
         record(later);
     }
 
-    HistoryDatabase m_db;
     qint64 m_fv101Last = 0;
 };
 

@@ -15,20 +15,18 @@
 #include <gtest/gtest.h>
 
 namespace {
-class HistoryImportTest : public HistoryKindTest
+class HistoryImportTest : public HistoryOpenTest
 {
 protected:
     void SetUp() override
     {
-        HistoryKindTest::SetUp();
-        if (IsSkipped())
+        HistoryOpenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(m_tree.isValid());
-        ASSERT_TRUE(m_db.open(m_dbs->location())) << m_db.lastError().toStdString();
     }
 
     InstallTree m_tree;
-    HistoryDatabase m_db;
 };
 
 double figure(HistoryDatabase &db, qint64 id, const char *name)

@@ -5,6 +5,7 @@
 // through PGPASSFILE). The PostgreSQL database is dropped when the object goes.
 #pragma once
 
+#include "history/HistoryDatabase.h"
 #include "history/HistoryLocation.h"
 
 #include <QString>
@@ -68,6 +69,21 @@ protected:
     }
 
     std::unique_ptr<TestDatabases> m_dbs;
+};
+
+/// A history test with its kind's database open in m_db.
+class HistoryOpenTest : public HistoryKindTest
+{
+protected:
+    void SetUp() override
+    {
+        HistoryKindTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(m_db.open(m_dbs->location())) << m_db.lastError().toStdString();
+    }
+
+    HistoryDatabase m_db;
 };
 
 #define HISTORY_ON_BOTH_DATABASES(suite)                                                                               \
