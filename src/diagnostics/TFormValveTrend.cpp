@@ -20,7 +20,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -179,12 +179,13 @@ void TFormValveTrend::exportClicked()
 
 bool TFormValveTrend::exportPng(const QString &path, QString &error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !m_view->grab().save(&file, "PNG") || !file.commit()) {
-        error = tr("%1 cannot be written: %2").arg(path, file.errorString());
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !m_view->grab().save(&buffer, "PNG")) {
+        error = tr("%1 cannot be written: the chart could not be drawn as a picture").arg(path);
         return false;
     }
-    return true;
+    return HistoryExport::write(path, png, error);
 }
 
 void TFormValveTrend::exportPngClicked()

@@ -54,7 +54,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 QDateTime at(const char *iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
@@ -345,6 +348,77 @@ TEST_P(ValveFleetScreens, PlannerFindsTheWorstValvesFiltersExportsAndOpensTheEvi
     EXPECT_EQ(trend->chart()->title(), QStringLiteral("dead_band"));
     EXPECT_EQ(trend->trend().points.size(), 3);
     trend->close();
+}
+
+// The exports go through the program's one save rule: never through a link, never onto a pipe,
+// and a file replaced keeps its mode.
+TEST_P(ValveFleetScreens, ExportsKeepTheSaveRule)
+{
+    TFormValveFleet fleet(m_location, HistoryAlertBands());
+    ASSERT_TRUE(readDone(fleet));
+    ASSERT_FALSE(fleet.tableModel()->rows().isEmpty());
+    const HistoryFleetRow &first = fleet.tableModel()->rows().first();
+    HistoryValveEntry valve;
+    valve.id = first.valveId;
+    valve.tag = first.tag;
+    TFormValveTrend trend(m_location, HistoryAlertBands(), valve, QStringLiteral("friction_mean"));
+    trend.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&trend));
+
+    const std::function<bool(const QString &, QString &)> writers[] = {
+        [&](const QString &path, QString &error) { return fleet.exportCsv(path, error); },
+        [&](const QString &path, QString &error) { return trend.exportPng(path, error); },
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.txt"));
+    int n = 0;
+    for (const auto &write : writers) {
+        SCOPED_TRACE(n);
+        const QString base = dir.filePath(QStringLiteral("export%1").arg(n++));
+        QString error;
+        {
+            // a symbolic link at the target (outside the shared site folder) is not written
+            // through: the link itself is replaced, the file it pointed to untouched
+            QFile target(elsewhere);
+            ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            target.write("not yours");
+            target.close();
+            ASSERT_TRUE(QFile::link(elsewhere, base + QStringLiteral(".link")));
+            EXPECT_TRUE(write(base + QStringLiteral(".link"), error)) << error.toStdString();
+            ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+            EXPECT_EQ(target.readAll(), QByteArray("not yours"));
+            EXPECT_FALSE(QFileInfo(base + QStringLiteral(".link")).isSymLink());
+            EXPECT_TRUE(QFileInfo(base + QStringLiteral(".link")).isFile());
+        }
+        {
+            // a pipe at the target: refused, left a pipe
+            const QByteArray fifo = QFile::encodeName(base + QStringLiteral(".fifo"));
+            ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+            error.clear();
+            EXPECT_FALSE(write(base + QStringLiteral(".fifo"), error));
+            EXPECT_FALSE(error.isEmpty());
+            struct stat st{};
+            ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        }
+        {
+            // an old file replaced whole, its mode kept
+            const QString old = base + QStringLiteral(".old");
+            QFile f(old);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old");
+            f.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0640), 0);
+            error.clear();
+            EXPECT_TRUE(write(old, error)) << error.toStdString();
+            struct stat st{};
+            ASSERT_EQ(::lstat(QFile::encodeName(old).constData(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0640u);
+            EXPECT_GT(st.st_size, 3);
+        }
+    }
 }
 
 TEST_P(ValveFleetScreens, TheEvidenceOfARankOpensInTwoClicks)
