@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "history/HistoryStoredFiles.h"
 
+#include "foundation/SafeSave.h"
 #include "history/HistoryDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString HistoryStoredFiles::writeOut(HistoryDatabase &db, qint64 eventId, const HistoryFileEntry &file)
 {
@@ -22,10 +22,7 @@ QString HistoryStoredFiles::writeOut(HistoryDatabase &db, qint64 eventId, const 
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
         return QString();
     const QString path = folder + u'/' + name;
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(*content) == content->size() && out.commit())
-        return path;
-    return QString();
+    return SafeSave::writeBytes(path, *content) ? path : QString();
 }
 
 QStringList HistoryStoredFiles::writeOut(HistoryDatabase &db, qint64 eventId)
